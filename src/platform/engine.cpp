@@ -1,0 +1,48 @@
+#include "platform/engine.h"
+
+#include "platform/application.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+
+namespace platform {
+
+Engine::Engine(Scene& scene, IInputBackend& input) : scene_(scene), input_(input) {
+    Input::SetState(&inputState_);
+}
+
+Engine::~Engine() {
+    if (&Input::State() == &inputState_) {
+        Input::SetState(nullptr);
+    }
+}
+
+void Engine::Frame(float unscaledStep) {
+    inputState_.BeginFrame();
+    input_.Poll(inputState_);
+    Time::Advance(unscaledStep);
+    scene_.physics().Step();
+    scene_.RunStartAndFrame();
+    scene_.ResumeRoutines();
+    scene_.RunLateFrame();
+    scene_.FlushDestroyed();
+    if (renderer_ != nullptr) {
+        renderer_->Render(scene_);
+        scene_.RunAfterRender();
+        renderer_->Present();
+    } else {
+        scene_.RunAfterRender();
+    }
+}
+
+int32_t Engine::RunFixed(int32_t frames, float step) {
+    int32_t ran = 0;
+    while (ran < frames && !Application::quitRequested()) {
+        Frame(step);
+        ++ran;
+    }
+    return ran;
+}
+
+}  // namespace platform

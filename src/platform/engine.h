@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/input.h"
+
+namespace platform {
+
+class Scene;
+
+// What draws the scene and puts the picture on screen (step 8 of the frame).
+class IFrameRenderer {
+public:
+    virtual ~IFrameRenderer() = default;
+    virtual void Render(Scene& scene) = 0;
+    virtual void Present() = 0;
+};
+
+// The one engine loop. Every frame runs the same fixed order:
+//  1. platform events become input state;  2. the clock advances;  3. trigger volumes;
+//  4. first-frame hooks, then every-frame hooks;  5. timed routines;  6. late hooks;
+//  7. deferred destruction;  8. render, after-render hooks, present.
+class Engine {
+public:
+    // Publishes its input state through Input for as long as it lives.
+    Engine(Scene& scene, IInputBackend& input);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    void SetRenderer(IFrameRenderer* renderer) { renderer_ = renderer; }
+    void Frame(float unscaledStep);
+    // Runs frames at a fixed step; stops early when the application asks to quit.
+    int32_t RunFixed(int32_t frames, float step);
+
+    Scene& scene() { return scene_; }
+    InputState& inputState() { return inputState_; }
+
+private:
+    Scene& scene_;
+    IInputBackend& input_;
+    IFrameRenderer* renderer_ = nullptr;
+    InputState inputState_;
+};
+
+}  // namespace platform

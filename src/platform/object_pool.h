@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/ref.h"
+
+namespace platform {
+
+class GameObject;
+class Scene;
+class TemplateAsset;
+class Transform;
+
+// Instances of templates, kept for reuse. Spare instances wait disabled under one inactive
+// root object; pre-warming builds them up front so that play allocates nothing.
+class ObjectPool {
+public:
+    static constexpr std::string_view kPoolableTag = "Poolable";
+
+    explicit ObjectPool(Scene& scene);
+
+    // An active instance at a world pose, its enabling hooks already run.
+    GameObject& Spawn(const TemplateAsset& asset, const glm::vec3& position = glm::vec3(0.0f),
+                      const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    // Disables the instance and parks it; an object that did not come from the pool is
+    // destroyed instead.
+    void Despawn(GameObject& instance);
+    // Takes back exactly the direct children tagged "Poolable".
+    void DespawnPoolableChildren(GameObject& parent);
+    void Prewarm(const TemplateAsset& asset, int32_t count);
+
+    int32_t SpareCount(const TemplateAsset& asset) const;
+    GameObject& root();
+
+private:
+    Scene& scene_;
+    Ref<GameObject> root_;
+    std::unordered_map<const TemplateAsset*, std::vector<Ref<GameObject>>> spares_;
+    std::vector<Ref<GameObject>> scratch_;
+};
+
+}  // namespace platform

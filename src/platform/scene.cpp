@@ -1,0 +1,393 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+
+#include "platform/object_pool.h"
+#include "platform/physics.h"
+#include "platform/template.h"
+#include "platform/time.h"
+
+namespace platform {
+
+namespace {
+
+// Accumulated float steps fall a hair short of the exact sum; without this a one-second wait
+// at 50 steps of 0.02 would resume a frame late.
+constexpr double kWaitTolerance = 1e-6;
+
+}  // namespace
+
+Scene::Scene() : physics_(std::make_unique<Physics>()), pool_(std::make_unique<ObjectPool>(*this)) {
+    objects_.reserve(1024);
+    components_.reserve(4096);
+    pendingObjectDestroys_.reserve(256);
+    pendingComponentDestroys_.reserve(64);
+    graveyard_.reserve(256);
+    routines_.reserve(64);
+    current_ = this;
+}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    for (auto& object : objects_) {
+        if (object != nullptr && !object->destroyed_ && object->transform_.parent() == nullptr) {
+            DestroyNow(*object);
+        }
+    }
+    for (auto& entry : routines_) {
+        if (entry.handle) {
+            entry.handle.destroy();
+        }
+    }
+    routines_.clear();
+    graveyard_.clear();
+    componentGraveyard_.clear();
+    objects_.clear();
+    if (current_ == this) {
+        current_ = nullptr;
+    }
+}
+
+void Scene::Register(GameObject& object) {
+    object.slotIndex_ = detail::ObjectSlots().Acquire(&object, object.slotGeneration_);
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& created = *object;
+    Register(created);
+    created.sceneIndex_ = objects_.size();
+    objects_.push_back(std::move(object));
+    if (parent != nullptr) {
+        created.transform_.SetParent(parent, false);
+    }
+    return created;
+}
+
+GameObject& Scene::Instantiate(const TemplateAsset& asset, Transform* parent) {
+    return TemplateBuilder::Build(*this, asset, parent, nullptr, nullptr);
+}
+
+GameObject& Scene::Instantiate(const TemplateAsset& asset, const glm::vec3& position,
+                               const glm::quat& rotation, Transform* parent) {
+    return TemplateBuilder::Build(*this, asset, parent, &position, &rotation);
+}
+
+void Scene::RegisterComponent(Component& component) {
+    component.slotIndex_ = detail::ComponentSlots().Acquire(&component, component.slotGeneration_);
+    component.sceneIndex_ = components_.size();
+    components_.push_back(&component);
+}
+
+void Scene::SetLive(Component& component, bool live) {
+    if (component.live_ == live) {
+        return;
+    }
+    component.live_ = live;
+    if (live) {
+        component.OnEnabled();
+    } else {
+        StopRoutinesOf(component);
+        component.OnDisabled();
+    }
+}
+
+void Scene::RefreshLiveness(GameObject& root) {
+    const bool active = root.activeInHierarchy();
+    auto& list = root.components_;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component& component = *list[i];
+        if (component.created_) {
+            SetLive(component, active && component.enabled_ && !component.destroyed_);
+        }
+    }
+    const auto& children = root.transform_.children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        RefreshLiveness(children[i]->gameObject());
+    }
+}
+
+void Scene::Destroy(GameObject& object) {
+    if (object.destroyed_ || object.pendingDestroy_) {
+        return;
+    }
+    object.pendingDestroy_ = true;
+    pendingObjectDestroys_.emplace_back(object);
+}
+
+void Scene::Destroy(Component& component) {
+    if (component.destroyed_) {
+        return;
+    }
+    pendingComponentDestroys_.emplace_back(component);
+}
+
+void Scene::MarkDestroyedRecursive(GameObject& object, std::vector<GameObject*>& out) {
+    object.destroyed_ = true;
+    out.push_back(&object);
+    for (Transform* child : object.transform_.children()) {
+        MarkDestroyedRecursive(child->gameObject(), out);
+    }
+}
+
+void Scene::DestroyNow(GameObject& object) {
+    if (object.destroyed_) {
+        return;
+    }
+    std::vector<GameObject*> doomed;
+    MarkDestroyedRecursive(object, doomed);
+    // Disable first, so that every component leaves its registries before it hears that it
+    // is being destroyed.
+    for (GameObject* victim : doomed) {
+        for (size_t i = 0; i < victim->components_.size(); ++i) {
+            SetLive(*victim->components_[i], false);
+        }
+    }
+    for (GameObject* victim : doomed) {
+        for (size_t i = 0; i < victim->components_.size(); ++i) {
+            DestroyComponentNow(*victim->components_[i], false);
+        }
+    }
+    object.transform_.DetachFromParent();
+    for (GameObject* victim : doomed) {
+        detail::ObjectSlots().Release(victim->slotIndex_);
+        auto& owned = objects_[victim->sceneIndex_];
+        graveyard_.push_back(std::move(owned));
+        ++freeObjectSlots_;
+    }
+}
+
+void Scene::DestroyComponentNow(Component& component, bool detachFromObject) {
+    if (component.destroyed_) {
+        return;
+    }
+    SetLive(component, false);
+    component.destroyed_ = true;
+    if (component.created_) {
+        component.OnDestroyed();
+    }
+    detail::ComponentSlots().Release(component.slotIndex_);
+    components_[component.sceneIndex_] = nullptr;
+    ++freeComponentSlots_;
+    if (detachFromObject) {
+        auto& list = component.owner_->components_;
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const auto& owned) { return owned.get() == &component; });
+        componentGraveyard_.push_back(std::move(*it));
+        list.erase(it);
+    }
+}
+
+void Scene::DestroyNow(Component& component) { DestroyComponentNow(component, true); }
+
+GameObject* Scene::Find(std::string_view name) const {
+    for (const auto& object : objects_) {
+        if (object != nullptr && !object->destroyed_ && object->name_ == name) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    for (const auto& object : objects_) {
+        if (object != nullptr && !object->destroyed_ && object->tag_ == tag &&
+            object->activeInHierarchy()) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+size_t Scene::objectCount() const { return objects_.size() - freeObjectSlots_; }
+
+void Scene::RunStartAndFrame() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* component = components_[i];
+        if (component != nullptr && component->live_ && !component->started_) {
+            component->started_ = true;
+            component->OnStart();
+        }
+    }
+    // Components added from here on wait for the next frame's first-frame step.
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* component = components_[i];
+        if (component != nullptr && component->live_ && component->started_) {
+            component->OnFrame();
+        }
+    }
+}
+
+void Scene::RunLateFrame() {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* component = components_[i];
+        if (component != nullptr && component->live_ && component->started_) {
+            component->OnLateFrame();
+        }
+    }
+}
+
+void Scene::RunAfterRender() {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* component = components_[i];
+        if (component != nullptr && component->live_ && component->started_) {
+            component->OnAfterRender();
+        }
+    }
+}
+
+void Scene::FlushDestroyed() {
+    for (size_t i = 0; i < pendingObjectDestroys_.size(); ++i) {
+        if (GameObject* object = pendingObjectDestroys_[i].Get()) {
+            DestroyNow(*object);
+        }
+    }
+    pendingObjectDestroys_.clear();
+    for (size_t i = 0; i < pendingComponentDestroys_.size(); ++i) {
+        if (Component* component = pendingComponentDestroys_[i].Get()) {
+            DestroyNow(*component);
+        }
+    }
+    pendingComponentDestroys_.clear();
+    graveyard_.clear();
+    componentGraveyard_.clear();
+
+    if (freeComponentSlots_ > 0) {
+        components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
+                          components_.end());
+        for (size_t i = 0; i < components_.size(); ++i) {
+            components_[i]->sceneIndex_ = i;
+        }
+        freeComponentSlots_ = 0;
+    }
+    if (freeObjectSlots_ > 0) {
+        objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            objects_[i]->sceneIndex_ = i;
+        }
+        freeObjectSlots_ = 0;
+    }
+}
+
+RoutineHandle Scene::StartRoutine(Component& owner, Routine routine) {
+    Routine::Handle handle = routine.Release();
+    if (!handle) {
+        return {};
+    }
+    const uint64_t id = nextRoutineId_++;
+    routines_.push_back(RoutineEntry{handle, &owner, id, false, false});
+    Resume(routines_.size() - 1);
+    if (!routines_.empty() && routines_.back().id == id && !routines_.back().handle) {
+        routines_.pop_back();
+        return {};
+    }
+    return RoutineHandle{id};
+}
+
+void Scene::Resume(size_t index) {
+    routines_[index].running = true;
+    Routine::Handle handle = routines_[index].handle;
+    handle.resume();
+    // The routine may have started others, so the vector may have moved: look it up again.
+    RoutineEntry& entry = routines_[index];
+    entry.running = false;
+    if (handle.done() || entry.stopRequested) {
+        handle.destroy();
+        entry.handle = {};
+    }
+}
+
+void Scene::ResumeRoutines() {
+    const size_t count = routines_.size();
+    const uint64_t frame = Time::frameCount();
+    for (size_t i = 0; i < count; ++i) {
+        const RoutineEntry& entry = routines_[i];
+        if (!entry.handle || entry.stopRequested) {
+            continue;
+        }
+        const Routine::promise_type& wait = entry.handle.promise();
+        if (frame <= wait.waitFrame) {
+            continue;
+        }
+        bool due = false;
+        switch (wait.wait) {
+            case Routine::WaitKind::None:
+            case Routine::WaitKind::Frame:
+                due = true;
+                break;
+            case Routine::WaitKind::ScaledSeconds:
+                due = Time::timeAsDouble() + kWaitTolerance >= wait.resumeAt;
+                break;
+            case Routine::WaitKind::RealSeconds:
+                due = Time::unscaledTimeAsDouble() + kWaitTolerance >= wait.resumeAt;
+                break;
+        }
+        if (due) {
+            Resume(i);
+        }
+    }
+    CompactRoutines();
+}
+
+void Scene::CompactRoutines() {
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const RoutineEntry& entry) { return !entry.handle; }),
+                    routines_.end());
+}
+
+void Scene::StopRoutine(RoutineHandle handle) {
+    for (RoutineEntry& entry : routines_) {
+        if (entry.id == handle.id && entry.handle) {
+            if (entry.running) {
+                entry.stopRequested = true;
+            } else {
+                entry.handle.destroy();
+                entry.handle = {};
+            }
+            return;
+        }
+    }
+}
+
+void Scene::StopRoutinesOf(const Component& owner) {
+    for (RoutineEntry& entry : routines_) {
+        if (entry.owner == &owner && entry.handle) {
+            if (entry.running) {
+                entry.stopRequested = true;
+            } else {
+                entry.handle.destroy();
+                entry.handle = {};
+            }
+        }
+    }
+}
+
+size_t Scene::runningRoutineCount() const {
+    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                             [](const RoutineEntry& e) { return bool(e.handle); }));
+}
+
+void WaitSeconds::await_suspend(Routine::Handle handle) const noexcept {
+    auto& promise = handle.promise();
+    promise.wait = Routine::WaitKind::ScaledSeconds;
+    promise.resumeAt = Time::timeAsDouble() + static_cast<double>(seconds);
+    promise.waitFrame = Time::frameCount();
+}
+
+void WaitRealSeconds::await_suspend(Routine::Handle handle) const noexcept {
+    auto& promise = handle.promise();
+    promise.wait = Routine::WaitKind::RealSeconds;
+    promise.resumeAt = Time::unscaledTimeAsDouble() + static_cast<double>(seconds);
+    promise.waitFrame = Time::frameCount();
+}
+
+void WaitNextFrame::await_suspend(Routine::Handle handle) const noexcept {
+    auto& promise = handle.promise();
+    promise.wait = Routine::WaitKind::Frame;
+    promise.waitFrame = Time::frameCount();
+}
+
+}  // namespace platform

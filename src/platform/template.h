@@ -1,0 +1,216 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/content_loader.h"
+#include "platform/game_object.h"
+#include "platform/ref.h"
+
+namespace platform {
+
+class Scene;
+class TemplateAsset;
+class TemplateLibrary;
+
+// Component types by the name templates use for them.
+class ComponentRegistry {
+public:
+    using Factory = std::unique_ptr<Component> (*)();
+
+    static ComponentRegistry& Instance();
+
+    template <class T>
+    void Register(std::string_view name) {
+        Register(name, [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
+    }
+    void Register(std::string_view name, Factory factory);
+    Factory Find(std::string_view name) const;
+    std::vector<std::string> Names() const;
+
+private:
+    std::map<std::string, Factory, std::less<>> factories_;
+};
+
+// Registers the engine's own component types (colliders and the like).
+void RegisterPlatformComponents();
+
+// One node of a parsed template: an object, or another template with overrides.
+struct TemplateNode {
+    struct ComponentSpec {
+        std::string type;
+        ComponentRegistry::Factory factory = nullptr;
+        nlohmann::json fields;
+        std::string pointer;
+    };
+
+    std::string name;
+    std::optional<std::string> tag;
+    std::optional<bool> active;
+    std::optional<glm::vec3> position;
+    std::optional<glm::vec3> rotation;  // Euler degrees
+    std::optional<glm::vec3> scale;
+    const TemplateAsset* nested = nullptr;
+    std::vector<ComponentSpec> components;
+    std::vector<TemplateNode> children;
+    std::string pointer;
+};
+
+// A parsed template: built many times from one parse.
+class TemplateAsset {
+public:
+    const std::string& id() const { return id_; }
+    const std::string& file() const { return file_; }
+    const TemplateNode& root() const { return root_; }
+
+private:
+    friend class TemplateLibrary;
+    std::string id_;
+    std::string file_;
+    TemplateNode root_;
+};
+
+// Reads a component's authored values; every key must be read, or the template is rejected.
+class FieldReader {
+public:
+    struct Context;
+
+    FieldReader(const nlohmann::json& fields, std::string_view file, std::string_view pointer,
+                std::string_view componentType, Context* context, GameObject* owner);
+
+    bool Has(std::string_view key) const;
+    void Read(std::string_view key, float& out);
+    void Read(std::string_view key, int32_t& out);
+    void Read(std::string_view key, bool& out);
+    void Read(std::string_view key, std::string& out);
+    void Read(std::string_view key, glm::vec2& out);
+    void Read(std::string_view key, glm::vec3& out);
+    void Read(std::string_view key, glm::vec4& out);
+    void Read(std::string_view key, std::vector<float>& out);
+    void Read(std::string_view key, std::vector<int32_t>& out);
+    void Read(std::string_view key, std::vector<std::string>& out);
+    void Read(std::string_view key, std::vector<glm::vec3>& out);
+    // A template named by its id; loaded (and checked) through the library.
+    void Read(std::string_view key, const TemplateAsset*& out);
+    void Read(std::string_view key, std::vector<const TemplateAsset*>& out);
+
+    // An enumeration written as one of its names (or as its number).
+    template <class E>
+        requires std::is_enum_v<E>
+    void ReadEnum(std::string_view key, E& out, std::initializer_list<std::string_view> names) {
+        int32_t value = static_cast<int32_t>(out);
+        if (ReadEnumValue(key, value, names)) {
+            out = static_cast<E>(value);
+        }
+    }
+
+    // A reference to an object of the same tree by relative path ("Body/Lamp", "..", "/Root");
+    // resolved once the whole tree is built.
+    template <class T>
+    void Read(std::string_view key, Ref<T>& out) {
+        std::string path;
+        if (!ReadPath(key, path)) {
+            return;
+        }
+        Defer(path, &out, &AssignRef<T>, key);
+    }
+    template <class T>
+    void Read(std::string_view key, std::vector<Ref<T>>& out) {
+        std::vector<std::string> paths;
+        if (!ReadPaths(key, paths)) {
+            return;
+        }
+        out.assign(paths.size(), Ref<T>());
+        for (size_t i = 0; i < paths.size(); ++i) {
+            Defer(paths[i], &out[i], &AssignRef<T>, key);
+        }
+    }
+
+    // For fields with a shape of their own; marks the key as read. Null when absent.
+    const nlohmann::json* Take(std::string_view key);
+    std::string PointerTo(std::string_view key) const;
+    const std::string& file() const { return file_; }
+    [[noreturn]] void Fail(std::string_view key, std::string_view message) const;
+    void CheckAllRead() const;
+
+private:
+    using Assign = bool (*)(void* target, GameObject& found);
+
+    template <class T>
+    static bool AssignRef(void* target, GameObject& found) {
+        auto& ref = *static_cast<Ref<T>*>(target);
+        if constexpr (std::is_same_v<T, GameObject>) {
+            ref = Ref<GameObject>(found);
+            return true;
+        } else {
+            T* component = found.GetComponent<T>();
+            ref = Ref<T>(component);
+            return component != nullptr;
+        }
+    }
+
+    const nlohmann::json* Find(std::string_view key);
+    bool ReadEnumValue(std::string_view key, int32_t& value,
+                       std::initializer_list<std::string_view> names);
+    bool ReadPath(std::string_view key, std::string& path);
+    bool ReadPaths(std::string_view key, std::vector<std::string>& paths);
+    void Defer(const std::string& path, void* target, Assign assign, std::string_view key);
+
+    const nlohmann::json& fields_;
+    std::string file_;
+    std::string pointer_;
+    std::string componentType_;
+    Context* context_;
+    GameObject* owner_;
+    std::vector<std::string> read_;
+};
+
+// Loads templates by id ("templates/cars/hatchback" reads content/templates/cars/hatchback.json)
+// and keeps them for the life of the game.
+class TemplateLibrary {
+public:
+    static TemplateLibrary& Instance();
+
+    // Throws ContentError naming the file and JSON pointer of the first problem.
+    const TemplateAsset& Load(std::string_view id);
+    const TemplateAsset* Find(std::string_view id) const;
+    // A template from JSON in hand (tests, generated content).
+    const TemplateAsset& Add(std::string_view id, const nlohmann::json& description,
+                             std::string_view file = {});
+    void Clear();
+    ContentLoader& loader() { return loader_; }
+
+private:
+    TemplateNode ParseNode(const nlohmann::json& node, const std::string& file,
+                           const std::string& pointer);
+    std::map<std::string, std::unique_ptr<TemplateAsset>, std::less<>> assets_;
+    std::vector<std::string> loading_;
+    ContentLoader loader_;
+};
+
+// Builds objects from templates: the whole tree first, then references, then the hooks.
+class TemplateBuilder {
+public:
+    static GameObject& Build(Scene& scene, const TemplateAsset& asset, Transform* parent,
+                             const glm::vec3* position, const glm::quat* rotation);
+
+private:
+    static GameObject& BuildNode(Scene& scene, const TemplateNode& node, const std::string& file,
+                                 Transform* parent, FieldReader::Context& context);
+};
+
+// A scene file lists, in order, the templates (or inline objects) the game builds at start-up,
+// so the order in which the managers come to life is data, visible in one place.
+void LoadSceneFile(Scene& scene, std::string_view id);
+
+}  // namespace platform

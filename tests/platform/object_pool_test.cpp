@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/object_pool.h"
+#include "platform/scene.h"
+#include "platform/template.h"
+#include "support/recorder.h"
+#include "support/world.h"
+
+using platform::GameObject;
+using platform_test::Recorder;
+
+namespace {
+
+class ObjectPoolTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Recorder::log = &log;
+        platform::ComponentRegistry::Instance().Register<Recorder>("Recorder");
+        asset = &platform::TemplateLibrary::Instance().Add(
+            "test/pooled", nlohmann::json::parse(R"({"name": "pooled",
+                "components": [{"type": "Recorder"}],
+                "children": [{"name": "part"}]})"));
+    }
+    void TearDown() override { Recorder::log = nullptr; }
+
+    std::vector<std::string> log;
+    platform_test::World world;
+    const platform::TemplateAsset* asset = nullptr;
+};
+
+TEST_F(ObjectPoolTest, SpawnHandsOutAnActiveInstanceWhoseEnablingHookHasRun_ThenReusesIt) {
+    platform::ObjectPool& pool = world.scene.pool();
+    GameObject& first = pool.Spawn(*asset, glm::vec3(1, 2, 3));
+    EXPECT_TRUE(first.activeInHierarchy());
+    EXPECT_EQ(log, (std::vector<std::string>{"pooled.created", "pooled.enabled"}));
+    EXPECT_FLOAT_EQ(first.transform().position().y, 2.0f);
+
+    log.clear();
+    pool.Despawn(first);
+    EXPECT_FALSE(first.activeSelf());
+    EXPECT_EQ(first.transform().parent(), &pool.root().transform());
+    EXPECT_EQ(log, (std::vector<std::string>{"pooled.disabled"}));
+
+    log.clear();
+    GameObject& again = pool.Spawn(*asset, glm::vec3(0, 5, 0));
+    EXPECT_EQ(&again, &first);
+    EXPECT_EQ(again.transform().parent(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"pooled.enabled"}));
+    EXPECT_FLOAT_EQ(again.transform().position().y, 5.0f);
+}
+
+TEST_F(ObjectPoolTest, PrewarmedInstancesAreUsedWithoutBuilding) {
+    platform::ObjectPool& pool = world.scene.pool();
+    pool.Prewarm(*asset, 3);
+    EXPECT_EQ(pool.SpareCount(*asset), 3);
+    EXPECT_EQ(log.size(), 3u);  // created only: they wait disabled
+    const size_t objects = world.scene.objectCount();
+    pool.Spawn(*asset);
+    pool.Spawn(*asset);
+    EXPECT_EQ(world.scene.objectCount(), objects);
+    EXPECT_EQ(pool.SpareCount(*asset), 1);
+}
+
+TEST_F(ObjectPoolTest, DespawnPoolableChildrenTakesBackExactlyTheTaggedDirectChildren) {
+    platform::ObjectPool& pool = world.scene.pool();
+    GameObject& segment = world.scene.CreateObject("segment");
+    GameObject& tagged = pool.Spawn(*asset);
+    tagged.SetTag("Poolable");
+    tagged.transform().SetParent(&segment.transform());
+    GameObject& untagged = pool.Spawn(*asset);
+    untagged.transform().SetParent(&segment.transform());
+    GameObject& holder = world.scene.CreateObject("holder", &segment.transform());
+    GameObject& grandchild = pool.Spawn(*asset);
+    grandchild.SetTag("Poolable");
+    grandchild.transform().SetParent(&holder.transform());
+    GameObject& plain = world.scene.CreateObject("plain", &segment.transform());
+    plain.SetTag("Poolable");  // tagged but never pooled: destroyed instead
+
+    pool.DespawnPoolableChildren(segment);
+    world.Step();
+    EXPECT_FALSE(tagged.activeSelf());
+    EXPECT_EQ(tagged.transform().parent(), &pool.root().transform());
+    EXPECT_TRUE(untagged.activeInHierarchy());
+    EXPECT_TRUE(grandchild.activeInHierarchy());
+    EXPECT_EQ(world.scene.Find("plain"), nullptr);
+    EXPECT_EQ(segment.transform().childCount(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/box_collider.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "support/recorder.h"
+#include "support/world.h"
+
+using platform::BoxCollider;
+using platform::GameObject;
+using platform_test::Recorder;
+
+namespace {
+
+class PhysicsTest : public testing::Test {
+protected:
+    void SetUp() override { Recorder::log = &log; }
+    void TearDown() override { Recorder::log = nullptr; }
+
+    BoxCollider& Box(const std::string& name, glm::vec3 position, glm::vec3 size = glm::vec3(1)) {
+        GameObject& object = world.scene.CreateObject(name);
+        object.transform().SetPosition(position);
+        BoxCollider& collider = object.AddComponent<BoxCollider>();
+        collider.size = size;
+        object.AddComponent<Recorder>();
+        return collider;
+    }
+    std::vector<std::string> Events() {
+        std::vector<std::string> events;
+        for (const auto& line : log) {
+            if (line.find("enter") != std::string::npos || line.find("leave") != std::string::npos) {
+                events.push_back(line);
+            }
+        }
+        log.clear();
+        return events;
+    }
+
+    std::vector<std::string> log;
+    platform_test::World world;
+};
+
+TEST_F(PhysicsTest, EnterAndLeaveReachBothSidesWithTheOtherCollider) {
+    BoxCollider& car = Box("car", glm::vec3(0, 0, -3));
+    Box("zone", glm::vec3(0, 0, 0), glm::vec3(2, 2, 2));
+    world.Step();
+    EXPECT_TRUE(Events().empty());
+    car.transform().SetPosition(glm::vec3(0, 0, -1.4f));  // faces 0.1 apart: overlapping
+    world.Step();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"car.enter:zone", "zone.enter:car"}));
+    world.Step();
+    EXPECT_TRUE(Events().empty()) << "staying inside is not a new event";
+    car.transform().SetPosition(glm::vec3(0, 0, 3));
+    world.Step();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"car.leave:zone", "zone.leave:car"}));
+}
+
+TEST_F(PhysicsTest, OrientedBoxesUseTheirRotationNotTheirBoundingBoxes) {
+    // A thin bar turned 45 degrees: its bounding box covers the probe's corner, the bar does not.
+    BoxCollider& bar = Box("bar", glm::vec3(0), glm::vec3(0.2f, 1, 4));
+    bar.transform().SetEulerAngles(glm::vec3(0, 45, 0));
+    BoxCollider& probe = Box("probe", glm::vec3(1.2f, 0, -1.2f), glm::vec3(0.5f));
+    world.Step();
+    EXPECT_TRUE(Events().empty());
+    probe.transform().SetPosition(glm::vec3(1.0f, 0, 1.0f));  // along the bar
+    world.Step();
+    EXPECT_EQ(Events().size(), 2u);
+    // Scale of the object scales the box.
+    probe.transform().SetPosition(glm::vec3(3, 0, -3));
+    world.Step();
+    Events();
+    bar.transform().SetLocalScale(glm::vec3(50, 1, 1));
+    world.Step();
+    EXPECT_EQ(Events().size(), 2u);
+}
+
+TEST_F(PhysicsTest, ColliderSwitchedOffDeactivatedOrDestroyedLeavesWithoutAnEvent) {
+    for (int way = 0; way < 3; ++way) {
+        BoxCollider& a = Box("a" + std::to_string(way), glm::vec3(0, 10.0f * way, 0));
+        Box("b" + std::to_string(way), glm::vec3(0.5f, 10.0f * way, 0));
+        world.Step();
+        EXPECT_EQ(Events().size(), 2u);
+        if (way == 0) {
+            a.SetEnabled(false);
+        } else if (way == 1) {
+            a.gameObject().SetActive(false);
+        } else {
+            world.scene.Destroy(a.gameObject());
+        }
+        world.Step(2);
+        EXPECT_TRUE(Events().empty()) << "way " << way;
+        EXPECT_EQ(world.scene.physics().pairCount(), 0u);
+        if (way == 0) {
+            a.SetEnabled(true);  // back on: a fresh enter
+            world.Step();
+            EXPECT_EQ(Events().size(), 2u);
+            a.SetEnabled(false);
+            world.Step();
+        }
+    }
+}
+
+class DisableOnEnter : public platform::Component {
+protected:
+    void OnTriggerEntered(BoxCollider& other) override { other.gameObject().SetActive(false); }
+};
+
+TEST_F(PhysicsTest, ReceiverChecksTheOtherSideStillExistsBeforeDelivery) {
+    BoxCollider& killer = Box("killer", glm::vec3(0));
+    killer.gameObject().AddComponent<DisableOnEnter>();
+    Box("victim", glm::vec3(0.5f, 0, 0));
+    world.Step();
+    // The victim was switched off by the killer's hook, so it hears nothing more.
+    EXPECT_EQ(Events(), (std::vector<std::string>{"killer.enter:victim"}));
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "support/world.h"
+
+using platform::Routine;
+using platform::RoutineHandle;
+using platform_test::World;
+
+namespace {
+
+class Waiter : public platform::Component {
+public:
+    std::vector<uint64_t> resumedAt;  // frame numbers
+
+    Routine WaitSecondsTwice(float seconds) {
+        resumedAt.push_back(platform::Time::frameCount());
+        co_await platform::seconds(seconds);
+        resumedAt.push_back(platform::Time::frameCount());
+        co_await platform::seconds(seconds);
+        resumedAt.push_back(platform::Time::frameCount());
+    }
+    Routine EveryFrame(int count) {
+        for (int i = 0; i < count; ++i) {
+            co_await platform::next_frame();
+            resumedAt.push_back(platform::Time::frameCount());
+        }
+    }
+    Routine RealTime(float seconds) {
+        co_await platform::real_seconds(seconds);
+        resumedAt.push_back(platform::Time::frameCount());
+    }
+    Routine DisableSelfThenContinue() {
+        co_await platform::next_frame();
+        gameObject().SetActive(false);
+        resumedAt.push_back(999);  // the rest of this step still runs
+        co_await platform::next_frame();
+        resumedAt.push_back(1000);  // but it never resumes again
+    }
+};
+
+class RoutineTest : public testing::Test {
+protected:
+    World world;
+    Waiter& waiter = world.scene.CreateObject("w").AddComponent<Waiter>();
+};
+
+TEST_F(RoutineTest, StartRunsToTheFirstWaitAtOnce_ThenResumesWhenGameTimeHasPassed) {
+    world.Step();  // frame 1
+    waiter.StartRoutine(waiter.WaitSecondsTwice(0.1f));
+    EXPECT_EQ(waiter.resumedAt, (std::vector<uint64_t>{1}));
+    world.Step(4);  // frames 2..5 at 0.02 s: 0.08 s passed
+    EXPECT_EQ(waiter.resumedAt.size(), 1u);
+    world.Step();  // frame 6: 0.1 s
+    EXPECT_EQ(waiter.resumedAt, (std::vector<uint64_t>{1, 6}));
+    world.Step(5);
+    EXPECT_EQ(waiter.resumedAt, (std::vector<uint64_t>{1, 6, 11}));
+    EXPECT_EQ(world.scene.runningRoutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, SecondsWaitNeverCompletesAtTimeScaleZero_RealTimeWaitDoes) {
+    waiter.StartRoutine(waiter.WaitSecondsTwice(0.05f));
+    waiter.StartRoutine(waiter.RealTime(0.05f));
+    platform::Time::SetTimeScale(0.0f);
+    world.Step(200);
+    EXPECT_EQ(waiter.resumedAt, (std::vector<uint64_t>{0, 3}));
+    platform::Time::SetTimeScale(1.0f);
+    world.Step(3);
+    EXPECT_EQ(waiter.resumedAt, (std::vector<uint64_t>{0, 3, 203}));
+}
+
+TEST_F(RoutineTest, NextFrameResumesOncePerFrame) {
+    waiter.StartRoutine(waiter.EveryFrame(3));
+    world.Step(5);
+    EXPECT_EQ(waiter.resumedAt, (std::vector<uint64_t>{1, 2, 3}));
+}
+
+TEST_F(RoutineTest, StoppedByHandle_ByDisablingAndByDestroyingTheOwner) {
+    RoutineHandle handle = waiter.StartRoutine(waiter.EveryFrame(100));
+    world.Step(2);
+    waiter.StopRoutine(handle);
+    EXPECT_FALSE(handle);
+    world.Step(2);
+    EXPECT_EQ(waiter.resumedAt.size(), 2u);
+
+    waiter.StartRoutine(waiter.EveryFrame(100));
+    world.Step();
+    waiter.SetEnabled(false);
+    waiter.SetEnabled(true);  // re-enabling does not bring the routine back
+    world.Step(3);
+    EXPECT_EQ(waiter.resumedAt.size(), 3u);
+
+    waiter.StartRoutine(waiter.EveryFrame(100));
+    world.scene.Destroy(waiter.gameObject());
+    world.Step(3);
+    EXPECT_EQ(world.scene.runningRoutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, RoutineThatDisablesItsOwnerFinishesTheStepAndEnds) {
+    waiter.StartRoutine(waiter.DisableSelfThenContinue());
+    world.Step(4);
+    EXPECT_EQ(waiter.resumedAt, (std::vector<uint64_t>{999}));
+    EXPECT_EQ(world.scene.runningRoutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, DisabledComponentCannotStartARoutine) {
+    waiter.SetEnabled(false);
+    const RoutineHandle handle = waiter.StartRoutine(waiter.EveryFrame(3));
+    EXPECT_FALSE(handle);
+    world.Step(3);
+    EXPECT_TRUE(waiter.resumedAt.empty());
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/box_collider.h"
+#include "platform/content_loader.h"
+#include "platform/scene.h"
+#include "platform/template.h"
+#include "support/world.h"
+
+using platform::ContentError;
+using platform::GameObject;
+using platform::Ref;
+using platform::TemplateLibrary;
+
+namespace {
+
+enum class Mood : int32_t { Calm, Busy, END };
+
+class Lamp : public platform::Component {
+public:
+    float brightness = 0.5f;
+    int32_t count = 1;
+    bool blinking = false;
+    std::string label;
+    glm::vec3 offset{0.0f};
+    Mood mood = Mood::Calm;
+    Ref<GameObject> target;
+    Ref<platform::BoxCollider> trigger;
+    const platform::TemplateAsset* spare = nullptr;
+    bool resolvedAtCreation = false;
+
+    void ReadFields(platform::FieldReader& fields) override {
+        fields.Read("brightness", brightness);
+        fields.Read("count", count);
+        fields.Read("blinking", blinking);
+        fields.Read("label", label);
+        fields.Read("offset", offset);
+        fields.ReadEnum("mood", mood, {"Calm", "Busy"});
+        fields.Read("target", target);
+        fields.Read("trigger", trigger);
+        fields.Read("spare", spare);
+    }
+
+protected:
+    void OnCreated() override { resolvedAtCreation = static_cast<bool>(target); }
+};
+
+class TemplateTest : public testing::Test {
+protected:
+    void SetUp() override {
+        platform::RegisterPlatformComponents();
+        platform::ComponentRegistry::Instance().Register<Lamp>("Lamp");
+        TemplateLibrary::Instance().Clear();
+    }
+    void TearDown() override { TemplateLibrary::Instance().Clear(); }
+
+    static const platform::TemplateAsset& Add(const std::string& id, const char* json) {
+        return TemplateLibrary::Instance().Add(id, nlohmann::json::parse(json));
+    }
+    platform_test::World world;
+};
+
+TEST_F(TemplateTest, BuildsTreeWithFieldsNestedTemplatesAndRelativeReferences) {
+    Add("test/wheel", R"({"name": "Wheel", "scale": 0.5,
+        "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]})");
+    Add("test/car", R"({
+        "name": "Car", "tag": "Player",
+        "children": [
+            {"name": "Body", "position": [0, 1, 0], "rotation": [0, 90, 0],
+             "components": [{"type": "Lamp", "brightness": 2, "count": 3, "blinking": true,
+                             "label": "ż", "offset": [1, 2, 3], "mood": "Busy",
+                             "target": "../Wheels/Front", "trigger": "/Wheels/Front",
+                             "spare": "test/wheel"}]},
+            {"name": "Wheels", "children": [
+                {"template": "test/wheel", "name": "Front", "position": [0, 0, 1.5]},
+                {"template": "test/wheel", "active": false}]}]})");
+
+    GameObject& car = world.scene.Instantiate(TemplateLibrary::Instance().Load("test/car"));
+    EXPECT_EQ(car.tag(), "Player");
+    Lamp* lamp = car.GetComponentInChildren<Lamp>();
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_FLOAT_EQ(lamp->brightness, 2.0f);
+    EXPECT_EQ(lamp->count, 3);
+    EXPECT_TRUE(lamp->blinking);
+    EXPECT_EQ(lamp->label, "ż");
+    EXPECT_EQ(lamp->offset, glm::vec3(1, 2, 3));
+    EXPECT_EQ(lamp->mood, Mood::Busy);
+    EXPECT_NEAR(lamp->transform().forward().x, 1.0f, 1e-5f);
+    ASSERT_TRUE(lamp->target);
+    EXPECT_EQ(lamp->target->name(), "Front");
+    EXPECT_TRUE(lamp->resolvedAtCreation) << "references resolve before the creation hooks";
+    ASSERT_TRUE(lamp->trigger);
+    EXPECT_EQ(&lamp->trigger->gameObject(), lamp->target.Get());
+    EXPECT_EQ(lamp->spare, TemplateLibrary::Instance().Find("test/wheel"));
+    GameObject& front = *lamp->target;
+    EXPECT_FLOAT_EQ(front.transform().localScale().x, 0.5f);
+    EXPECT_FLOAT_EQ(front.transform().localPosition().z, 1.5f);
+    platform::Transform* second = car.transform().Find("Wheels/Wheel");
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->gameObject().activeSelf());
+    EXPECT_EQ(car.sourceTemplate(), TemplateLibrary::Instance().Find("test/car"));
+}
+
+struct BadTemplate {
+    const char* name;
+    const char* json;
+    const char* pointer;
+    const char* words;
+};
+
+class TemplateErrorTest : public TemplateTest, public testing::WithParamInterface<BadTemplate> {};
+
+TEST_P(TemplateErrorTest, RejectedWithFileAndPointer) {
+    const BadTemplate& bad = GetParam();
+    try {
+        Add("test/bad", bad.json);
+        FAIL() << "accepted " << bad.name;
+    } catch (const ContentError& error) {
+        EXPECT_EQ(error.file(), "test/bad.json");
+        EXPECT_EQ(error.pointer(), bad.pointer);
+        EXPECT_NE(std::string(error.what()).find(bad.words), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TemplateErrorTest,
+    testing::Values(
+        BadTemplate{"unknown_field",
+                    R"({"children": [{"components": [{"type": "Lamp", "brightnes": 1}]}]})",
+                    "/children/0/components/0/brightnes", "unknown field"},
+        BadTemplate{"wrong_type", R"({"components": [{"type": "Lamp", "count": 1.5}]})",
+                    "/components/0/count", "whole number"},
+        BadTemplate{"bad_enum", R"({"components": [{"type": "Lamp", "mood": "Angry"}]})",
+                    "/components/0/mood", "Calm, Busy"},
+        BadTemplate{"unknown_type", R"({"components": [{"type": "Teapot"}]})",
+                    "/components/0/type", "unknown component type"},
+        BadTemplate{"unknown_key", R"({"childs": []})", "/childs", "unknown key"},
+        BadTemplate{"bad_vector", R"({"position": [1, 2]})", "/position", "3 numbers"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TemplateTest, MissingReferenceTargetFailsTheBuildAndLeavesNothingBehind) {
+    Add("test/dangling", R"({"components": [{"type": "Lamp", "target": "Nowhere"}]})");
+    const size_t before = world.scene.objectCount();
+    try {
+        world.scene.Instantiate(*TemplateLibrary::Instance().Find("test/dangling"));
+        FAIL();
+    } catch (const ContentError& error) {
+        EXPECT_EQ(error.pointer(), "/components/0/target");
+    }
+    world.Step();
+    EXPECT_EQ(world.scene.objectCount(), before);
+}
+
+TEST_F(TemplateTest, TemplatesLoadFromFilesAndAMissingNestedFileNamesTheReferringPointer) {
+    const auto folder = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "content";
+    std::filesystem::create_directories(folder / "t");
+    std::ofstream(folder / "t/outer.json") << R"({"children": [{"template": "t/inner"}]})";
+    TemplateLibrary::Instance().loader().SetRoot(folder);
+    try {
+        TemplateLibrary::Instance().Load("t/outer");
+        FAIL();
+    } catch (const ContentError& error) {
+        EXPECT_EQ(error.file(), "t/outer.json");
+        EXPECT_EQ(error.pointer(), "/children/0/template");
+    }
+    std::ofstream(folder / "t/inner.json") << R"({"name": "Inner"})";
+    const auto& outer = TemplateLibrary::Instance().Load("t/outer");
+    EXPECT_EQ(world.scene.Instantiate(outer).transform().GetChild(0).gameObject().name(), "Inner");
+    std::ofstream(folder / "t/loop.json") << R"({"children": [{"template": "t/loop"}]})";
+    EXPECT_THROW(TemplateLibrary::Instance().Load("t/loop"), ContentError);
+    TemplateLibrary::Instance().loader().SetRoot(platform::ContentLoader::DefaultRoot());
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/box_collider.h"
+#include "platform/component.h"
+#include "platform/game_object.h"
+
+namespace platform_test {
+
+// Logs every engine hook it receives, so a test can check the lifecycle order in one assertion.
+class Recorder : public platform::Component {
+public:
+    // One log shared by every recorder; each line is "<object name>.<hook>".
+    static inline std::vector<std::string>* log = nullptr;
+
+protected:
+    void OnCreated() override { Write("created"); }
+    void OnEnabled() override { Write("enabled"); }
+    void OnStart() override { Write("start"); }
+    void OnFrame() override { Write("frame"); }
+    void OnLateFrame() override { Write("late"); }
+    void OnDisabled() override { Write("disabled"); }
+    void OnDestroyed() override { Write("destroyed"); }
+    void OnTriggerEntered(platform::BoxCollider& other) override {
+        Write("enter:" + other.gameObject().name());
+    }
+    void OnTriggerLeft(platform::BoxCollider& other) override {
+        Write("leave:" + other.gameObject().name());
+    }
+
+private:
+    void Write(const std::string& what) {
+        if (log != nullptr) {
+            log->push_back(gameObject().name() + "." + what);
+        }
+    }
+};
+
+}  // namespace platform_test
