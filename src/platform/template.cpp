@@ -406,14 +406,14 @@ const TemplateAsset& TemplateLibrary::Load(std::string_view id) {
 void TemplateLibrary::Clear() { assets_.clear(); }
 
 const TemplateAsset& TemplateLibrary::Add(std::string_view id, const nlohmann::json& description,
-                                          std::string_view file) {
+                                          std::string_view file, std::string_view pointer) {
     const std::string fileName = file.empty() ? std::string(id) + ".json" : std::string(file);
     loading_.emplace_back(id);
     auto asset = std::make_unique<TemplateAsset>();
     asset->id_ = std::string(id);
     asset->file_ = fileName;
     try {
-        asset->root_ = ParseNode(description, fileName, "");
+        asset->root_ = ParseNode(description, fileName, std::string(pointer));
     } catch (...) {
         loading_.pop_back();
         throw;
@@ -627,7 +627,7 @@ void LoadSceneFile(Scene& scene, std::string_view id) {
             asset = &TemplateLibrary::Instance().Load(entry.get<std::string>());
         } else {
             asset = &TemplateLibrary::Instance().Add(std::string(id) + "#" + std::to_string(i),
-                                                     entry, path);
+                                                     entry, path, at);
         }
         scene.Instantiate(*asset);
     }

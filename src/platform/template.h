@@ -186,7 +186,7 @@ public:
     const TemplateAsset* Find(std::string_view id) const;
     // A template from JSON in hand (tests, generated content).
     const TemplateAsset& Add(std::string_view id, const nlohmann::json& description,
-                             std::string_view file = {});
+                             std::string_view file = {}, std::string_view pointer = {});
     void Clear();
     ContentLoader& loader() { return loader_; }
 

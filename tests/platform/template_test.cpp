@@ -175,3 +175,40 @@ TEST_F(TemplateTest, TemplatesLoadFromFilesAndAMissingNestedFileNamesTheReferrin
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> creationOrder;
+
+class Manager : public platform::Component {
+protected:
+    void OnCreated() override { creationOrder.push_back(gameObject().name()); }
+};
+
+TEST_F(TemplateTest, SceneFileBuildsItsObjectsInTheOrderItLists) {
+    platform::ComponentRegistry::Instance().Register<Manager>("Manager");
+    const auto folder = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "content";
+    std::filesystem::create_directories(folder / "scenes");
+    std::filesystem::create_directories(folder / "managers");
+    std::ofstream(folder / "managers/audio.json")
+        << R"({"name": "Audio", "components": [{"type": "Manager"}]})";
+    std::ofstream(folder / "scenes/game.json") << R"({"objects": [
+        "managers/audio",
+        {"name": "Progress", "components": [{"type": "Manager"}]},
+        {"name": "Menus", "components": [{"type": "Manager"}]}]})";
+    TemplateLibrary::Instance().loader().SetRoot(folder);
+    creationOrder.clear();
+    platform::LoadSceneFile(world.scene, "scenes/game");
+    EXPECT_EQ(creationOrder, (std::vector<std::string>{"Audio", "Progress", "Menus"}));
+    std::ofstream(folder / "scenes/broken.json") << R"({"objects": [{"name": 3}]})";
+    try {
+        platform::LoadSceneFile(world.scene, "scenes/broken");
+        FAIL();
+    } catch (const ContentError& error) {
+        EXPECT_EQ(error.file(), "scenes/broken.json");
+        EXPECT_EQ(error.pointer(), "/objects/0/name");
+    }
+    TemplateLibrary::Instance().loader().SetRoot(platform::ContentLoader::DefaultRoot());
+}
+
+}  // namespace
