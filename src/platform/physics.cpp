@@ -50,17 +50,36 @@ void Physics::Step() {
     for (BoxCollider* collider : colliders_) {
         entries_.push_back(Entry{collider, collider->WorldBox()});
     }
-    std::sort(entries_.begin(), entries_.end(),
-              [](const Entry& a, const Entry& b) { return a.box.aabbMin.x < b.box.aabbMin.x; });
+    // Sweep along the axis on which the boxes are spread the most: a road runs along z, and
+    // sweeping across it would leave whole lanes overlapping on the sweep axis.
+    glm::vec3 sum(0.0f);
+    glm::vec3 sumSquares(0.0f);
+    for (const Entry& entry : entries_) {
+        const glm::vec3 c = 0.5f * (entry.box.aabbMin + entry.box.aabbMax);
+        sum += c;
+        sumSquares += c * c;
+    }
+    const float n = entries_.empty() ? 1.0f : static_cast<float>(entries_.size());
+    const glm::vec3 variance = sumSquares / n - (sum / n) * (sum / n);
+    int axis = 0;
+    if (variance.y > variance[axis]) {
+        axis = 1;
+    }
+    if (variance.z > variance[axis]) {
+        axis = 2;
+    }
+    std::sort(entries_.begin(), entries_.end(), [axis](const Entry& a, const Entry& b) {
+        return a.box.aabbMin[axis] < b.box.aabbMin[axis];
+    });
 
     nextPairs_.clear();
     active_.clear();
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& current = entries_[i];
-        // Drop boxes that end before this one starts; the rest overlap it on x.
+        // Drop boxes that end before this one starts; the rest overlap it on the sweep axis.
         size_t kept = 0;
         for (size_t k = 0; k < active_.size(); ++k) {
-            if (entries_[active_[k]].box.aabbMax.x >= current.box.aabbMin.x) {
+            if (entries_[active_[k]].box.aabbMax[axis] >= current.box.aabbMin[axis]) {
                 active_[kept++] = active_[k];
             }
         }
@@ -75,7 +94,8 @@ void Physics::Step() {
             }
             const OrientedBox& a = current.box;
             const OrientedBox& b = other.box;
-            if (a.aabbMax.y < b.aabbMin.y || b.aabbMax.y < a.aabbMin.y ||
+            if (a.aabbMax.x < b.aabbMin.x || b.aabbMax.x < a.aabbMin.x ||
+                a.aabbMax.y < b.aabbMin.y || b.aabbMax.y < a.aabbMin.y ||
                 a.aabbMax.z < b.aabbMin.z || b.aabbMax.z < a.aabbMin.z) {
                 continue;
             }

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// Trigger volumes only: overlaps are found with a sort-and-sweep on x, then an exact oriented
+// Trigger volumes only: overlaps are found with a sort-and-sweep, then an exact oriented
 // box test, and the pairs that began or ended are told to both objects.
 class Physics {
 public:

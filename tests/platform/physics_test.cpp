@@ -5,6 +5,7 @@
 
 #include "platform/box_collider.h"
 #include "platform/physics.h"
+#include "platform/random.h"
 #include "platform/scene.h"
 #include "support/recorder.h"
 #include "support/world.h"
@@ -115,6 +116,36 @@ TEST_F(PhysicsTest, ReceiverChecksTheOtherSideStillExistsBeforeDelivery) {
     world.Step();
     // The victim was switched off by the killer's hook, so it hears nothing more.
     EXPECT_EQ(Events(), (std::vector<std::string>{"killer.enter:victim"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PhysicsSweepTest, FindsExactlyThePairsABruteForceTestFinds) {
+    platform_test::World world;
+    platform::SeededRandom random(11);
+    std::vector<BoxCollider*> colliders;
+    for (int i = 0; i < 120; ++i) {
+        GameObject& object = world.scene.CreateObject("box");
+        object.transform().SetPosition(glm::vec3(random.Range(-6.0f, 6.0f), random.Range(0.0f, 1.0f),
+                                                 random.Range(-60.0f, 60.0f)));
+        object.transform().SetEulerAngles(glm::vec3(0, random.Range(0.0f, 360.0f), 0));
+        BoxCollider& collider = object.AddComponent<BoxCollider>();
+        collider.size = glm::vec3(random.Range(0.5f, 2.0f), 1.0f, random.Range(1.0f, 5.0f));
+        colliders.push_back(&collider);
+    }
+    world.Step();
+    size_t expected = 0;
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        for (size_t j = i + 1; j < colliders.size(); ++j) {
+            const bool touching = platform::Overlaps(colliders[i]->WorldBox(), colliders[j]->WorldBox());
+            expected += touching ? 1 : 0;
+            EXPECT_EQ(world.scene.physics().AreTouching(*colliders[i], *colliders[j]), touching);
+        }
+    }
+    EXPECT_EQ(world.scene.physics().pairCount(), expected);
+    EXPECT_GT(expected, 10u);
 }
 
 }  // namespace
