@@ -3,6 +3,8 @@
 
 #include <glm/glm.hpp>
 
+#include "allocation_counter.h"
+
 #include "platform/box_collider.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -31,9 +33,12 @@ void BM_EngineFrame_1000UpdatingComponents(benchmark::State& state) {
         scene.CreateObject("spinner").AddComponent<Spinner>();
     }
     engine.Frame(1.0f / 60.0f);
+    const uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         engine.Frame(1.0f / 60.0f);
     }
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) /
+                                         static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EngineFrame_1000UpdatingComponents);
 
@@ -65,10 +70,13 @@ void BM_TriggerStep_300Colliders50Moving(benchmark::State& state) {
     platform::ScriptedInput input;
     platform::Engine engine(scene, input);
     engine.Frame(1.0f / 60.0f);
+    const uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         scene.RunStartAndFrame();
         scene.physics().Step();
     }
+    state.counters["allocs_per_step"] = static_cast<double>(bench::AllocationCount() - before) /
+                                        static_cast<double>(state.iterations());
     state.counters["pairs"] = static_cast<double>(scene.physics().pairCount());
 }
 BENCHMARK(BM_TriggerStep_300Colliders50Moving);
