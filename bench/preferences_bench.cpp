@@ -1,0 +1,65 @@
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/backends/sqlite_preferences.h"
+
+namespace {
+
+std::filesystem::path FreshFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "roadwise-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return std::filesystem::temp_directory_path();
+    }
+    return pattern;
+}
+
+// 1,000 committed writes, each its own transaction, as the progress record makes them.
+void PreferenceWrites1000(benchmark::State& state) {
+    const std::filesystem::path folder = FreshFolder();
+    std::vector<std::string> keys;
+    for (int32_t i = 0; i < 100; ++i) {
+        keys.push_back("starDate" + std::to_string(i % 3) + "_" + std::to_string(i));
+    }
+    {
+        platform::SqlitePreferences store(folder / platform::SqlitePreferences::FileName);
+        int32_t value = 0;
+        for (auto _ : state) {
+            for (int32_t i = 0; i < 1000; ++i) {
+                store.SetInt(keys[static_cast<size_t>(i % 100)], ++value);
+            }
+        }
+        benchmark::DoNotOptimize(store.GetInt(keys[0]));
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(PreferenceWrites1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void PreferenceReads1000(benchmark::State& state) {
+    const std::filesystem::path folder = FreshFolder();
+    {
+        platform::SqlitePreferences store(folder / platform::SqlitePreferences::FileName);
+        store.SetInt("selectedCar", 3);
+        for (auto _ : state) {
+            int32_t sum = 0;
+            for (int32_t i = 0; i < 1000; ++i) {
+                sum += store.GetInt("selectedCar");
+            }
+            benchmark::DoNotOptimize(sum);
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(PreferenceReads1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,382 @@
+#include "platform/content_loader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+std::string Located(const std::string& file, int32_t line, const std::string& pointer,
+                    std::string_view message) {
+    std::string text = file;
+    if (line > 0) {
+        text.append(":").append(std::to_string(line));
+    } else if (!pointer.empty()) {
+        text.append(": ").append(pointer);
+    }
+    text.append(": ").append(message);
+    return text;
+}
+
+std::string EscapePointerToken(std::string_view key) {
+    std::string token;
+    token.reserve(key.size());
+    for (const char c : key) {
+        if (c == '~') {
+            token += "~0";
+        } else if (c == '/') {
+            token += "~1";
+        } else {
+            token += c;
+        }
+    }
+    return token;
+}
+
+// "[json.exception.parse_error.101] parse error at line 2, column 3: syntax error ..." keeps
+// only the part after the location, which we state ourselves.
+std::string ParseErrorReason(std::string_view what) {
+    const size_t tagEnd = what.find("] ");
+    if (tagEnd != std::string_view::npos) {
+        what.remove_prefix(tagEnd + 2);
+    }
+    if (what.starts_with("parse error")) {
+        const size_t colon = what.find(": ");
+        if (colon != std::string_view::npos) {
+            what.remove_prefix(colon + 2);
+        }
+    }
+    return std::string(what);
+}
+
+int32_t LineAt(std::string_view text, size_t offset) {
+    const std::string_view head = text.substr(0, offset);
+    return static_cast<int32_t>(std::count(head.begin(), head.end(), '\n') + 1);
+}
+
+std::string Describe(const nlohmann::json& value) {
+    std::string text = value.type_name();
+    if (value.is_array()) {
+        text +=
+            " of " + std::to_string(value.size()) + (value.size() == 1 ? " element" : " elements");
+    } else if (value.is_primitive() && !value.is_null()) {
+        std::string shown = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        constexpr size_t longest = 40;
+        if (shown.size() > longest) {
+            shown.resize(longest);
+            shown += "...";
+        }
+        text += " " + shown;
+    }
+    return text;
+}
+
+std::string JoinNames(std::span<const std::string_view> names) {
+    std::string text;
+    for (const std::string_view name : names) {
+        if (!text.empty()) {
+            text += ", ";
+        }
+        text += name;
+    }
+    return text;
+}
+
+}  // namespace
+
+ContentError::ContentError(std::string file, int32_t line, std::string pointer, std::string message)
+    : std::runtime_error(Located(file, line, pointer, message)),
+      file_(std::move(file)),
+      line_(line),
+      pointer_(std::move(pointer)),
+      message_(std::move(message)) {}
+
+ContentError ContentError::AtLine(std::string file, int32_t line, std::string_view message) {
+    return ContentError(std::move(file), line, {}, std::string(message));
+}
+
+ContentError ContentError::AtPointer(std::string file, std::string pointer,
+                                     std::string_view message) {
+    return ContentError(std::move(file), 0, std::move(pointer), std::string(message));
+}
+
+ContentError ContentError::InFile(std::string file, std::string_view message) {
+    return ContentError(std::move(file), 0, {}, std::string(message));
+}
+
+ContentLoader::ContentLoader() : root_(DefaultRoot()) {}
+
+ContentLoader::ContentLoader(std::filesystem::path root) : root_(std::move(root)) {}
+
+std::filesystem::path ContentLoader::DefaultRoot() {
+    const char* fromEnvironment = std::getenv("ROADWISE_CONTENT_DIR");
+    if (fromEnvironment != nullptr && *fromEnvironment != '\0') {
+        return fromEnvironment;
+    }
+#ifdef ROADWISE_CONTENT_DIR
+    return ROADWISE_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+
+std::filesystem::path ContentLoader::PathOf(std::string_view relativePath) const {
+    return root_ / std::filesystem::path(relativePath);
+}
+
+std::string ContentLoader::ReadText(std::string_view relativePath) const {
+    const std::string name(relativePath);
+    const std::filesystem::path path = PathOf(relativePath);
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) {
+        throw ContentError::InFile(name, "no such file in the content folder " + root_.string());
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        throw ContentError::InFile(name, "expected a file, found a folder or a special file");
+    }
+    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    if (stream == nullptr) {
+        throw ContentError::InFile(name, std::string("cannot open: ") + std::strerror(errno));
+    }
+    std::string text;
+    char buffer[16384];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+        text.append(buffer, count);
+    }
+    const bool failed = std::ferror(stream) != 0;
+    std::fclose(stream);
+    if (failed) {
+        throw ContentError::InFile(name, "cannot read the file");
+    }
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (std::string_view(text).starts_with(byteOrderMark)) {
+        text.erase(0, byteOrderMark.size());
+    }
+    return text;
+}
+
+nlohmann::json ContentLoader::LoadJson(std::string_view relativePath) const {
+    return ParseJson(ReadText(relativePath), relativePath);
+}
+
+nlohmann::json ContentLoader::ParseJson(std::string_view text, std::string_view fileName) {
+    // The parser would take a NUL byte for the end of the input and accept what came before.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        throw ContentError::AtLine(std::string(fileName), LineAt(text, nul),
+                                   "unexpected NUL byte; expected text");
+    }
+    try {
+        return nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::parse_error& error) {
+        // error.byte is the 1-based position of the last character read.
+        const size_t offset = std::min(error.byte > 0 ? error.byte - 1 : 0, text.size());
+        const size_t lineStart = text.substr(0, offset).rfind('\n');
+        const size_t column =
+            offset - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+        throw ContentError::AtLine(
+            std::string(fileName), LineAt(text, offset),
+            ParseErrorReason(error.what()) + " (column " + std::to_string(column) + ")");
+    } catch (const nlohmann::json::exception& error) {
+        throw ContentError::InFile(std::string(fileName), ParseErrorReason(error.what()));
+    }
+}
+
+JsonReader::JsonReader(std::string file, const nlohmann::json& root)
+    : file_(std::make_shared<const std::string>(std::move(file))), node_(&root) {}
+
+JsonReader::JsonReader(std::shared_ptr<const std::string> file, const nlohmann::json* node,
+                       std::string pointer)
+    : file_(std::move(file)), node_(node), pointer_(std::move(pointer)) {}
+
+JsonReader JsonReader::Member(std::string_view key, const nlohmann::json& value) const {
+    return JsonReader(file_, &value, pointer_ + "/" + EscapePointerToken(key));
+}
+
+void JsonReader::Fail(std::string_view message) const {
+    throw ContentError::AtPointer(*file_, pointer_, message);
+}
+
+void JsonReader::FailExpected(std::string_view expected) const {
+    Fail("expected " + std::string(expected) + ", found " + Describe(*node_));
+}
+
+void JsonReader::ExpectObject() const {
+    if (!node_->is_object()) {
+        FailExpected("an object");
+    }
+}
+
+bool JsonReader::Has(std::string_view key) const {
+    ExpectObject();
+    return node_->find(key) != node_->end();
+}
+
+std::optional<JsonReader> JsonReader::Find(std::string_view key) const {
+    ExpectObject();
+    const auto member = node_->find(key);
+    if (member == node_->end()) {
+        return std::nullopt;
+    }
+    return Member(key, *member);
+}
+
+JsonReader JsonReader::Field(std::string_view key) const {
+    std::optional<JsonReader> member = Find(key);
+    if (!member) {
+        Fail("missing required key \"" + std::string(key) + "\"");
+    }
+    return std::move(*member);
+}
+
+JsonReader JsonReader::Child(std::string_view key) const {
+    JsonReader member = Field(key);
+    member.ExpectObject();
+    return member;
+}
+
+JsonReader JsonReader::RequireArray(std::string_view key) const {
+    JsonReader member = Field(key);
+    if (!member.node_->is_array()) {
+        member.FailExpected("an array");
+    }
+    return member;
+}
+
+size_t JsonReader::RequireOneOf(std::string_view key,
+                                std::span<const std::string_view> names) const {
+    return Field(key).AsOneOf(names);
+}
+
+void JsonReader::RejectUnknownKeys(std::initializer_list<std::string_view> allowed) const {
+    ExpectObject();
+    for (const auto& [key, value] : node_->items()) {
+        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+            Member(key, value)
+                .Fail("unknown key \"" + key +
+                      "\"; expected one of: " + JoinNames({allowed.begin(), allowed.size()}));
+        }
+    }
+}
+
+size_t JsonReader::size() const {
+    if (!node_->is_array()) {
+        FailExpected("an array");
+    }
+    return node_->size();
+}
+
+JsonReader JsonReader::operator[](size_t index) const {
+    if (index >= size()) {
+        Fail("expected at least " + std::to_string(index + 1) + " elements, found " +
+             std::to_string(size()));
+    }
+    return JsonReader(file_, &(*node_)[index], pointer_ + "/" + std::to_string(index));
+}
+
+size_t JsonReader::AsOneOf(std::span<const std::string_view> names) const {
+    if (node_->is_string()) {
+        const auto& text = node_->get_ref<const std::string&>();
+        const auto found = std::find(names.begin(), names.end(), text);
+        if (found != names.end()) {
+            return static_cast<size_t>(found - names.begin());
+        }
+    }
+    FailExpected("one of: " + JoinNames(names));
+}
+
+template <>
+bool JsonReader::As<bool>() const {
+    if (!node_->is_boolean()) {
+        FailExpected("true or false");
+    }
+    return node_->get<bool>();
+}
+
+template <>
+int32_t JsonReader::As<int32_t>() const {
+    constexpr auto lowest = std::numeric_limits<int32_t>::min();
+    constexpr auto highest = std::numeric_limits<int32_t>::max();
+    if (node_->is_number_integer() && !node_->is_number_unsigned()) {
+        const auto value = node_->get<int64_t>();
+        if (value >= lowest && value <= highest) {
+            return static_cast<int32_t>(value);
+        }
+    } else if (node_->is_number_unsigned()) {
+        const auto value = node_->get<uint64_t>();
+        if (value <= static_cast<uint64_t>(highest)) {
+            return static_cast<int32_t>(value);
+        }
+    } else if (node_->is_number_float()) {
+        const auto value = node_->get<double>();
+        if (value == std::trunc(value) && value >= lowest && value <= highest) {
+            return static_cast<int32_t>(value);
+        }
+    }
+    FailExpected("an integer from -2147483648 to 2147483647");
+}
+
+template <>
+double JsonReader::As<double>() const {
+    if (!node_->is_number()) {
+        FailExpected("a number");
+    }
+    return node_->get<double>();
+}
+
+template <>
+float JsonReader::As<float>() const {
+    if (node_->is_number()) {
+        const auto value = node_->get<double>();
+        if (std::abs(value) <= static_cast<double>(std::numeric_limits<float>::max())) {
+            return static_cast<float>(value);
+        }
+    }
+    FailExpected("a number within the range of a 32-bit float");
+}
+
+template <>
+std::string JsonReader::As<std::string>() const {
+    if (!node_->is_string()) {
+        FailExpected("a string");
+    }
+    return node_->get<std::string>();
+}
+
+template <class Vector>
+Vector JsonReader::AsVector() const {
+    constexpr auto length = static_cast<size_t>(Vector::length());
+    if (!node_->is_array() || node_->size() != length) {
+        FailExpected("an array of " + std::to_string(length) + " numbers");
+    }
+    Vector vector{};
+    for (size_t i = 0; i < length; ++i) {
+        vector[static_cast<typename Vector::length_type>(i)] = (*this)[i].As<float>();
+    }
+    return vector;
+}
+
+template <>
+glm::vec2 JsonReader::As<glm::vec2>() const {
+    return AsVector<glm::vec2>();
+}
+
+template <>
+glm::vec3 JsonReader::As<glm::vec3>() const {
+    return AsVector<glm::vec3>();
+}
+
+template <>
+glm::vec4 JsonReader::As<glm::vec4>() const {
+    return AsVector<glm::vec4>();
+}
+
+}  // namespace platform

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+// Bad content, located: what() reads "file:line: message", "file: /json/pointer: message" or,
+// when neither is known, "file: message".
+class ContentError : public std::runtime_error {
+public:
+    static ContentError AtLine(std::string file, int32_t line, std::string_view message);
+    static ContentError AtPointer(std::string file, std::string pointer, std::string_view message);
+    static ContentError InFile(std::string file, std::string_view message);
+
+    const std::string& file() const { return file_; }
+    int32_t line() const { return line_; }                   // 0 when unknown
+    const std::string& pointer() const { return pointer_; }  // empty when unknown or the root
+    const std::string& message() const { return message_; }  // without the location
+
+private:
+    ContentError(std::string file, int32_t line, std::string pointer, std::string message);
+    std::string file_;
+    int32_t line_;
+    std::string pointer_;
+    std::string message_;
+};
+
+// Reads the files under content/. Every failure (missing file, unreadable file, malformed
+// JSON, binary junk) is a ContentError naming the file as it was asked for.
+class ContentLoader {
+public:
+    ContentLoader();
+    explicit ContentLoader(std::filesystem::path root);
+
+    // $ROADWISE_CONTENT_DIR when set, otherwise the content folder of the source tree.
+    static std::filesystem::path DefaultRoot();
+    const std::filesystem::path& root() const { return root_; }
+    void SetRoot(std::filesystem::path root) { root_ = std::move(root); }
+    std::filesystem::path PathOf(std::string_view relativePath) const;
+
+    // The whole file, byte for byte, except a leading UTF-8 byte-order mark.
+    std::string ReadText(std::string_view relativePath) const;
+    nlohmann::json LoadJson(std::string_view relativePath) const;
+    // Parse errors name fileName and the line of the error.
+    static nlohmann::json ParseJson(std::string_view text, std::string_view fileName);
+
+    static std::string_view LineSeparator() { return "\n"; }
+
+private:
+    std::filesystem::path root_;
+};
+
+// Checked access to one node of a parsed JSON document, so that every content reader reports
+// mistakes the same way: the file, the JSON pointer of the offending value and what was
+// expected. The document must outlive the readers made from it.
+class JsonReader {
+public:
+    JsonReader(std::string file, const nlohmann::json& root);
+    JsonReader(std::string file, nlohmann::json&& root) = delete;  // would dangle
+
+    const std::string& file() const { return *file_; }
+    const std::string& pointer() const { return pointer_; }
+    const nlohmann::json& json() const { return *node_; }
+
+    // Object members. Each throws when this node is not an object.
+    bool Has(std::string_view key) const;
+    JsonReader Field(std::string_view key) const;  // required, of any type
+    std::optional<JsonReader> Find(std::string_view key) const;
+    JsonReader Child(std::string_view key) const;         // required, an object
+    JsonReader RequireArray(std::string_view key) const;  // required, an array
+    template <class T>
+    T Require(std::string_view key) const {
+        return Field(key).As<T>();
+    }
+    // A missing key gives the fallback; a present key of the wrong type is still an error.
+    template <class T>
+    T Optional(std::string_view key, T fallback) const {
+        const std::optional<JsonReader> member = Find(key);
+        return member ? member->As<T>() : fallback;
+    }
+    // Index of the member's text in names; anything else reports "expected one of: ...".
+    size_t RequireOneOf(std::string_view key, std::span<const std::string_view> names) const;
+    void RejectUnknownKeys(std::initializer_list<std::string_view> allowed) const;
+    template <class Visit>  // visit(std::string_view key, const JsonReader& value)
+    void ForEachMember(Visit&& visit) const {
+        ExpectObject();
+        for (const auto& [key, value] : node_->items()) {
+            visit(std::string_view(key), Member(key, value));
+        }
+    }
+
+    // Array elements. Each throws when this node is not an array.
+    size_t size() const;
+    JsonReader operator[](size_t index) const;
+    template <class Visit>  // visit(const JsonReader& element)
+    void ForEachElement(Visit&& visit) const {
+        const size_t count = size();
+        for (size_t i = 0; i < count; ++i) {
+            visit((*this)[i]);
+        }
+    }
+
+    // This node as a value. Supported: bool, int32_t, float, double, std::string, and
+    // glm::vec2/vec3/vec4 written as arrays of numbers. Integers also accept whole-valued
+    // numbers such as 3.0; floats reject magnitudes beyond the float range.
+    template <class T>
+    T As() const = delete;
+    size_t AsOneOf(std::span<const std::string_view> names) const;
+
+    [[noreturn]] void Fail(std::string_view message) const;
+
+private:
+    JsonReader(std::shared_ptr<const std::string> file, const nlohmann::json* node,
+               std::string pointer);
+    JsonReader Member(std::string_view key, const nlohmann::json& value) const;
+    void ExpectObject() const;
+    [[noreturn]] void FailExpected(std::string_view expected) const;
+    template <class Vector>
+    Vector AsVector() const;
+
+    std::shared_ptr<const std::string> file_;
+    const nlohmann::json* node_;
+    std::string pointer_;
+};
+
+template <>
+bool JsonReader::As<bool>() const;
+template <>
+int32_t JsonReader::As<int32_t>() const;
+template <>
+float JsonReader::As<float>() const;
+template <>
+double JsonReader::As<double>() const;
+template <>
+std::string JsonReader::As<std::string>() const;
+template <>
+glm::vec2 JsonReader::As<glm::vec2>() const;
+template <>
+glm::vec3 JsonReader::As<glm::vec3>() const;
+template <>
+glm::vec4 JsonReader::As<glm::vec4>() const;
+
+}  // namespace platform
