@@ -1,0 +1,153 @@
+// The road: appending a segment with its whole spawn tree from the authored catalogue, the
+// recycling the player's car triggers, and the danger search traffic runs every frame.
+#include <benchmark/benchmark.h>
+
+#include <glm/glm.hpp>
+
+#include "allocation_counter.h"
+
+#include "platform/random.h"
+#include "platform/render/register_render_components.h"
+#include "platform/scene.h"
+#include "platform/template.h"
+#include "road/main_segment.h"
+#include "road/register_road_components.h"
+#include "road/segment_manager.h"
+#include "traffic/interactive_obstacle.h"
+#include "traffic/obstacle_manager.h"
+#include "traffic/register_traffic_components.h"
+
+namespace {
+
+// The game's road from the authored catalogue. Warming drives `recycles` segments and then
+// starts the same road again from the same seed: the drive that follows asks the pool for
+// exactly what it has already made, so the pool is warm for all of it.
+class Road {
+public:
+    static constexpr uint64_t kSeed = 7;
+
+    explicit Road(int32_t recycles) : random_(kSeed) {
+        platform::RegisterPlatformComponents();
+        platform::RegisterRenderComponents();
+        game::RegisterRoadComponents();
+        game::RegisterTrafficComponents();
+        platform::Random::SetGenerator(&random_);
+        auto& library = platform::TemplateLibrary::Instance();
+        scene.Instantiate(library.Load("templates/road/obstacle_manager"));
+        manager = scene.Instantiate(library.Load("templates/road/segment_manager"))
+                      .GetComponent<game::SegmentManager>();
+        registry = game::ObstacleManager::Instance.Get();
+        manager->Init();
+        for (int32_t i = 0; i < recycles; ++i) {
+            Recycle();
+        }
+        random_.Seed(kSeed);
+        manager->Init();
+    }
+    ~Road() { platform::Random::SetGenerator(nullptr); }
+
+    // What the player's car does on entering segment 2.
+    void Recycle() {
+        DropOldest();
+        manager->CreateSegment();
+        MoveBack();
+    }
+    void DropOldest() {
+        manager->DespawnSegment(0);
+        registry->RepositionEverything(1);
+        manager->segments.erase(manager->segments.begin());
+        manager->mainSegments.erase(manager->mainSegments.begin());
+    }
+    void MoveBack() {
+        const glm::vec3 car = manager->segments[1]->transform().TransformPoint(
+            manager->mainSegments[1]->GetPointOnSection(0, 0, 0.0f));
+        manager->RepositionEverything(-car);
+        scene.FlushDestroyed();
+    }
+
+    platform::SeededRandom random_;
+    platform::Scene scene;
+    game::SegmentManager* manager = nullptr;
+    game::ObstacleManager* registry = nullptr;
+};
+
+constexpr int32_t kCreateIterations = 2000;
+
+void BM_CreateSegment_WarmPool(benchmark::State& state) {
+    Road road(kCreateIterations);
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        road.DropOldest();
+        state.ResumeTiming();
+        const uint64_t before = bench::AllocationCount();
+        benchmark::DoNotOptimize(road.manager->CreateSegment());
+        allocations += bench::AllocationCount() - before;
+        state.PauseTiming();
+        road.MoveBack();
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_segment"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CreateSegment_WarmPool)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kCreateIterations)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_Recycle_10000(benchmark::State& state) {
+    Road road(10000);
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::AllocationCount();
+        for (int32_t i = 0; i < 10000; ++i) {
+            road.Recycle();
+        }
+        allocations += bench::AllocationCount() - before;
+    }
+    state.counters["allocs_per_recycle"] =
+        static_cast<double>(allocations) / (10000.0 * static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_Recycle_10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Registered objects spread over both lanes ahead of and behind the car, none of them in its
+// danger zone, so that the search walks the whole registry.
+void BM_DangerSearch(benchmark::State& state) {
+    platform::Scene scene;
+    auto& registry = scene.CreateObject("Registry").AddComponent<game::ObstacleManager>();
+    const auto count = static_cast<int32_t>(state.range(0));
+    for (int32_t i = 0; i < count; ++i) {
+        platform::GameObject& object = scene.CreateObject("Object");
+        object.transform().SetPosition(
+            {i % 2 == 0 ? 1.75f : -1.75f, 0.0f, 20.0f + static_cast<float>(i) * 3.0f});
+        auto& obstacle = object.AddComponent<game::InteractiveObstacle>();
+        obstacle.turningTimer = static_cast<float>(i % 2);
+        obstacle.speed = 10.0f;
+        obstacle.passable = i % 5 == 0;
+    }
+    platform::GameObject& carObject = scene.CreateObject("Car");
+    carObject.transform().SetPosition({1.75f, 0.0f, 0.0f});
+    auto& car = carObject.AddComponent<game::InteractiveObstacle>();
+    car.speed = 8.0f;
+    car.ObstacleLength = 4.0f;
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(registry.IsCarInDangerWithAnyOtherObject(car));
+    }
+    state.counters["allocs"] = static_cast<double>(bench::AllocationCount() - before);
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_DangerSearch)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Complexity(benchmark::oN)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include "road/bezier.h"
+
+#include "platform/template.h"
+
+namespace game {
+
+Bezier::Bezier() : bezier(std::make_shared<std::vector<glm::vec3>>()) {}
+
+void Bezier::ReadFields(platform::FieldReader& fields) {
+    fields.Read("EnableHandles", EnableHandles);
+    fields.Read("complexity", complexity);
+    fields.Read("bezier", *bezier);
+    if (const nlohmann::json* authored = fields.Take("points")) {
+        if (!authored->is_array()) {
+            fields.Fail("points", "expected an array of {point, helper1, helper2}");
+        }
+        points.clear();
+        for (const nlohmann::json& entry : *authored) {
+            BezierPoint point;
+            const auto read = [&](const char* key, glm::vec3& out) {
+                if (!entry.is_object() || !entry.contains(key) || !entry[key].is_array() ||
+                    entry[key].size() != 3) {
+                    fields.Fail("points", "expected an array of {point, helper1, helper2}");
+                }
+                for (int i = 0; i < 3; ++i) {
+                    if (!entry[key][static_cast<size_t>(i)].is_number()) {
+                        fields.Fail("points", "expected an array of {point, helper1, helper2}");
+                    }
+                    out[i] = entry[key][static_cast<size_t>(i)].get<float>();
+                }
+            };
+            read("point", point.point);
+            read("helper1", point.helper1);
+            read("helper2", point.helper2);
+            points.push_back(point);
+        }
+    }
+}
+
+}  // namespace game

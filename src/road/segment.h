@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+class TemplateAsset;
+}
+
+namespace game {
+
+// A template object a spawn node may create, with its weight.
+struct Segment {
+    Segment() = default;
+    explicit Segment(const platform::TemplateAsset* segmentPrefab, int32_t rngWeight = 1)
+        : prefab(segmentPrefab), rngWeight(rngWeight) {}
+
+    const platform::TemplateAsset* prefab = nullptr;
+    int32_t rngWeight = 1;
+};
+
+}  // namespace game

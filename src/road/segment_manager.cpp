@@ -1,0 +1,316 @@
+#include "road/segment_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/object_pool.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "platform/template.h"
+#include "presentation/camera_script.h"
+#include "road/main_segment.h"
+#include "road/segment_catalogue.h"
+#include "traffic/interactive_obstacle.h"
+#include "traffic/obstacle_manager.h"
+
+namespace game {
+
+namespace {
+
+constexpr size_t kWindowCapacity = 64;
+constexpr size_t kObstaclesPerSegment = 256;
+// Share of its gap to 1 that every type modifier recovers at each placement.
+constexpr float kRestorationPerPlacement = 0.1f;
+constexpr float kFarAway = 1000.0f;
+constexpr float kNoPointYet = 9999.0f;
+constexpr float kDegreesToRadians = 0.017453292f;
+
+}  // namespace
+
+void SegmentManager::OnCreated() {
+    Instance = this;
+    segments.reserve(kWindowCapacity);
+    mainSegments.reserve(kWindowCapacity);
+    obstacleScratch_.reserve(kObstaclesPerSegment);
+}
+
+void SegmentManager::ReadFields(platform::FieldReader& fields) {
+    std::string catalogue(kDefaultCatalogue);
+    fields.Read("catalogue", catalogue);
+    if (const nlohmann::json* start = fields.Take("startingSegment")) {
+        if (start->is_null()) {
+            startingSegment = nullptr;
+        } else if (!start->is_string()) {
+            fields.Fail("startingSegment", "expected the name of a segment template");
+        } else {
+            const std::string name = start->get<std::string>();
+            startingSegment = SegmentCatalogue::Load(catalogue).FindSegment(name);
+            if (startingSegment == nullptr) {
+                fields.Fail("startingSegment",
+                            "no segment template named \"" + name + "\" in " + catalogue);
+            }
+        }
+    }
+    fields.Read("StartingSegments", StartingSegments);
+    fields.Read("playerPrefab", playerPrefab);
+    fields.Read("carPrefab", carPrefab);
+}
+
+void SegmentManager::Init() {
+    Clear();
+    segmentTypeModifiers.fill(1.0f);
+    // Every road starts the same way, unturned, whatever the last road ended with.
+    lastSegment = nullptr;
+    for (int32_t i = 0; i < StartingSegments; ++i) {
+        CreateSegment();
+    }
+    SpawnPlayer();
+}
+
+void SegmentManager::SpawnPlayer() {
+    if (playerPrefab == nullptr) {
+        return;
+    }
+    platform::GameObject& player = scene().Instantiate(*playerPrefab);
+    playerInstance = player;
+    player.SetName("Player");
+    // The car issue calls the player's CarController::TeleportToCorrectPosition here.
+}
+
+void SegmentManager::Clear() {
+    platform::Scene& world = scene();
+    if (platform::GameObject* player = playerInstance.Get()) {
+        world.pool().DespawnPoolableChildren(*player);
+        world.DestroyNow(*player);
+    }
+    for (int32_t i = 0; i < static_cast<int32_t>(segments.size()); ++i) {
+        DespawnSegment(i);
+    }
+    segments.clear();
+    mainSegments.clear();
+    if (ObstacleManager* registry = ObstacleManager::Instance.Get()) {
+        registry->Clear();
+    }
+}
+
+const MainSegment* SegmentManager::ChooseNextTemplate() const {
+    const MainSegment* previous = lastSegment;
+    if (previous == nullptr || mainSegments.size() < 3) {
+        return startingSegment;
+    }
+    if (const MainSegment* drawn = previous->GetRandomNextSegment()) {
+        return drawn;
+    }
+    // No successor qualified (a draw at the very top of the sum, or every weight worn down to
+    // nothing). The road must go on: take the last successor the catalogue weights at all,
+    // which is also the one a draw at the top of the sum belongs to.
+    const auto& successors = previous->nextPossibleMainSegments;
+    for (auto entry = successors.rbegin(); entry != successors.rend(); ++entry) {
+        if (entry->rngWeight > 0 && entry->nextPossibleMainSegment != nullptr) {
+            return entry->nextPossibleMainSegment;
+        }
+    }
+    return startingSegment;
+}
+
+platform::GameObject* SegmentManager::CreateSegment() {
+    const MainSegment* previous = lastSegment;
+    const MainSegment* chosen = ChooseNextTemplate();
+    if (chosen == nullptr) {
+        return nullptr;
+    }
+    lastSegment = chosen;
+
+    const glm::vec3 entrance = chosen->Entrance.position;
+    const platform::GameObject* previousObject = lastSegmentObject.Get();
+    const glm::vec3 placement = previousObject != nullptr
+                                    ? previousObject->transform().TransformPoint(-entrance)
+                                    : -entrance;
+
+    platform::GameObject& created = chosen->SpawnSegment();
+    platform::Transform& transform = created.transform();
+    transform.SetPosition(placement);
+    transform.SetLocalEulerAngles(glm::vec3(0.0f));
+    if (previous != nullptr) {
+        transform.SetLocalEulerAngles(previous->Exit.angle);
+    }
+    transform.SetPosition(transform.position() + transform.rotation() * -entrance);
+
+    lastSegmentObject = created;
+    mainSegments.push_back(chosen);
+    segments.emplace_back(created);
+    const auto segmentNumber = static_cast<int32_t>(mainSegments.size()) - 1;
+    ApplySegmentParameters(created, segmentNumber);
+
+    segmentTypeModifiers[static_cast<size_t>(chosen->segmentType)] -= chosen->chanceReduction;
+    RestoreModifiers(kRestorationPerPlacement);
+
+    if (segments.size() > 3 && platform::Random::Range(0, 2) == 1) {
+        SpawnTrafficCar(segmentNumber);
+    }
+    return &created;
+}
+
+void SegmentManager::SpawnTrafficCar(int32_t segmentNumber) {
+    if (carPrefab == nullptr) {
+        return;
+    }
+    platform::GameObject& car =
+        scene().Instantiate(*carPrefab, glm::vec3(kFarAway), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    InteractiveObstacle* body = car.GetComponent<InteractiveObstacle>();
+    if (body != nullptr) {
+        body->segmentNumber = segmentNumber;
+    }
+    const float speedFactor = platform::Random::Range(0.66f, 1.0f);
+    // The car issue multiplies the CarController's maxSpeed by speedFactor here.
+    static_cast<void>(speedFactor);
+    if (platform::Random::Range(0, 2) == 0) {
+        if (body != nullptr) {
+            body->pathNumber = 1;
+            body->turningTimer = 1.0f;
+            body->rideForward = false;
+        }
+        car.SetName(car.name() + " Backward");
+    } else {
+        car.SetName(car.name() + " Forward");
+    }
+    // The car issue calls CarController::TeleportToCorrectPosition here.
+}
+
+void SegmentManager::AddSegment() {
+    CreateSegment();
+}
+
+void SegmentManager::DespawnSegment(int32_t segmentNumber) {
+    if (segmentNumber < 0 || segmentNumber >= static_cast<int32_t>(segments.size())) {
+        return;
+    }
+    platform::GameObject* segment = segments[static_cast<size_t>(segmentNumber)].Get();
+    if (segment == nullptr) {
+        return;
+    }
+    platform::Scene& world = segment->scene();
+    world.pool().DespawnPoolableChildren(*segment);
+    // What spawn nodes made without a template object is not the pool's: it goes now.
+    platform::Transform& root = segment->transform();
+    while (root.childCount() > 0) {
+        world.DestroyNow(root.GetChild(root.childCount() - 1).gameObject());
+    }
+    // The root itself goes back to the pool too, and counts as gone from here on.
+    if (lastSegmentObject == segments[static_cast<size_t>(segmentNumber)]) {
+        lastSegmentObject.Reset();
+    }
+    segments[static_cast<size_t>(segmentNumber)].Reset();
+    if (segment->sourceTemplate() != nullptr) {
+        world.pool().Despawn(*segment);
+    } else {
+        world.DestroyNow(*segment);
+    }
+}
+
+const MainSegment* SegmentManager::GetSegment(int32_t segmentNumber) const {
+    if (segmentNumber < 0 || segmentNumber >= static_cast<int32_t>(mainSegments.size())) {
+        return nullptr;
+    }
+    return mainSegments[static_cast<size_t>(segmentNumber)];
+}
+
+Theme SegmentManager::GetCurrentTheme() const {
+    return mainSegments.empty() ? Theme::City : mainSegments.front()->theme;
+}
+
+void SegmentManager::RepositionEverything(const glm::vec3& deltaPosition) {
+    for (const auto& entry : segments) {
+        if (platform::GameObject* segment = entry.Get()) {
+            segment->transform().Translate(deltaPosition);
+        }
+    }
+    if (CameraScript* camera = CameraScript::Instance.Get()) {
+        camera->transform().Translate(deltaPosition);
+    }
+}
+
+void SegmentManager::RestoreModifiers(float restorationAmount) {
+    for (float& modifier : segmentTypeModifiers) {
+        modifier = (1.0f - restorationAmount) * modifier + restorationAmount;
+    }
+}
+
+void SegmentManager::ApplySegmentParameters(platform::GameObject& objectToUpdate,
+                                            int32_t segmentNumber) {
+    const MainSegment* segment = GetSegment(segmentNumber);
+    if (segment == nullptr) {
+        return;
+    }
+    const platform::Transform& frame = objectToUpdate.transform();
+    obstacleScratch_.clear();
+    objectToUpdate.GetComponentsInChildren(obstacleScratch_);
+    for (InteractiveObstacle* obstacle : obstacleScratch_) {
+        if (!obstacle->isActiveAndEnabled()) {
+            continue;
+        }
+        // The path number is taken as authored: a road object placed in a template must name
+        // a lane path the template has. One that does not is left where it is.
+        if (obstacle->pathNumber < 0 || obstacle->pathNumber >= segment->PathCount()) {
+            continue;
+        }
+        const BezierPath& path = segment->Path[static_cast<size_t>(obstacle->pathNumber)];
+        const glm::vec3 position = obstacle->transform().position();
+        size_t nearest = 0;
+        size_t secondNearest = 0;
+        float nearestDistance = kNoPointYet;
+        float secondDistance = kNoPointYet;
+        for (size_t i = 0; i < path.PointCount(); ++i) {
+            const float distance = glm::distance(position, frame.TransformPoint(path.Point(i)));
+            if (distance < nearestDistance) {
+                secondNearest = nearest;
+                secondDistance = nearestDistance;
+                nearest = i;
+                nearestDistance = distance;
+            } else if (distance < secondDistance) {
+                secondNearest = i;
+                secondDistance = distance;
+            }
+        }
+        const size_t start = std::min(nearest, secondNearest);
+        const size_t end = std::max(nearest, secondNearest);
+        obstacle->segmentNumber = segmentNumber;
+        obstacle->sectionNumber = static_cast<int32_t>(start);
+        obstacle->sectionCovered =
+            GetDistanceFromLineToTarget(frame.TransformPoint(path.Point(start)),
+                                        frame.TransformPoint(path.Point(end)), position);
+    }
+    obstacleScratch_.clear();
+}
+
+float SegmentManager::GetDistanceFromLineToTarget(const glm::vec3& point1, const glm::vec3& point2,
+                                                  const glm::vec3& target) {
+    const glm::vec3 toTarget = target - point1;
+    const glm::vec3 line = point2 - point1;
+    const float denominator = std::sqrt(glm::dot(line, line) * glm::dot(toTarget, toTarget));
+    float angleDegrees = 0.0f;
+    if (denominator >= 1e-15f) {
+        const float cosine = std::clamp(glm::dot(line, toTarget) / denominator, -1.0f, 1.0f);
+        angleDegrees = std::acos(cosine) * 57.29578f;
+    }
+    return glm::length(toTarget) * std::cos(angleDegrees * kDegreesToRadians);
+}
+
+void SegmentManager::GetChildrenWithTag(
+    std::vector<platform::Ref<platform::GameObject>>& listToFill, platform::GameObject& parent,
+    std::string_view _tag) {
+    for (platform::Transform* child : parent.transform().children()) {
+        platform::GameObject& object = child->gameObject();
+        if (object.CompareTag(_tag)) {
+            listToFill.emplace_back(object);
+            platform::Log::Debug(object.name());
+        }
+        GetChildrenWithTag(listToFill, object, _tag);
+    }
+}
+
+}  // namespace game

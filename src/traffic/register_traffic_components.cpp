@@ -1,0 +1,17 @@
+#include "traffic/register_traffic_components.h"
+
+#include "platform/template.h"
+#include "traffic/interactive_obstacle.h"
+#include "traffic/obstacle_manager.h"
+#include "traffic/special_care_area.h"
+
+namespace game {
+
+void RegisterTrafficComponents() {
+    auto& registry = platform::ComponentRegistry::Instance();
+    registry.Register<InteractiveObstacle>("InteractiveObstacle");
+    registry.Register<SpecialCareArea>("SpecialCareArea");
+    registry.Register<ObstacleManager>("ObstacleManager");
+}
+
+}  // namespace game

@@ -1,0 +1,14 @@
+#include "traffic/special_care_area.h"
+
+#include "platform/template.h"
+
+namespace game {
+
+void SpecialCareArea::ReadFields(platform::FieldReader& fields) {
+    InteractiveObstacle::ReadFields(fields);
+    fields.Read("SpeedLimit", SpeedLimit);
+    fields.Read("SlowDuration", SlowDuration);
+    fields.Read("ScoreMultiplier", ScoreMultiplier);
+}
+
+}  // namespace game

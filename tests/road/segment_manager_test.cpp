@@ -1,0 +1,492 @@
+#include "road/segment_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/log.h"
+#include "platform/object_pool.h"
+#include "presentation/camera_script.h"
+#include "road/generic_segment.h"
+#include "road/main_segment.h"
+#include "road_fixtures.h"
+#include "traffic/interactive_obstacle.h"
+
+namespace {
+
+using game::GenericSegment;
+using game::InteractiveObstacle;
+using game::MainSegment;
+using game::NextSegment;
+using game::Segment;
+using game::SegmentManager;
+using game::SegmentType;
+using game::Theme;
+
+class SegmentManagerTest : public ::testing::Test {
+protected:
+    SegmentManagerTest() {
+        start.theme = Theme::Forest;
+        next.theme = Theme::Village;
+        other.theme = Theme::Valley;
+        manager.startingSegment = &start;
+    }
+
+    void ExpectScriptConsumed() {
+        EXPECT_FALSE(road.world.random.Mismatch()) << road.world.random.MismatchReport();
+        EXPECT_EQ(road.world.random.Remaining(), 0u);
+    }
+    // What the player's car does when it enters segment 2.
+    void Recycle() {
+        manager.DespawnSegment(0);
+        game::ObstacleManager::Instance->RepositionEverything(1);
+        manager.segments.erase(manager.segments.begin());
+        manager.mainSegments.erase(manager.mainSegments.begin());
+        manager.CreateSegment();
+    }
+    std::vector<std::string> WindowNames() const {
+        std::vector<std::string> names;
+        for (const MainSegment* segment : manager.mainSegments) {
+            names.push_back(segment->name);
+        }
+        return names;
+    }
+
+    road_test::RoadWorld road;
+    SegmentManager& manager = *road.manager;
+    MainSegment start = road_test::Straight("start", 20.0f);
+    MainSegment next = road_test::Straight("next", 20.0f);
+    MainSegment other = road_test::Straight("other", 20.0f);
+};
+
+TEST_F(SegmentManagerTest, CurrentTheme_IsCityForAnEmptyWindowAndOtherwiseTheOldestSegments) {
+    EXPECT_EQ(manager.GetCurrentTheme(), Theme::City);
+    manager.CreateSegment();
+    EXPECT_EQ(manager.GetCurrentTheme(), Theme::Forest);
+}
+
+TEST_F(SegmentManagerTest, GetSegment_AnswersNoneOutsideTheWindow) {
+    manager.CreateSegment();
+    manager.CreateSegment();
+    EXPECT_EQ(manager.GetSegment(-1), nullptr);
+    EXPECT_EQ(manager.GetSegment(0), &start);
+    EXPECT_EQ(manager.GetSegment(1), &start);
+    EXPECT_EQ(manager.GetSegment(2), nullptr);
+}
+
+TEST_F(SegmentManagerTest, FirstThreeSegments_UseTheStartingTemplate_LaterOnesAreDrawnByWeight) {
+    start.nextPossibleMainSegments = {NextSegment(&next, 1), NextSegment(&other, 1)};
+    next.nextPossibleMainSegments = {NextSegment(&other, 1)};
+    manager.StartingSegments = 5;
+    // Segment 4: successor draw, then the traffic draw; segment 5 the same.
+    road.world.random.QueueFloat(0.5f).QueueInt(0).QueueFloat(0.9f).QueueInt(0);
+    manager.Init();
+    EXPECT_EQ(WindowNames(),
+              (std::vector<std::string>{"start", "start", "start", "next", "other"}));
+    ExpectScriptConsumed();
+}
+
+TEST_F(SegmentManagerTest, WindowOfThreeOrLess_RecyclesOnlyTheStartingTemplate) {
+    start.nextPossibleMainSegments = {NextSegment(&next, 1)};
+    manager.StartingSegments = 3;
+    manager.Init();
+    for (int32_t i = 0; i < 5; ++i) {
+        Recycle();
+        EXPECT_EQ(WindowNames(), (std::vector<std::string>{"start", "start", "start"}));
+    }
+    EXPECT_EQ(road.world.random.drawCount(), 0u) << "no successor or traffic draw is made";
+}
+
+TEST_F(SegmentManagerTest, Recycling_KeepsTheWindowLengthAndLowersRegisteredSegmentNumbers) {
+    start.nextPossibleMainSegments = {NextSegment(&start, 1)};
+    manager.StartingSegments = 5;
+    manager.Init();
+    auto& car = road.world.scene.CreateObject("Car").AddComponent<InteractiveObstacle>();
+    car.segmentNumber = 2;
+    for (int32_t i = 0; i < 10; ++i) {
+        Recycle();
+        EXPECT_EQ(manager.segments.size(), 5u);
+        EXPECT_EQ(manager.mainSegments.size(), 5u);
+    }
+    EXPECT_EQ(car.segmentNumber, -8);
+    for (const auto& segment : manager.segments) {
+        EXPECT_TRUE(segment) << "every segment of the window exists";
+    }
+}
+
+TEST_F(SegmentManagerTest, Placement_JoinsTheLanesOfConsecutiveSegments) {
+    manager.CreateSegment();
+    manager.CreateSegment();
+    // The first road's first segment stands at minus twice its entrance.
+    EXPECT_EQ(manager.segments[0]->transform().position(), glm::vec3(0, 0, 20));
+    EXPECT_EQ(manager.segments[1]->transform().position(), glm::vec3(0, 0, 40));
+    for (int32_t lane = 0; lane < 2; ++lane) {
+        const auto& path = start.Path[static_cast<size_t>(lane)];
+        const glm::vec3 end =
+            manager.segments[0]->transform().TransformPoint(path.Point(path.PointCount() - 1));
+        const glm::vec3 begin = manager.segments[1]->transform().TransformPoint(path.Point(0));
+        EXPECT_LT(glm::distance(end, begin), 1e-5f) << "lane " << lane;
+    }
+}
+
+TEST_F(SegmentManagerTest, Placement_TurnsEachSegmentOutrightToThePreviousExitAngle) {
+    start.Exit.angle = {0, 90, 0};
+    for (int32_t i = 0; i < 3; ++i) {
+        manager.CreateSegment();
+    }
+    const struct {
+        glm::vec3 position;
+        float heading;
+    } expected[] = {{{0, 0, 20}, 0.0f}, {{10, 0, 30}, 90.0f}, {{30, 0, 30}, 90.0f}};
+    for (size_t i = 0; i < 3; ++i) {
+        const platform::Transform& t = manager.segments[i]->transform();
+        EXPECT_NEAR(glm::distance(t.position(), expected[i].position), 0.0f, 1e-4f)
+            << "segment " << i;
+        EXPECT_NEAR(t.eulerAngles().y, expected[i].heading, 1e-3f) << "segment " << i;
+    }
+}
+
+TEST_F(SegmentManagerTest, Clear_KeepsTheLastTemplate_SoOnlyInitStartsAFreshRoadUnturned) {
+    start.Exit.angle = {0, 90, 0};
+    manager.CreateSegment();
+    manager.Clear();
+    EXPECT_TRUE(manager.segments.empty());
+    EXPECT_TRUE(manager.mainSegments.empty());
+    EXPECT_EQ(manager.lastSegment, &start);
+    EXPECT_FALSE(manager.lastSegmentObject) << "the destroyed segment counts as absent";
+
+    manager.CreateSegment();
+    EXPECT_NEAR(manager.segments[0]->transform().eulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(manager.segments[0]->transform().position(), glm::vec3(10, 0, 10)),
+                0.0f, 1e-4f);
+
+    manager.StartingSegments = 1;
+    manager.Init();
+    EXPECT_EQ(manager.segments[0]->transform().eulerAngles().y, 0.0f);
+    EXPECT_EQ(manager.segments[0]->transform().position(), glm::vec3(0, 0, 20));
+}
+
+TEST_F(SegmentManagerTest, Clear_RemovesThePlayerTheRoadAndEveryRegisteredObject) {
+    manager.playerPrefab = &road_test::EmptyTemplate("test/manager/player");
+    manager.StartingSegments = 2;
+    manager.Init();
+    platform::Ref<platform::GameObject> player = manager.playerInstance;
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->name(), "Player");
+    road.world.scene.CreateObject("Stray").AddComponent<InteractiveObstacle>();
+    platform::Ref<platform::GameObject> first = manager.segments[0];
+
+    manager.Clear();
+    EXPECT_FALSE(player);
+    EXPECT_FALSE(first->activeInHierarchy()) << "back in the pool";
+    EXPECT_TRUE(game::ObstacleManager::Instance->obstacles.empty());
+    EXPECT_EQ(road.world.scene.Find("Stray"), nullptr);
+}
+
+TEST_F(SegmentManagerTest, Init_RestartsTheModifiersAndReplacesThePlayer) {
+    manager.playerPrefab = &road_test::EmptyTemplate("test/manager/player");
+    manager.StartingSegments = 1;
+    manager.segmentTypeModifiers.fill(0.2f);
+    manager.Init();
+    platform::Ref<platform::GameObject> firstPlayer = manager.playerInstance;
+    for (size_t type = 0; type < manager.segmentTypeModifiers.size(); ++type) {
+        EXPECT_FLOAT_EQ(manager.segmentTypeModifiers[type], 1.0f) << "type " << type;
+    }
+    manager.Init();
+    EXPECT_FALSE(firstPlayer);
+    EXPECT_TRUE(manager.playerInstance);
+}
+
+TEST_F(SegmentManagerTest, RestoreModifiers_RecoversATenthOfTheGapAtEachPlacement) {
+    manager.segmentTypeModifiers.fill(1.0f);
+    manager.segmentTypeModifiers[static_cast<size_t>(SegmentType::left)] = 0.5f;
+    manager.segmentTypeModifiers[static_cast<size_t>(SegmentType::right)] = -1.0f;
+    const float expectedLeft[] = {0.55f, 0.595f, 0.6355f};
+    const float expectedRight[] = {-0.8f, -0.62f, -0.458f};
+    for (size_t i = 0; i < 3; ++i) {
+        manager.RestoreModifiers(0.1f);
+        EXPECT_NEAR(manager.segmentTypeModifiers[static_cast<size_t>(SegmentType::left)],
+                    expectedLeft[i], 1e-6f);
+        EXPECT_NEAR(manager.segmentTypeModifiers[static_cast<size_t>(SegmentType::right)],
+                    expectedRight[i], 1e-6f);
+        EXPECT_FLOAT_EQ(manager.segmentTypeModifiers[static_cast<size_t>(SegmentType::none)], 1.0f);
+    }
+}
+
+TEST_F(SegmentManagerTest, Placement_LowersThePlacedTypeThenRestoresEveryType) {
+    start.chanceReduction = 0.3f;
+    manager.segmentTypeModifiers[static_cast<size_t>(SegmentType::rails)] = 0.5f;
+    manager.CreateSegment();
+    EXPECT_NEAR(manager.segmentTypeModifiers[static_cast<size_t>(SegmentType::straight)], 0.73f,
+                1e-6f);
+    EXPECT_NEAR(manager.segmentTypeModifiers[static_cast<size_t>(SegmentType::rails)], 0.55f,
+                1e-6f);
+    start.chanceReduction = 2.0f;
+    manager.CreateSegment();
+    EXPECT_NEAR(manager.segmentTypeModifiers[static_cast<size_t>(SegmentType::straight)], -1.043f,
+                1e-5f)
+        << "modifiers are not clamped";
+}
+
+class SuccessorFallbackTest : public SegmentManagerTest {
+protected:
+    void PlaceThree() {
+        for (int32_t i = 0; i < 3; ++i) {
+            manager.CreateSegment();
+        }
+    }
+};
+
+TEST_F(SuccessorFallbackTest, DrawAtTheSum_TakesTheLastWeightedSuccessor) {
+    start.nextPossibleMainSegments = {NextSegment(&next, 2), NextSegment(&other, 2),
+                                      NextSegment(&next, 0)};
+    PlaceThree();
+    road.world.random.QueueFloat(4.0f).QueueInt(0);
+    manager.CreateSegment();
+    EXPECT_EQ(manager.mainSegments.back(), &other);
+    ExpectScriptConsumed();
+}
+
+TEST_F(SuccessorFallbackTest, NoWeightedSuccessor_StartsOverWithTheStartingTemplate) {
+    start.nextPossibleMainSegments = {NextSegment(&next, 0)};
+    PlaceThree();
+    road.world.random.QueueFloat(0.0f).QueueInt(0);
+    manager.CreateSegment();
+    EXPECT_EQ(manager.mainSegments.back(), &start);
+
+    start.nextPossibleMainSegments.clear();
+    road.world.random.QueueFloat(0.0f).QueueInt(0);
+    manager.CreateSegment();
+    EXPECT_EQ(manager.mainSegments.back(), &start);
+    ExpectScriptConsumed();
+}
+
+TEST_F(SuccessorFallbackTest, ModifiersWornDownToNothing_StillFollowTheCatalogue) {
+    next.segmentType = SegmentType::left;
+    start.nextPossibleMainSegments = {NextSegment(&next, 3)};
+    PlaceThree();
+    manager.segmentTypeModifiers[static_cast<size_t>(SegmentType::left)] = -0.5f;
+    road.world.random.QueueFloat(-1.5f).QueueInt(0);
+    manager.CreateSegment();
+    EXPECT_EQ(manager.mainSegments.back(), &next);
+    ExpectScriptConsumed();
+}
+
+class TrafficTest : public SegmentManagerTest {
+protected:
+    TrafficTest() {
+        start.nextPossibleMainSegments = {NextSegment(&start, 1)};
+        manager.carPrefab = &road_test::Template(
+            "test/manager/car",
+            {{"name", "Car"},
+             {"components", {{{"type", "InteractiveObstacle"}, {"pathNumber", 0}}}}});
+        for (int32_t i = 0; i < 3; ++i) {
+            manager.CreateSegment();
+        }
+    }
+    std::vector<InteractiveObstacle*> Cars() {
+        std::vector<InteractiveObstacle*> cars;
+        road.world.scene.FindComponents(cars);
+        return cars;
+    }
+};
+
+TEST_F(TrafficTest, NoCarOnTheFirstThreeSegments_ThenOneOnAHalfDraw) {
+    EXPECT_TRUE(Cars().empty());
+    EXPECT_EQ(road.world.random.drawCount(), 0u);
+    road.world.random.QueueFloat(0.0f).QueueInt(0);
+    manager.CreateSegment();
+    EXPECT_TRUE(Cars().empty());
+    ExpectScriptConsumed();
+}
+
+TEST_F(TrafficTest, CarOnTheNewSegment_RidesEitherWay) {
+    const struct {
+        int32_t direction;
+        int32_t pathNumber;
+        bool rideForward;
+        const char* suffix;
+    } cases[] = {{0, 1, false, " Backward"}, {1, 0, true, " Forward"}};
+    for (const auto& c : cases) {
+        road.world.random.QueueFloat(0.0f).QueueInt(1).QueueFloat(0.8f).QueueInt(c.direction);
+        manager.CreateSegment();
+        InteractiveObstacle* car = Cars().back();
+        EXPECT_EQ(car->segmentNumber, static_cast<int32_t>(manager.segments.size()) - 1);
+        EXPECT_EQ(car->pathNumber, c.pathNumber);
+        EXPECT_FLOAT_EQ(car->turningTimer, static_cast<float>(c.pathNumber));
+        EXPECT_EQ(car->rideForward, c.rideForward);
+        EXPECT_EQ(car->gameObject().name(), std::string("Car") + c.suffix);
+        EXPECT_EQ(car->gameObject().transform().parent(), nullptr) << "cars are root objects";
+    }
+    ExpectScriptConsumed();
+}
+
+TEST_F(SegmentManagerTest, DespawnSegment_ReturnsTheSegmentAndItsContentAtOnce) {
+    const platform::TemplateAsset& tree = road_test::EmptyTemplate("test/manager/tree");
+    GenericSegment leaf;
+    leaf.possibleSegments = {Segment(&tree)};
+    GenericSegment content;
+    content.possibleSegments.clear();  // an empty node: not the pool's
+    content.Subsegments = {game::Subsegment({0, 0, 1}, &leaf)};
+    start.segment = &content;
+    road.world.random.QueueFloat(0.5f).QueueInt(0).QueueFloat(0.5f).QueueInt(0);
+    manager.CreateSegment();
+    manager.CreateSegment();
+    platform::Ref<platform::GameObject> first = manager.segments[0];
+    platform::Ref<platform::GameObject> spawnPoint = &first->transform().GetChild(1).gameObject();
+    ASSERT_EQ(spawnPoint->name(), "Spawn point");
+    manager.DespawnSegment(0);
+    EXPECT_FALSE(manager.segments[0]) << "the entry counts as gone";
+    EXPECT_EQ(manager.segments.size(), 2u) << "the caller removes the entries";
+    EXPECT_FALSE(first->activeInHierarchy());
+    EXPECT_EQ(first->transform().childCount(), 0);
+    EXPECT_FALSE(spawnPoint) << "destroyed at once";
+    EXPECT_EQ(road.world.scene.pool().SpareCount(tree), 1);
+    EXPECT_EQ(road.world.scene.pool().SpareCount(
+                  *platform::TemplateLibrary::Instance().Find(MainSegment::kRootTemplate)),
+              1);
+    manager.DespawnSegment(0);
+    manager.DespawnSegment(7);
+    ExpectScriptConsumed();
+}
+
+TEST_F(SegmentManagerTest, NewSegment_ReusesAReturnedRootUnderItsOwnName) {
+    manager.CreateSegment();
+    platform::Ref<platform::GameObject> root = manager.segments[0];
+    manager.DespawnSegment(0);
+    manager.segments.clear();
+    manager.mainSegments.clear();
+    next.name = "a template with a longer name than before";
+    manager.startingSegment = &next;
+    manager.CreateSegment();
+    EXPECT_EQ(manager.segments[0], root);
+    EXPECT_EQ(root->name(), next.name);
+    EXPECT_TRUE(root->activeInHierarchy());
+    EXPECT_EQ(root->transform().parent(), nullptr);
+    EXPECT_FALSE(manager.lastSegmentObject == platform::Ref<platform::GameObject>())
+        << "the new segment is the last one";
+}
+
+TEST_F(SegmentManagerTest, RepositionEverything_MovesTheSegmentsAndTheCameraOnly) {
+    manager.CreateSegment();
+    platform::GameObject& camera = road.world.scene.CreateObject("Camera");
+    camera.transform().SetPosition({0, 5, -8});
+    camera.AddComponent<game::CameraScript>();
+    platform::GameObject& bystander = road.world.scene.CreateObject("Bystander");
+    manager.RepositionEverything({1, 0, -20});
+    EXPECT_EQ(manager.segments[0]->transform().position(), glm::vec3(1, 0, 0));
+    EXPECT_EQ(camera.transform().position(), glm::vec3(1, 5, -28));
+    EXPECT_EQ(bystander.transform().position(), glm::vec3(0));
+}
+
+TEST(SegmentManagerGeometryTest, DistanceFromLineToTarget_IsTheSignedFootPointAlongTheLine) {
+    const struct {
+        glm::vec3 point1, point2, target;
+        float expected;
+    } cases[] = {
+        {{0, 0, 0}, {0, 0, 10}, {1, 0, 3}, 3.0f},
+        {{0, 0, 0}, {0, 0, 10}, {0, 0, -2}, -2.0f},
+        {{0, 0, 0}, {0, 0, 10}, {5, 0, 0}, 0.0f},
+        {{0, 0, 0}, {0, 0, 10}, {0, 0, 14}, 14.0f},
+        {{1, 0, 1}, {4, 0, 5}, {4, 0, 5}, 5.0f},
+        {{2, 0, 2}, {2, 0, 2}, {5, 0, 6}, 5.0f},  // no line: the distance to the target
+        {{2, 0, 2}, {9, 0, 2}, {2, 0, 2}, 0.0f},  // target on point1
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(SegmentManager::GetDistanceFromLineToTarget(c.point1, c.point2, c.target),
+                    c.expected, 1e-4f);
+    }
+}
+
+class RoadPositionTest : public SegmentManagerTest {
+protected:
+    // A segment whose lane 0 runs along `points`, placed with its scene object at `origin`.
+    platform::GameObject& PlaceBent(std::vector<glm::vec3> points, const glm::vec3& origin) {
+        bent.Path.clear();
+        bent.Path.emplace_back(std::move(points));
+        bent.Path.emplace_back(std::vector<glm::vec3>{{-10, 0, 0}, {-10, 0, 100}});
+        platform::GameObject& object = road.world.scene.CreateObject("Bent");
+        object.transform().SetPosition(origin);
+        manager.mainSegments = {&start, &bent};
+        manager.segments = {nullptr, object};
+        return object;
+    }
+    InteractiveObstacle& ObjectAt(platform::GameObject& segment, const glm::vec3& world,
+                                  int32_t path = 0) {
+        platform::GameObject& object =
+            road.world.scene.CreateObject("Object", &segment.transform());
+        object.transform().SetPosition(world);
+        auto& obstacle = object.AddComponent<InteractiveObstacle>();
+        obstacle.pathNumber = path;
+        obstacle.segmentNumber = 9;
+        return obstacle;
+    }
+    MainSegment bent;
+};
+
+TEST_F(RoadPositionTest, RoadPosition_IsTheLowerOfTheTwoNearestPointsAndTheDistanceAlongThem) {
+    platform::GameObject& segment = PlaceBent(
+        {{0, 0, 0}, {0, 0, 10}, {0, 0, 20}, {0, 0, 30}, {0, 0, 40}, {0, 0, 50}}, {100, 0, 0});
+    InteractiveObstacle& nearerThree = ObjectAt(segment, {100.5f, 0, 34});
+    InteractiveObstacle& nearerFour = ObjectAt(segment, {100.5f, 0, 36});
+    InteractiveObstacle& otherLane = ObjectAt(segment, {90, 0, 70}, 1);
+    manager.ApplySegmentParameters(segment, 1);
+    const struct {
+        const InteractiveObstacle* object;
+        int32_t section;
+        float covered;
+    } cases[] = {{&nearerThree, 3, 4.0f}, {&nearerFour, 3, 6.0f}, {&otherLane, 0, 70.0f}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.object->segmentNumber, 1);
+        EXPECT_EQ(c.object->sectionNumber, c.section);
+        EXPECT_NEAR(c.object->sectionCovered, c.covered, 1e-4f);
+    }
+    EXPECT_EQ(otherLane.pathNumber, 1) << "the lane stays as authored";
+}
+
+TEST_F(RoadPositionTest, BesideASharpBend_TheNearestPointsNeedNotBeNeighbours) {
+    platform::GameObject& segment = PlaceBent(
+        {{0, 0, -10}, {0, 0, 0}, {0, 0, 10}, {0, 0, 20}, {10, 0, 20}, {10, 0, 10}, {10, 0, 0}},
+        {0, 0, 0});
+    InteractiveObstacle& object = ObjectAt(segment, {4, 0, 11});
+    manager.ApplySegmentParameters(segment, 1);
+    EXPECT_EQ(object.sectionNumber, 2);
+    EXPECT_NEAR(object.sectionCovered, 4.0f, 1e-4f) << "measured along the line from point 2 to 5";
+}
+
+TEST_F(RoadPositionTest, InactiveObjects_KeepTheirRoadPosition) {
+    platform::GameObject& segment = PlaceBent({{0, 0, 0}, {0, 0, 10}}, {0, 0, 0});
+    InteractiveObstacle& hidden = ObjectAt(segment, {0, 0, 5});
+    hidden.gameObject().SetActive(false);
+    InteractiveObstacle& switchedOff = ObjectAt(segment, {0, 0, 5});
+    switchedOff.SetEnabled(false);
+    manager.ApplySegmentParameters(segment, 1);
+    EXPECT_EQ(hidden.segmentNumber, 9);
+    EXPECT_EQ(switchedOff.segmentNumber, 9);
+}
+
+TEST(SegmentManagerUtilityTest, ChildrenWithTag_AreFoundDepthFirstAndLogged) {
+    platform_test::World world;
+    platform::GameObject& root = world.scene.CreateObject("Root");
+    root.SetTag("Poolable");
+    auto make = [&](const char* name, platform::GameObject& parent,
+                    const char* tag) -> platform::GameObject& {
+        platform::GameObject& object = world.scene.CreateObject(name, &parent.transform());
+        object.SetTag(tag);
+        return object;
+    };
+    platform::GameObject& a = make("A", root, "Poolable");
+    platform::GameObject& b = make("B", a, "Untagged");
+    make("C", b, "Poolable");
+    make("D", root, "Poolable");
+    platform::LogCapture log;
+    std::vector<platform::Ref<platform::GameObject>> found;
+    SegmentManager::GetChildrenWithTag(found, root, "Poolable");
+    std::vector<std::string> names;
+    for (const auto& object : found) {
+        names.push_back(object->name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "C", "D"}));
+    ASSERT_EQ(log.entries().size(), 3u);
+    EXPECT_EQ(log.entries()[1].message, "C");
+}
+
+}  // namespace
