@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+#include <glm/vec4.hpp>
+
+#include "platform/ui/font.h"
+#include "platform/ui/glyph_atlas.h"
+#include "platform/ui/text_layout.h"
+
+namespace platform {
+
+class ContentLoader;
+
+// The UI's shared assets: the two faces of the font, the glyph atlas and the icon atlas, whose
+// sprites are named "icons/<recipe>" in the sprite library.
+class UiAssets {
+public:
+    static constexpr const char* kRegularFontPath = "fonts/DejaVuSans.ttf";
+    static constexpr const char* kBoldFontPath = "fonts/DejaVuSans-Bold.ttf";
+    static constexpr const char* kIconList = "icons/icons.json";
+    static constexpr uint32_t kRegularFontId = 0;
+    static constexpr uint32_t kBoldFontId = 1;
+
+    static UiAssets& Instance();
+
+    // Reads the fonts and draws the icons; later calls do nothing. Throws ContentError.
+    void Load(const ContentLoader& loader);
+    bool loaded() const { return regular_ != nullptr; }
+
+    const Font* regularFont() const { return regular_.get(); }
+    const Font* boldFont() const { return bold_.get(); }
+    TextFonts fonts() const { return TextFonts{regular_.get(), bold_.get()}; }
+    uint32_t FontIdOf(bool bold) const { return bold ? kBoldFontId : kRegularFontId; }
+
+    // Null until loaded.
+    GlyphAtlas* glyphAtlas() { return glyphs_.get(); }
+    // The texture and texel that untextured widgets draw with (0 and any uv before loading:
+    // a draw list's texture 0 is plain white).
+    uint32_t whiteTextureId() const;
+    glm::vec4 whiteUv() const;
+
+private:
+    std::unique_ptr<Font> regular_;
+    std::unique_ptr<Font> bold_;
+    std::unique_ptr<GlyphAtlas> glyphs_;
+};
+
+}  // namespace platform
