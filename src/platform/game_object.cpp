@@ -10,11 +10,9 @@ GameObject::GameObject(Scene& scene, std::string name)
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    if (destroyed_) {
-        return false;
-    }
+    // An object being destroyed counts as inactive, and so does anything put under it meanwhile.
     for (const Transform* t = &transform_; t != nullptr; t = t->parent()) {
-        if (!t->gameObject().activeSelf_) {
+        if (!t->gameObject().activeSelf_ || t->gameObject().destroyed_) {
             return false;
         }
     }

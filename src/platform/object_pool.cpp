@@ -23,8 +23,8 @@ GameObject& ObjectPool::Spawn(const TemplateAsset& asset, const glm::vec3& posit
     while (!spares.empty()) {
         GameObject* instance = spares.back().Get();
         spares.pop_back();
-        if (instance == nullptr) {
-            continue;  // destroyed while parked
+        if (instance == nullptr || instance->pendingDestroy_) {
+            continue;  // destroyed while parked, or about to be at the end of this frame
         }
         // Parked instances may still be active themselves (pre-warmed under the inactive
         // root): switch them off first so the enabling hooks see the new pose.
@@ -38,8 +38,8 @@ GameObject& ObjectPool::Spawn(const TemplateAsset& asset, const glm::vec3& posit
 }
 
 void ObjectPool::Despawn(GameObject& instance) {
-    if (instance.destroyed()) {
-        return;
+    if (instance.destroyed() || IsParked(instance)) {
+        return;  // parking it twice would hand it out twice
     }
     const TemplateAsset* asset = instance.sourceTemplate();
     if (asset == nullptr) {
@@ -52,6 +52,11 @@ void ObjectPool::Despawn(GameObject& instance) {
     }
     instance.transform().SetParent(&root().transform(), false);
     spares_[asset].emplace_back(instance);
+}
+
+bool ObjectPool::IsParked(const GameObject& instance) const {
+    const GameObject* parking = root_.Get();
+    return parking != nullptr && instance.transform().parent() == &parking->transform();
 }
 
 void ObjectPool::DespawnPoolableChildren(GameObject& parent) {

@@ -39,6 +39,8 @@ public:
     GameObject& root();
 
 private:
+    bool IsParked(const GameObject& instance) const;
+
     Scene& scene_;
     Ref<GameObject> root_;
     std::unordered_map<const TemplateAsset*, std::vector<Ref<GameObject>>> spares_;

@@ -144,35 +144,41 @@ void Physics::Step() {
     }
     pairs_.swap(nextPairs_);
 
-    for (const Event& event : events_) {
-        if (BoxCollider* a = event.a.Get(); a != nullptr) {
-            if (BoxCollider* b = event.b.Get(); b != nullptr) {
-                Deliver(*a, *b, event.entered);
-            }
-        }
-        if (BoxCollider* b = event.b.Get(); b != nullptr) {
-            if (BoxCollider* a = event.a.Get(); a != nullptr) {
-                Deliver(*b, *a, event.entered);
+    // Every leave before any enter, so that an object crossing from one volume into the next
+    // hears them in that order whatever the slots of the colliders.
+    for (const bool entered : {false, true}) {
+        for (const Event& event : events_) {
+            if (event.entered == entered) {
+                Deliver(event.a, event.b, entered);
+                Deliver(event.b, event.a, entered);
             }
         }
     }
 }
 
-void Physics::Deliver(BoxCollider& receiver, BoxCollider& other, bool entered) {
-    GameObject& object = receiver.gameObject();
-    const auto& list = object.components();
-    for (size_t k = 0; k < list.size(); ++k) {
+bool Physics::StillPaired(const BoxCollider& a, const BoxCollider& b, bool entered) const {
+    // An earlier receiver may have switched either side off (or off and on again, which drops
+    // the pair): then the pair has left without an event, and nobody hears of it any more.
+    return a.isActiveAndEnabled() && b.isActiveAndEnabled() && (!entered || AreTouching(a, b));
+}
+
+void Physics::Deliver(const Ref<BoxCollider>& receiverRef, const Ref<BoxCollider>& otherRef,
+                      bool entered) {
+    BoxCollider* receiver = receiverRef.Get();
+    BoxCollider* other = otherRef.Get();
+    if (receiver == nullptr || other == nullptr) {
+        return;
+    }
+    const auto& list = receiver->gameObject().components();
+    for (size_t k = 0; k < list.size() && StillPaired(*receiver, *other, entered); ++k) {
         Component* component = list[k].get();
         if (!component->isActiveAndEnabled()) {
             continue;
         }
         if (entered) {
-            component->OnTriggerEntered(other);
+            component->OnTriggerEntered(*other);
         } else {
-            component->OnTriggerLeft(other);
-        }
-        if (!other.isActiveAndEnabled() || !receiver.isActiveAndEnabled()) {
-            return;  // one side left during the delivery
+            component->OnTriggerLeft(*other);
         }
     }
 }

@@ -35,7 +35,8 @@ private:
         bool entered;
     };
     static uint64_t Key(const BoxCollider& a, const BoxCollider& b);
-    static void Deliver(BoxCollider& receiver, BoxCollider& other, bool entered);
+    bool StillPaired(const BoxCollider& a, const BoxCollider& b, bool entered) const;
+    void Deliver(const Ref<BoxCollider>& receiver, const Ref<BoxCollider>& other, bool entered);
 
     std::vector<BoxCollider*> colliders_;
     std::vector<Entry> entries_;

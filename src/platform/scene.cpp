@@ -22,6 +22,7 @@ Scene::Scene() : physics_(std::make_unique<Physics>()), pool_(std::make_unique<O
     components_.reserve(4096);
     pendingObjectDestroys_.reserve(256);
     pendingComponentDestroys_.reserve(64);
+    ownersToTrim_.reserve(64);
     graveyard_.reserve(256);
     routines_.reserve(64);
     current_ = this;
@@ -95,17 +96,23 @@ void Scene::SetLive(Component& component, bool live) {
 }
 
 void Scene::RefreshLiveness(GameObject& root) {
-    const bool active = root.activeInHierarchy();
+    // The hooks run from here may switch objects on or off, destroy or move them, so each
+    // component's state is read afresh instead of from the state when the walk began.
     auto& list = root.components_;
     for (size_t i = 0; i < list.size(); ++i) {
         Component& component = *list[i];
         if (component.created_) {
-            SetLive(component, active && component.enabled_ && !component.destroyed_);
+            SetLive(component,
+                    component.enabled_ && !component.destroyed_ && root.activeInHierarchy());
         }
     }
     const auto& children = root.transform_.children();
-    for (size_t i = 0; i < children.size(); ++i) {
-        RefreshLiveness(children[i]->gameObject());
+    for (size_t i = 0; i < children.size();) {
+        Transform* const child = children[i];
+        RefreshLiveness(child->gameObject());
+        // A hook that took a child out of the list shifted the rest: walk it again from the
+        // start (children already in the right state hear nothing twice).
+        i = i < children.size() && children[i] == child ? i + 1 : 0;
     }
 }
 
@@ -125,6 +132,9 @@ void Scene::Destroy(Component& component) {
 }
 
 void Scene::MarkDestroyedRecursive(GameObject& object, std::vector<GameObject*>& out) {
+    if (object.destroyed_) {
+        return;  // a destroy already under way (whose hook destroys an ancestor) owns it
+    }
     object.destroyed_ = true;
     out.push_back(&object);
     for (Transform* child : object.transform_.children()) {
@@ -150,7 +160,31 @@ void Scene::DestroyNow(GameObject& object) {
             DestroyComponentNow(*victim->components_[i], false);
         }
     }
-    object.transform_.DetachFromParent();
+    // The hooks may have put new components or objects on the doomed tree; they go with it,
+    // or they would be left pointing at owners about to be freed.
+    for (GameObject* victim : doomed) {
+        for (size_t i = 0; i < victim->components_.size(); ++i) {
+            DestroyComponentNow(*victim->components_[i], false);
+        }
+        const auto& children = victim->transform_.children();
+        for (size_t i = 0; i < children.size();) {
+            GameObject& child = children[i]->gameObject();
+            if (child.destroyed_) {
+                ++i;
+            } else {
+                DestroyNow(child);
+                i = 0;  // its hooks may have changed this list too
+            }
+        }
+    }
+    // Take the tree off the live world: its root, and any doomed object a hook moved under a
+    // live parent.
+    for (GameObject* victim : doomed) {
+        const Transform* parent = victim->transform_.parent();
+        if (parent != nullptr && !parent->gameObject().destroyed_) {
+            victim->transform_.DetachFromParent();
+        }
+    }
     for (GameObject* victim : doomed) {
         detail::ObjectSlots().Release(victim->slotIndex_);
         auto& owned = objects_[victim->sceneIndex_];
@@ -164,6 +198,9 @@ void Scene::DestroyComponentNow(Component& component, bool detachFromObject) {
         return;
     }
     SetLive(component, false);
+    if (component.destroyed_) {
+        return;  // its disabling hook destroyed it
+    }
     component.destroyed_ = true;
     if (component.created_) {
         component.OnDestroyed();
@@ -172,12 +209,25 @@ void Scene::DestroyComponentNow(Component& component, bool detachFromObject) {
     components_[component.sceneIndex_] = nullptr;
     ++freeComponentSlots_;
     if (detachFromObject) {
-        auto& list = component.owner_->components_;
-        auto it = std::find_if(list.begin(), list.end(),
-                               [&](const auto& owned) { return owned.get() == &component; });
-        componentGraveyard_.push_back(std::move(*it));
-        list.erase(it);
+        // The owner's list may be being walked right now (a hook destroying a sibling), so the
+        // component leaves it at the end of the frame; look-ups skip it until then.
+        ownersToTrim_.emplace_back(*component.owner_);
     }
+}
+
+void Scene::TrimDestroyedComponents() {
+    for (const Ref<GameObject>& ownerRef : ownersToTrim_) {
+        if (GameObject* owner = ownerRef.Get()) {
+            auto& list = owner->components_;
+            for (auto& owned : list) {
+                if (owned->destroyed_) {
+                    componentGraveyard_.push_back(std::move(owned));
+                }
+            }
+            list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        }
+    }
+    ownersToTrim_.clear();
 }
 
 void Scene::DestroyNow(Component& component) { DestroyComponentNow(component, true); }
@@ -254,6 +304,7 @@ void Scene::FlushDestroyed() {
         }
     }
     pendingComponentDestroys_.clear();
+    TrimDestroyedComponents();
     graveyard_.clear();
     componentGraveyard_.clear();
 

@@ -36,7 +36,8 @@ public:
     // Deferred to the end of the frame; a second call does nothing.
     void Destroy(GameObject& object);
     void Destroy(Component& component);
-    // Disables, runs the destroy hooks and detaches at once.
+    // Disables, runs the destroy hooks and detaches at once. A destroyed component stays in
+    // its object's components() list, marked destroyed, until the end of the frame.
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
 
@@ -103,6 +104,7 @@ private:
     void RefreshLiveness(GameObject& root);
     void SetLive(Component& component, bool live);
     void DestroyComponentNow(Component& component, bool detachFromObject);
+    void TrimDestroyedComponents();
     void MarkDestroyedRecursive(GameObject& object, std::vector<GameObject*>& out);
     void Resume(size_t index);
     void CompactRoutines();
@@ -113,6 +115,7 @@ private:
     std::vector<Component*> components_;
     std::vector<Ref<GameObject>> pendingObjectDestroys_;
     std::vector<Ref<Component>> pendingComponentDestroys_;
+    std::vector<Ref<GameObject>> ownersToTrim_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<RoutineEntry> routines_;

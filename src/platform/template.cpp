@@ -44,6 +44,42 @@ std::optional<glm::vec3> ReadVector3(const nlohmann::json& value) {
     return result;
 }
 
+// JSON keeps integers as 64-bit signed or unsigned; both must land in 32 bits unchanged.
+bool ReadInt32(const nlohmann::json& value, int32_t& out) {
+    if (value.is_number_unsigned()) {
+        const uint64_t number = value.get<uint64_t>();
+        if (number > static_cast<uint64_t>(INT32_MAX)) {
+            return false;
+        }
+        out = static_cast<int32_t>(number);
+        return true;
+    }
+    if (!value.is_number_integer()) {
+        return false;
+    }
+    const int64_t number = value.get<int64_t>();
+    if (number < INT32_MIN || number > INT32_MAX) {
+        return false;
+    }
+    out = static_cast<int32_t>(number);
+    return true;
+}
+
+// A template named from another file: when its file is missing altogether, the error points
+// at the place that names it, which is where the fix goes.
+const TemplateAsset& LoadNamed(TemplateLibrary& library, const std::string& id,
+                               const std::string& file, const std::string& pointer) {
+    try {
+        return library.Load(id);
+    } catch (const ContentError& error) {
+        if (library.Find(id) == nullptr && error.file() == id + ".json" &&
+            error.pointer().empty() && error.line() == 0) {
+            Reject(file, pointer, std::string(error.what()));
+        }
+        throw;
+    }
+}
+
 template <int N>
 bool ReadFloats(const nlohmann::json& value, float* out) {
     if (!value.is_array() || value.size() != N) {
@@ -91,6 +127,7 @@ void RegisterPlatformComponents() { ComponentRegistry::Instance().Register<BoxCo
 struct FieldReader::Context {
     struct Pending {
         GameObject* from;
+        GameObject* templateRoot;  // what a path starting with "/" starts from
         std::string path;
         void* target;
         Assign assign;
@@ -98,6 +135,8 @@ struct FieldReader::Context {
         std::string pointer;
     };
     GameObject* root = nullptr;
+    // The root of the template whose node is being built: the outer one, or a nested one.
+    GameObject* templateRoot = nullptr;
     std::vector<Pending> pending;
     std::vector<Component*> created;
 };
@@ -152,11 +191,9 @@ void FieldReader::Read(std::string_view key, int32_t& out) {
         if (!v->is_number_integer()) {
             Fail(key, "expected a whole number");
         }
-        const int64_t value = v->get<int64_t>();
-        if (value < INT32_MIN || value > INT32_MAX) {
+        if (!ReadInt32(*v, out)) {
             Fail(key, "expected a whole number that fits in 32 bits");
         }
-        out = static_cast<int32_t>(value);
     }
 }
 
@@ -234,10 +271,11 @@ void FieldReader::Read(std::string_view key, std::vector<int32_t>& out) {
         }
         out.clear();
         for (const auto& item : *v) {
-            if (!item.is_number_integer()) {
-                Fail(key, "expected an array of whole numbers");
+            int32_t number = 0;
+            if (!ReadInt32(item, number)) {
+                Fail(key, "expected an array of whole numbers that fit in 32 bits");
             }
-            out.push_back(item.get<int32_t>());
+            out.push_back(number);
         }
     }
 }
@@ -361,8 +399,8 @@ void FieldReader::Defer(const std::string& path, void* target, Assign assign,
     if (context_ == nullptr || owner_ == nullptr) {
         return;  // checking a template: paths are resolved when it is built
     }
-    context_->pending.push_back(
-        Context::Pending{owner_, path, target, assign, file_, PointerTo(key)});
+    context_->pending.push_back(Context::Pending{owner_, context_->templateRoot, path, target,
+                                                 assign, file_, PointerTo(key)});
 }
 
 void FieldReader::CheckAllRead() const {
@@ -403,7 +441,13 @@ const TemplateAsset& TemplateLibrary::Load(std::string_view id) {
     return Add(id, description, path);
 }
 
-void TemplateLibrary::Clear() { assets_.clear(); }
+void TemplateLibrary::Clear() {
+    // Forgets the ids only: objects, pools and caches elsewhere may still point at the assets.
+    for (auto& [id, asset] : assets_) {
+        retired_.push_back(std::move(asset));
+    }
+    assets_.clear();
+}
 
 const TemplateAsset& TemplateLibrary::Add(std::string_view id, const nlohmann::json& description,
                                           std::string_view file, std::string_view pointer) {
@@ -424,6 +468,10 @@ const TemplateAsset& TemplateLibrary::Add(std::string_view id, const nlohmann::j
         asset->root_.name = slash == std::string::npos ? asset->id_ : asset->id_.substr(slash + 1);
     }
     auto& slot = assets_[std::string(id)];
+    if (slot != nullptr) {
+        // Instances and pools may still point at the one replaced (a scene file loaded again).
+        retired_.push_back(std::move(slot));
+    }
     slot = std::move(asset);
     return *slot;
 }
@@ -477,15 +525,7 @@ TemplateNode TemplateLibrary::ParseNode(const nlohmann::json& node, const std::s
     result.rotation = vector("rotation");
     result.scale = vector("scale");
     if (const auto nested = text("template")) {
-        try {
-            result.nested = &Load(*nested);
-        } catch (const ContentError& error) {
-            if (Find(*nested) == nullptr && error.file() == *nested + ".json" &&
-                error.pointer().empty() && error.line() == 0) {
-                Reject(file, pointer + "/template", std::string(error.what()));
-            }
-            throw;
-        }
+        result.nested = &LoadNamed(*this, *nested, file, pointer + "/template");
         if (result.name.empty()) {
             result.name = result.nested->root().name;
         }
@@ -534,7 +574,12 @@ GameObject& TemplateBuilder::BuildNode(Scene& scene, const TemplateNode& node,
                                        FieldReader::Context& context) {
     GameObject* object;
     if (node.nested != nullptr) {
+        // Inside the nested template "/" means its own root; the overrides given here are
+        // written against the outer template.
+        GameObject* const outerRoot = context.templateRoot;
+        context.templateRoot = nullptr;
         object = &BuildNode(scene, node.nested->root(), node.nested->file(), parent, context);
+        context.templateRoot = outerRoot;
         object->sourceTemplate_ = nullptr;
         if (!node.name.empty()) {
             object->SetName(node.name);
@@ -544,6 +589,9 @@ GameObject& TemplateBuilder::BuildNode(Scene& scene, const TemplateNode& node,
     }
     if (context.root == nullptr) {
         context.root = object;
+    }
+    if (context.templateRoot == nullptr) {
+        context.templateRoot = object;
     }
     if (node.tag) {
         object->SetTag(*node.tag);
@@ -590,7 +638,8 @@ GameObject& TemplateBuilder::Build(Scene& scene, const TemplateAsset& asset, Tra
     }
     for (const auto& pending : context.pending) {
         const bool fromRoot = !pending.path.empty() && pending.path.front() == '/';
-        Transform* start = fromRoot ? &root.transform() : &pending.from->transform();
+        Transform* start =
+            fromRoot ? &pending.templateRoot->transform() : &pending.from->transform();
         Transform* found = start->Find(fromRoot ? std::string_view(pending.path).substr(1)
                                                 : std::string_view(pending.path));
         if (found == nullptr || !pending.assign(pending.target, found->gameObject())) {
@@ -624,7 +673,7 @@ void LoadSceneFile(Scene& scene, std::string_view id) {
         const auto& entry = objects[i];
         const TemplateAsset* asset;
         if (entry.is_string()) {
-            asset = &TemplateLibrary::Instance().Load(entry.get<std::string>());
+            asset = &LoadNamed(TemplateLibrary::Instance(), entry.get<std::string>(), path, at);
         } else {
             asset = &TemplateLibrary::Instance().Add(std::string(id) + "#" + std::to_string(i),
                                                      entry, path, at);

@@ -187,6 +187,8 @@ public:
     // A template from JSON in hand (tests, generated content).
     const TemplateAsset& Add(std::string_view id, const nlohmann::json& description,
                              std::string_view file = {}, std::string_view pointer = {});
+    // Forgets every id, so the next Load reads the file again; assets already handed out stay
+    // valid for the life of the library.
     void Clear();
     ContentLoader& loader() { return loader_; }
 
@@ -194,6 +196,7 @@ private:
     TemplateNode ParseNode(const nlohmann::json& node, const std::string& file,
                            const std::string& pointer);
     std::map<std::string, std::unique_ptr<TemplateAsset>, std::less<>> assets_;
+    std::vector<std::unique_ptr<TemplateAsset>> retired_;
     std::vector<std::string> loading_;
     ContentLoader loader_;
 };

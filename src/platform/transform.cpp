@@ -140,9 +140,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent != nullptr && newParent->IsChildOf(*this)) {
         return;  // would make a cycle
     }
-    const glm::vec3 worldPosition = position();
+    const glm::mat4 world = localToWorldMatrix();
     const glm::quat worldRotation = rotation();
-    const glm::vec3 worldScale = lossyScale();
     const bool wasActive = owner_->activeInHierarchy();
 
     DetachFromParent();
@@ -151,10 +150,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         parent_->children_.push_back(this);
     }
     if (worldPositionStays) {
-        const glm::vec3 parentScale = parent_ != nullptr ? parent_->lossyScale() : glm::vec3(1.0f);
-        localScale_ = worldScale / parentScale;
-        SetPosition(worldPosition);
         SetRotation(worldRotation);
+        // The scale comes from the whole matrix, not from dividing scales: under a parent scaled
+        // unevenly and turned against the child, the child's x may lie along the parent's z.
+        const glm::mat4 local =
+            parent_ != nullptr ? glm::inverse(parent_->localToWorldMatrix()) * world : world;
+        const glm::mat3 scale = glm::mat3_cast(glm::inverse(localRotation_)) * glm::mat3(local);
+        localScale_ = glm::vec3(scale[0][0], scale[1][1], scale[2][2]);
+        SetPosition(glm::vec3(world[3]));
     }
     MarkDirty();
     owner_->OnHierarchyActiveMaybeChanged(wasActive);

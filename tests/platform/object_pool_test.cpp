@@ -89,4 +89,72 @@ TEST_F(ObjectPoolTest, DespawnPoolableChildrenTakesBackExactlyTheTaggedDirectChi
     EXPECT_EQ(segment.transform().childCount(), 2);
 }
 
+TEST_F(ObjectPoolTest, ChildrenThatDespawnThemselvesWhenTheirParentGoesOff_AllGoBack) {
+    // Each child leaves its parent's child list from inside the walk that switches it off.
+    platform::ObjectPool& pool = world.scene.pool();
+    GameObject& segment = world.scene.CreateObject("segment");
+    std::vector<GameObject*> cars;
+    for (int i = 0; i < 3; ++i) {
+        GameObject& car = pool.Spawn(*asset);
+        car.transform().SetParent(&segment.transform());
+        car.AddComponent<platform_test::Scripted>().onDisabled = [](platform_test::Scripted& self) {
+            self.scene().pool().Despawn(self.gameObject());
+        };
+        cars.push_back(&car);
+    }
+    segment.SetActive(false);
+    EXPECT_EQ(segment.transform().childCount(), 0);
+    for (GameObject* car : cars) {
+        EXPECT_EQ(car->transform().parent(), &pool.root().transform());
+        EXPECT_FALSE(car->GetComponent<Recorder>()->isActiveAndEnabled());
+    }
+    EXPECT_EQ(pool.SpareCount(*asset), 3);
+}
+
+struct ReturnCase {
+    const char* name;
+    void (*handBack)(platform::Scene& scene, GameObject& instance);
+};
+
+class ObjectPoolReturnTest : public ObjectPoolTest,
+                             public testing::WithParamInterface<ReturnCase> {};
+
+TEST_P(ObjectPoolReturnTest, InstanceHandedBackOddlyIsNeverHandedOutTwiceNorLost) {
+    platform::ObjectPool& pool = world.scene.pool();
+    GameObject& instance = pool.Spawn(*asset);
+    GetParam().handBack(world.scene, instance);
+    const platform::Ref<GameObject> first = pool.Spawn(*asset);
+    const platform::Ref<GameObject> second = pool.Spawn(*asset);
+    world.Step();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first.Get(), second.Get());
+    EXPECT_TRUE(first->activeInHierarchy());
+    EXPECT_TRUE(second->activeInHierarchy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ObjectPoolReturnTest,
+    testing::Values(ReturnCase{"despawned_twice",
+                               [](platform::Scene& scene, GameObject& instance) {
+                                   scene.pool().Despawn(instance);
+                                   scene.pool().Despawn(instance);
+                               }},
+                    ReturnCase{"destroyed_then_despawned",
+                               [](platform::Scene& scene, GameObject& instance) {
+                                   scene.Destroy(instance);
+                                   scene.pool().Despawn(instance);
+                               }},
+                    ReturnCase{"despawned_then_destroyed",
+                               [](platform::Scene& scene, GameObject& instance) {
+                                   scene.pool().Despawn(instance);
+                                   scene.Destroy(instance);
+                               }},
+                    ReturnCase{"destroyed_while_parked",
+                               [](platform::Scene& scene, GameObject& instance) {
+                                   scene.pool().Despawn(instance);
+                                   scene.DestroyNow(instance);
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/box_collider.h"
+#include "platform/object_pool.h"
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "platform/template.h"
 #include "support/recorder.h"
 #include "support/world.h"
 
 using platform::BoxCollider;
 using platform::GameObject;
 using platform_test::Recorder;
+using platform_test::Scripted;
 
 namespace {
 
@@ -116,6 +121,121 @@ TEST_F(PhysicsTest, ReceiverChecksTheOtherSideStillExistsBeforeDelivery) {
     world.Step();
     // The victim was switched off by the killer's hook, so it hears nothing more.
     EXPECT_EQ(Events(), (std::vector<std::string>{"killer.enter:victim"}));
+}
+
+struct PartingCase {
+    const char* name;
+    bool backOnAtOnce;  // switched off and on again inside the hook: its pairs are dropped
+    std::vector<std::string> nextFrame;
+};
+
+class PhysicsPartingTest : public PhysicsTest, public testing::WithParamInterface<PartingCase> {};
+
+TEST_P(PhysicsPartingTest, ColliderSwitchedOffByAReceiver_IsNotHeardOfByTheOthers) {
+    // Three boxes on one spot. When the killer hears the victim it switches it off; from then
+    // on nobody may hear of the victim's pairs, which have left without an event.
+    BoxCollider& killer = Box("killer", glm::vec3(0));
+    Box("victim", glm::vec3(0.2f, 0, 0));
+    Box("bystander", glm::vec3(0.4f, 0, 0));
+    bool once = true;
+    Scripted& hook = killer.gameObject().AddComponent<Scripted>();
+    hook.onTriggerEntered = [&](Scripted&, BoxCollider& other) {
+        if (other.gameObject().name() == "victim" && std::exchange(once, false)) {
+            other.gameObject().SetActive(false);
+            other.gameObject().SetActive(GetParam().backOnAtOnce);
+            log.push_back("victim switched off");
+        }
+    };
+    world.Step();
+    const auto off = std::find(log.begin(), log.end(), "victim switched off");
+    ASSERT_NE(off, log.end());
+    for (auto line = off; line != log.end(); ++line) {
+        const bool trigger = line->find("enter:") != std::string::npos;
+        EXPECT_FALSE(trigger && line->find("victim") != std::string::npos) << *line;
+    }
+    const std::vector<std::string> first = Events();
+    for (const char* pair : {"bystander.enter:killer", "killer.enter:bystander"}) {
+        EXPECT_NE(std::find(first.begin(), first.end(), pair), first.end()) << pair;
+    }
+    world.Step();
+    std::vector<std::string> next = Events();
+    std::sort(next.begin(), next.end());
+    EXPECT_EQ(next, GetParam().nextFrame);
+}
+
+const std::vector<std::string> kVictimEntersAfresh = {
+    "bystander.enter:victim", "killer.enter:victim", "victim.enter:bystander",
+    "victim.enter:killer"};
+
+INSTANTIATE_TEST_SUITE_P(Ways, PhysicsPartingTest,
+                         testing::Values(PartingCase{"off", false, {}},
+                                         PartingCase{"off_and_on", true, kVictimEntersAfresh}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, LeavingOneVolumeIsHeardBeforeEnteringTheNext) {
+    // Two volumes side by side; the car jumps from one into the other and back. Which pair
+    // comes first in the pair list depends on the colliders' slots, so both ways are crossed.
+    Box("A", glm::vec3(0, 0, 0), glm::vec3(2));
+    Box("B", glm::vec3(0, 0, 3), glm::vec3(2));
+    BoxCollider& car = Box("car", glm::vec3(0), glm::vec3(0.5f));
+    world.Step();
+    log.clear();
+    for (const float z : {3.0f, 0.0f}) {
+        car.transform().SetPosition(glm::vec3(0, 0, z));
+        world.Step();
+    }
+    std::vector<std::string> heardByCar;
+    for (const std::string& event : Events()) {
+        if (event.rfind("car.", 0) == 0) {
+            heardByCar.push_back(event);
+        }
+    }
+    EXPECT_EQ(heardByCar, (std::vector<std::string>{"car.leave:A", "car.enter:B", "car.leave:B",
+                                                    "car.enter:A"}));
+}
+
+TEST_F(PhysicsTest, PooledColliderDespawnedLeavesSilently_AndEntersAgainWhenRespawned) {
+    platform::RegisterPlatformComponents();
+    platform::ComponentRegistry::Instance().Register<Recorder>("Recorder");
+    const auto& asset = platform::TemplateLibrary::Instance().Add(
+        "test/pooled_car", nlohmann::json::parse(R"({"name": "car",
+            "components": [{"type": "BoxCollider"}, {"type": "Recorder"}]})"));
+    Box("zone", glm::vec3(0), glm::vec3(4));
+    GameObject& car = world.scene.pool().Spawn(asset);
+    world.Step();
+    EXPECT_EQ(Events().size(), 2u);
+    world.scene.pool().Despawn(car);
+    world.Step();
+    EXPECT_TRUE(Events().empty());
+    world.scene.pool().Spawn(asset, glm::vec3(1, 0, 0));
+    world.Step();
+    std::vector<std::string> events = Events();
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (std::vector<std::string>{"car.enter:zone", "zone.enter:car"}));
+}
+
+TEST_F(PhysicsTest, PairsNeedOneTrigger_AndBoxesFollowTurnedScaledParents) {
+    // A box under a parent turned 90 degrees and stretched 4 times along its own z reaches
+    // 2 m along world x; the probe sits 1.8 m out.
+    GameObject& parent = world.scene.CreateObject("parent");
+    parent.transform().SetEulerAngles(glm::vec3(0, 90, 0));
+    parent.transform().SetLocalScale(glm::vec3(1, 1, 4));
+    GameObject& stretched = world.scene.CreateObject("stretched", &parent.transform());
+    BoxCollider& box = stretched.AddComponent<BoxCollider>();
+    BoxCollider& probe = Box("probe", glm::vec3(1.8f, 0, 0), glm::vec3(0.2f));
+    const struct {
+        bool boxTrigger;
+        bool probeTrigger;
+        bool touching;
+    } cases[] = {
+        {true, true, true}, {true, false, true}, {false, true, true}, {false, false, false}};
+    for (const auto& c : cases) {
+        box.isTrigger = c.boxTrigger;
+        probe.isTrigger = c.probeTrigger;
+        world.Step();
+        EXPECT_EQ(world.scene.physics().AreTouching(box, probe), c.touching)
+            << c.boxTrigger << c.probeTrigger;
+    }
 }
 
 }  // namespace

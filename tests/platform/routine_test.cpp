@@ -34,6 +34,28 @@ public:
         co_await platform::real_seconds(seconds);
         resumedAt.push_back(platform::Time::frameCount());
     }
+    RoutineHandle own;
+    Routine StopOwnHandleThenContinue() {
+        co_await platform::next_frame();
+        StopRoutine(own);
+        resumedAt.push_back(500);  // stopping itself ends it at its next wait
+        co_await platform::next_frame();
+        resumedAt.push_back(501);
+    }
+    Routine StartAnother() {
+        StartRoutine(EveryFrame(2));  // runs at once, up to its first wait
+        resumedAt.push_back(100);
+        co_await platform::next_frame();
+        resumedAt.push_back(101);
+    }
+    Routine DestroyOwnerNow() {
+        co_await platform::next_frame();
+        scene().DestroyNow(gameObject());
+        log->push_back(700);
+        co_await platform::next_frame();
+        log->push_back(701);
+    }
+    std::vector<uint64_t>* log = nullptr;
     Routine DisableSelfThenContinue() {
         co_await platform::next_frame();
         gameObject().SetActive(false);
@@ -104,6 +126,24 @@ TEST_F(RoutineTest, RoutineThatDisablesItsOwnerFinishesTheStepAndEnds) {
     waiter.StartRoutine(waiter.DisableSelfThenContinue());
     world.Step(4);
     EXPECT_EQ(waiter.resumedAt, (std::vector<uint64_t>{999}));
+    EXPECT_EQ(world.scene.runningRoutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, RoutinesThatStartStopOrDestroyFromInsideThemselves) {
+    waiter.StartRoutine(waiter.StartAnother());
+    EXPECT_EQ(waiter.resumedAt, (std::vector<uint64_t>{100}));
+    waiter.own = waiter.StartRoutine(waiter.StopOwnHandleThenContinue());
+    world.Step(3);
+    EXPECT_EQ(waiter.resumedAt, (std::vector<uint64_t>{100, 101, 1, 500, 2}));
+    EXPECT_EQ(world.scene.runningRoutineCount(), 0u);
+
+    // The owner is destroyed while its routine runs; the routine's other siblings end too.
+    std::vector<uint64_t> outlives;
+    waiter.log = &outlives;
+    waiter.StartRoutine(waiter.DestroyOwnerNow());
+    waiter.StartRoutine(waiter.EveryFrame(100));
+    world.Step(3);
+    EXPECT_EQ(outlives, (std::vector<uint64_t>{700}));
     EXPECT_EQ(world.scene.runningRoutineCount(), 0u);
 }
 

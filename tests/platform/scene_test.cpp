@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/object_pool.h"
 #include "platform/scene.h"
 #include "support/recorder.h"
 #include "support/world.h"
@@ -10,6 +12,7 @@
 using platform::GameObject;
 using platform::Ref;
 using platform_test::Recorder;
+using platform_test::Scripted;
 using platform_test::World;
 
 namespace {
@@ -218,6 +221,148 @@ TEST_F(SceneTest, ComponentLookupOnObjectAndDescendants) {
     EXPECT_EQ(root.transform().Find("a/b"), &b.transform());
     EXPECT_EQ(b.transform().Find("../.."), &root.transform());
     EXPECT_EQ(root.transform().Find("a/missing"), nullptr);
+}
+
+// ---- hooks that change the scene while it walks it ----
+
+TEST_F(SceneTest, HookThatSwitchesItsObjectOffWhileBeingEnabled_LeavesTheRestOfTheTreeOff) {
+    GameObject& screen = world.scene.CreateObject("screen");
+    screen.SetActive(false);
+    Scripted& hider = screen.AddComponent<Scripted>();
+    bool hideOnce = true;
+    hider.onEnabled = [&](Scripted& self) {
+        if (std::exchange(hideOnce, false)) {
+            self.gameObject().SetActive(false);
+        }
+    };
+    Recorder& sibling = screen.AddComponent<Recorder>();
+    Recorder& child =
+        world.scene.CreateObject("child", &screen.transform()).AddComponent<Recorder>();
+    log.clear();
+
+    screen.SetActive(true);
+    EXPECT_FALSE(screen.activeSelf());
+    EXPECT_FALSE(sibling.isActiveAndEnabled());
+    EXPECT_FALSE(child.isActiveAndEnabled());
+    EXPECT_TRUE(log.empty());
+    screen.SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"screen.enabled", "child.enabled"}));
+}
+
+TEST_F(SceneTest, HookThatDestroysAnEarlierSiblingNow_DoesNotMakeTheWalkSkipTheNextOne) {
+    GameObject& parent = world.scene.CreateObject("parent");
+    parent.SetActive(false);
+    Recorder& first = parent.AddComponent<Recorder>();
+    parent.AddComponent<Scripted>().onEnabled = [&](Scripted& self) {
+        self.scene().DestroyNow(first);
+    };
+    Recorder& last = parent.AddComponent<Recorder>();
+    GameObject& a = world.scene.CreateObject("a", &parent.transform());
+    GameObject& b = world.scene.CreateObject("b", &parent.transform());
+    b.AddComponent<Scripted>().onEnabled = [&](Scripted& self) { self.scene().DestroyNow(a); };
+    Recorder& c = world.scene.CreateObject("c", &parent.transform()).AddComponent<Recorder>();
+
+    parent.SetActive(true);
+    EXPECT_TRUE(last.isActiveAndEnabled());
+    EXPECT_TRUE(c.isActiveAndEnabled());
+    EXPECT_NE(parent.GetComponent<Recorder>(), &first) << "look-ups skip it at once";
+    EXPECT_EQ(parent.components().size(), 3u) << "it leaves the list at the end of the frame";
+    world.Step();
+    EXPECT_EQ(parent.components().size(), 2u);
+}
+
+class DestroysItselfWhenDisabled : public platform::Component {
+public:
+    static inline int destroyed = 0;
+
+protected:
+    void OnDisabled() override { scene().DestroyNow(*this); }
+    void OnDestroyed() override { ++destroyed; }
+};
+
+TEST_F(SceneTest, DestroyHooksThatDestroyMore_RunOnceAndReleaseEverySlotOnce) {
+    // A component that destroys itself from its disabling hook while being destroyed, and a
+    // child whose destroy hook destroys its parent.
+    DestroysItselfWhenDisabled::destroyed = 0;
+    GameObject& holder = world.scene.CreateObject("holder");
+    world.scene.DestroyNow(holder.AddComponent<DestroysItselfWhenDisabled>());
+    EXPECT_EQ(DestroysItselfWhenDisabled::destroyed, 1);
+
+    GameObject& parent = world.scene.CreateObject("parent");
+    GameObject& child = world.scene.CreateObject("child", &parent.transform());
+    child.AddComponent<Scripted>().onDestroyed = [&](Scripted& self) {
+        self.scene().DestroyNow(parent);
+    };
+    world.scene.DestroyNow(child);
+    EXPECT_EQ(world.scene.objectCount(), 1u);
+    world.Step();
+
+    // Freed slots are handed out once each.
+    std::vector<Ref<GameObject>> objects;
+    std::vector<Ref<Recorder>> components;
+    for (int i = 0; i < 4; ++i) {
+        GameObject& object = world.scene.CreateObject("fresh");
+        objects.emplace_back(object);
+        components.emplace_back(object.AddComponent<Recorder>());
+    }
+    for (size_t i = 0; i < objects.size(); ++i) {
+        ASSERT_TRUE(objects[i]);
+        EXPECT_EQ(objects[i]->GetComponent<Recorder>(), components[i].Get());
+    }
+    EXPECT_EQ(world.scene.objectCount(), 5u);
+}
+
+TEST_F(SceneTest, ObjectsThatDestroyHooksPutUnderADoomedObjectGoWithIt) {
+    GameObject& keeper = world.scene.CreateObject("keeper");
+    GameObject& doomed = world.scene.CreateObject("doomed");
+    GameObject& rider = world.scene.CreateObject("rider", &doomed.transform());
+    Scripted& hooks = doomed.AddComponent<Scripted>();
+    hooks.onDisabled = [&](Scripted&) { rider.transform().SetParent(&keeper.transform()); };
+    hooks.onDestroyed = [](Scripted& self) {
+        self.scene().CreateObject("debris", &self.transform()).AddComponent<Recorder>();
+    };
+    log.clear();
+
+    world.scene.DestroyNow(doomed);
+    EXPECT_EQ(log, (std::vector<std::string>{"debris.created", "debris.destroyed"}));
+    EXPECT_EQ(keeper.transform().childCount(), 0) << "a doomed object moved out is let go";
+    world.Step(2);
+    EXPECT_EQ(world.scene.objectCount(), 1u);
+    EXPECT_EQ(world.scene.Find("debris"), nullptr);
+}
+
+class Looper : public platform::Component {
+public:
+    platform::Routine Loop() {
+        for (;;) {
+            co_await platform::seconds(1.0f);
+        }
+    }
+};
+
+TEST(SceneTeardownTest, StopsRoutinesAndDestroysPooledAndPendingObjects) {
+    int destroyed = 0;
+    auto counted = [&](GameObject& object) {
+        object.AddComponent<Scripted>().onDestroyed = [&](Scripted&) { ++destroyed; };
+    };
+    {
+        World world;
+        platform::Scene& scene = world.scene;
+        GameObject& looping = scene.CreateObject("looping");
+        counted(looping);
+        Looper& looper = looping.AddComponent<Looper>();
+        looper.StartRoutine(looper.Loop());
+        counted(scene.CreateObject("parked", &scene.pool().root().transform()));
+        GameObject& pending = scene.CreateObject("pending");
+        counted(pending);
+        scene.Destroy(pending);
+        world.Step();
+        GameObject& late = scene.CreateObject("late");
+        counted(late);
+        scene.Destroy(late);
+        EXPECT_EQ(scene.runningRoutineCount(), 1u);
+    }
+    EXPECT_EQ(destroyed, 4);
 }
 
 TEST_F(SceneTest, ClockCapsTheScaledStepAndHonoursTimeScale) {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/box_collider.h"
 #include "platform/content_loader.h"
@@ -30,6 +32,7 @@ public:
     Ref<GameObject> target;
     Ref<platform::BoxCollider> trigger;
     const platform::TemplateAsset* spare = nullptr;
+    std::vector<int32_t> steps;
     bool resolvedAtCreation = false;
 
     void ReadFields(platform::FieldReader& fields) override {
@@ -42,6 +45,7 @@ public:
         fields.Read("target", target);
         fields.Read("trigger", trigger);
         fields.Read("spare", spare);
+        fields.Read("steps", steps);
     }
 
 protected:
@@ -135,11 +139,50 @@ INSTANTIATE_TEST_SUITE_P(
                     "/components/0/count", "whole number"},
         BadTemplate{"bad_enum", R"({"components": [{"type": "Lamp", "mood": "Angry"}]})",
                     "/components/0/mood", "Calm, Busy"},
-        BadTemplate{"unknown_type", R"({"components": [{"type": "Teapot"}]})",
-                    "/components/0/type", "unknown component type"},
+        BadTemplate{"unknown_type", R"({"components": [{"type": "Teapot"}]})", "/components/0/type",
+                    "unknown component type"},
         BadTemplate{"unknown_key", R"({"childs": []})", "/childs", "unknown key"},
-        BadTemplate{"bad_vector", R"({"position": [1, 2]})", "/position", "3 numbers"}),
+        BadTemplate{"bad_vector", R"({"position": [1, 2]})", "/position", "3 numbers"},
+        BadTemplate{"int_too_big", R"({"components": [{"type": "Lamp", "count": 3000000000}]})",
+                    "/components/0/count", "32 bits"},
+        BadTemplate{"int_wraps_to_minus_one",
+                    R"({"components": [{"type": "Lamp", "count": 18446744073709551615}]})",
+                    "/components/0/count", "32 bits"},
+        BadTemplate{"int_list_too_big",
+                    R"({"components": [{"type": "Lamp", "steps": [1, 4294967297]}]})",
+                    "/components/0/steps", "32 bits"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TemplateTest, PathsFromTheRootStartAtTheRootOfTheTemplateThatWritesThem) {
+    Add("test/axle", R"({"name": "Axle", "children": [
+        {"name": "Hub", "components": [{"type": "BoxCollider"}]},
+        {"name": "Spoke", "components": [{"type": "Lamp", "target": "/Hub"}]}]})");
+    Add("test/truck", R"({"name": "Truck", "children": [
+        {"name": "Hub"},
+        {"template": "test/axle", "name": "Rear",
+         "components": [{"type": "Lamp", "target": "/Hub", "trigger": "/Rear/Hub"}]}]})");
+
+    GameObject& truck = world.scene.Instantiate(*TemplateLibrary::Instance().Find("test/truck"));
+    const Lamp* inner = truck.transform().Find("Rear/Spoke")->gameObject().GetComponent<Lamp>();
+    const Lamp* outer = truck.transform().Find("Rear")->gameObject().GetComponent<Lamp>();
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(inner->target.Get(), &truck.transform().Find("Rear/Hub")->gameObject());
+    EXPECT_EQ(outer->target.Get(), &truck.transform().Find("Hub")->gameObject());
+    ASSERT_TRUE(outer->trigger) << "an outer template reaches into the nested one's parts";
+    EXPECT_EQ(&outer->trigger->gameObject(), inner->target.Get());
+}
+
+TEST_F(TemplateTest, AssetsHandedOutStayValidWhenTheirIdIsReplacedOrForgotten) {
+    // A scene file loaded a second time adds its inline objects under the same ids again.
+    GameObject& built = world.scene.Instantiate(Add("test/kept", R"({"name": "First"})"));
+    const platform::TemplateAsset& second = Add("test/kept", R"({"name": "Second"})");
+    EXPECT_EQ(TemplateLibrary::Instance().Find("test/kept"), &second);
+    TemplateLibrary::Instance().Clear();
+    EXPECT_EQ(TemplateLibrary::Instance().Find("test/kept"), nullptr);
+    EXPECT_EQ(built.sourceTemplate()->root().name, "First");
+    EXPECT_EQ(second.root().name, "Second");
+}
 
 TEST_F(TemplateTest, MissingReferenceTargetFailsTheBuildAndLeavesNothingBehind) {
     Add("test/dangling", R"({"components": [{"type": "Lamp", "target": "Nowhere"}]})");
@@ -200,13 +243,19 @@ TEST_F(TemplateTest, SceneFileBuildsItsObjectsInTheOrderItLists) {
     creationOrder.clear();
     platform::LoadSceneFile(world.scene, "scenes/game");
     EXPECT_EQ(creationOrder, (std::vector<std::string>{"Audio", "Progress", "Menus"}));
+
     std::ofstream(folder / "scenes/broken.json") << R"({"objects": [{"name": 3}]})";
-    try {
-        platform::LoadSceneFile(world.scene, "scenes/broken");
-        FAIL();
-    } catch (const ContentError& error) {
-        EXPECT_EQ(error.file(), "scenes/broken.json");
-        EXPECT_EQ(error.pointer(), "/objects/0/name");
+    std::ofstream(folder / "scenes/missing.json")
+        << R"({"objects": ["managers/audio", "managers/gone"]})";
+    for (const auto& [scene, pointer] : {std::pair{"scenes/broken", "/objects/0/name"},
+                                         std::pair{"scenes/missing", "/objects/1"}}) {
+        try {
+            platform::LoadSceneFile(world.scene, scene);
+            ADD_FAILURE() << scene;
+        } catch (const ContentError& error) {
+            EXPECT_EQ(error.file(), std::string(scene) + ".json");
+            EXPECT_EQ(error.pointer(), pointer);
+        }
     }
     TemplateLibrary::Instance().loader().SetRoot(platform::ContentLoader::DefaultRoot());
 }

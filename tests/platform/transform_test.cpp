@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/transform.h"
 
@@ -48,9 +53,17 @@ TEST(TransformTest, EulerRoundTripsThroughQuaternion) {
         const glm::quat b = QuatFromEuler(back);
         EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f);
     }
-    // Gimbal lock still gives an equivalent rotation.
-    const glm::quat locked = QuatFromEuler(glm::vec3(90, 30, 20));
-    EXPECT_NEAR(std::abs(glm::dot(locked, QuatFromEuler(EulerFromQuat(locked)))), 1.0f, 1e-4f);
+    // At and near gimbal lock the angles differ, but the rotation is the same.
+    for (const glm::vec3& euler : {glm::vec3(90, 30, 20), glm::vec3(-90, 30, 20),
+                                   glm::vec3(89.9f, 200, 70), glm::vec3(270.05f, 10, 300)}) {
+        const glm::quat locked = QuatFromEuler(euler);
+        EXPECT_NEAR(std::abs(glm::dot(locked, QuatFromEuler(EulerFromQuat(locked)))), 1.0f, 1e-5f)
+            << euler.x;
+    }
+    // Angles come back in [0, 360).
+    ExpectNear(EulerFromQuat(QuatFromEuler(glm::vec3(-30, -90, -10))), glm::vec3(330, 270, 350),
+               1e-2f);
+    ExpectNear(EulerFromQuat(QuatFromEuler(glm::vec3(0, 720.5f, 0))), glm::vec3(0, 0.5f, 0), 1e-2f);
 }
 
 TEST(TransformTest, PointsTransformBothWaysThroughAHierarchy) {
@@ -94,6 +107,99 @@ TEST(TransformTest, ReparentingKeepsOrDropsTheWorldPose) {
     // A parent cannot become its own descendant's child.
     a.SetParent(&item);
     EXPECT_EQ(a.parent(), nullptr);
+}
+
+void ExpectSameMatrix(const glm::mat4& actual, const glm::mat4& expected, float tolerance = 1e-4f) {
+    for (int column = 0; column < 4; ++column) {
+        ExpectNear(glm::vec3(actual[column]), glm::vec3(expected[column]), tolerance);
+    }
+}
+
+TEST(TransformTest, ReparentingKeepsTheWorldPoseUnderUnevenlyScaledTurnedParents) {
+    struct Case {
+        glm::vec3 parentEuler;
+        glm::vec3 parentScale;
+        glm::vec3 childEuler;  // world
+        glm::vec3 childScale;  // world, along the child's own axes
+    };
+    // The child is turned against its new parent by right angles, so its axes lie along the
+    // parent's and the world pose can be kept exactly.
+    const Case cases[] = {{{0, 30, 0}, {2, 1, 1}, {0, 120, 0}, {1, 1, 1}},
+                          {{0, 0, 0}, {1, 1, 4}, {0, 90, 0}, {1, 2, 3}},
+                          {{90, 0, 0}, {3, 1, 0.5f}, {0, 0, 90}, {1, 1, 1}},
+                          {{0, 45, 0}, {-2, 1, 1}, {0, 45, 0}, {1, 1, 1}}};
+    for (const Case& c : cases) {
+        platform::Scene scene;
+        platform::Transform& parent = scene.CreateObject("parent").transform();
+        parent.SetLocalPosition(glm::vec3(3, 0, -2));
+        parent.SetLocalEulerAngles(c.parentEuler);
+        parent.SetLocalScale(c.parentScale);
+        platform::Transform& child = scene.CreateObject("child").transform();
+        child.SetLocalPosition(glm::vec3(1, 2, 3));
+        child.SetLocalEulerAngles(c.childEuler);
+        child.SetLocalScale(c.childScale);
+        const glm::mat4 before = child.localToWorldMatrix();
+        child.SetParent(&parent, true);
+        ExpectSameMatrix(child.localToWorldMatrix(), before);
+        child.SetParent(nullptr, true);
+        ExpectSameMatrix(child.localToWorldMatrix(), before);
+    }
+}
+
+glm::mat4 ComposedFromLocals(const platform::Transform& t) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) *
+                            glm::mat4_cast(t.localRotation()) *
+                            glm::scale(glm::mat4(1.0f), t.localScale());
+    return t.parent() != nullptr ? ComposedFromLocals(*t.parent()) * local : local;
+}
+
+TEST(TransformTest, CachedWorldMatricesStayTrueThroughEveryKindOfChange) {
+    // Random changes to a small forest, each followed by reading every world matrix, so a
+    // stale cache anywhere below a changed node shows at once.
+    platform::Scene scene;
+    platform::SeededRandom random(5);
+    std::vector<platform::Transform*> nodes;
+    for (int i = 0; i < 8; ++i) {
+        platform::Transform* parent =
+            i < 2 ? nullptr : nodes[static_cast<size_t>(random.Range(0, i))];
+        nodes.push_back(&scene.CreateObject("n" + std::to_string(i), parent).transform());
+    }
+    auto anyVector = [&](float low, float high) {
+        return glm::vec3(random.Range(low, high), random.Range(low, high), random.Range(low, high));
+    };
+    for (int step = 0; step < 300; ++step) {
+        platform::Transform& t = *nodes[static_cast<size_t>(random.Range(0, 8))];
+        switch (random.Range(0, 7)) {
+            case 0:
+                t.SetLocalPosition(anyVector(-5, 5));
+                break;
+            case 1:
+                t.SetLocalEulerAngles(anyVector(0, 360));
+                break;
+            case 2:
+                t.SetLocalScale(anyVector(0.5f, 2));
+                break;
+            case 3:
+                t.SetPosition(anyVector(-5, 5));
+                break;
+            case 4:
+                t.RotateAround(anyVector(-1, 1), glm::vec3(0, 1, 0), random.Range(0.0f, 90.0f));
+                break;
+            case 5:
+                t.SetParent(nodes[static_cast<size_t>(random.Range(0, 8))],
+                            random.Range(0, 2) == 0);
+                break;
+            default:
+                t.SetParent(nullptr, random.Range(0, 2) == 0);
+                break;
+        }
+        for (const platform::Transform* node : nodes) {
+            ExpectSameMatrix(node->localToWorldMatrix(), ComposedFromLocals(*node), 1e-3f);
+        }
+        if (testing::Test::HasFailure()) {
+            FAIL() << "after step " << step;
+        }
+    }
 }
 
 TEST(TransformTest, RotateAroundAPointMovesAndTurns) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,37 @@ private:
     void Write(const std::string& what) {
         if (log != nullptr) {
             log->push_back(gameObject().name() + "." + what);
+        }
+    }
+};
+
+// Runs what a test gives it from inside the engine hooks, to change the scene while the scene
+// is walking it.
+class Scripted : public platform::Component {
+public:
+    using Action = std::function<void(Scripted& self)>;
+    using TriggerAction = std::function<void(Scripted& self, platform::BoxCollider& other)>;
+    Action onEnabled;
+    Action onDisabled;
+    Action onDestroyed;
+    Action onFrame;
+    TriggerAction onTriggerEntered;
+
+protected:
+    void OnEnabled() override { Run(onEnabled); }
+    void OnDisabled() override { Run(onDisabled); }
+    void OnDestroyed() override { Run(onDestroyed); }
+    void OnFrame() override { Run(onFrame); }
+    void OnTriggerEntered(platform::BoxCollider& other) override {
+        if (onTriggerEntered) {
+            onTriggerEntered(*this, other);
+        }
+    }
+
+private:
+    void Run(const Action& action) {
+        if (action) {
+            action(*this);
         }
     }
 };
