@@ -84,16 +84,17 @@ TEST(DateTime, ClampsMomentsOutsideTheRepresentableYears) {
 }
 
 TEST(DateTime, NowIsTheSystemClockUnlessFrozen) {
+    // std::time may read a coarser clock than NowUtc, so allow a second either way.
     const std::time_t before = std::time(nullptr);
     const std::time_t now = DateTime::NowUtc().ToTime();
     const std::time_t after = std::time(nullptr);
-    EXPECT_GE(now, before);
-    EXPECT_LE(now, after);
+    EXPECT_GE(now, before - 1);
+    EXPECT_LE(now, after + 1);
 
     DateTime::OverrideNow(1798034709);
     EXPECT_EQ(DateTime::Format(DateTime::NowUtc()), "2026-12-23T14:05:09Z");
     DateTime::OverrideNow(std::nullopt);
-    EXPECT_GE(DateTime::NowUtc().ToTime(), after);
+    EXPECT_GE(DateTime::NowUtc().ToTime(), after - 1);
 }
 
 }  // namespace
