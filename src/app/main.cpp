@@ -1,9 +1,29 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/catalogue_check.h"
 #include "app/command_line.h"
 #include "app/headless_app.h"
+#include "app/render_app.h"
+#include "app/ui_gallery.h"
 #include "platform/content_loader.h"
+
+namespace {
+
+int Run(const app::CommandLine& options) {
+    if (options.checkCatalogue) {
+        return app::RunCatalogueCheck(*options.checkCatalogue, options.seed.value_or(1));
+    }
+    if (options.headless) {
+        return app::RunHeadless(options);
+    }
+    if (options.uiGallery) {
+        return app::RunUiGallery(options);
+    }
+    return app::RunWindowed(options);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const app::CommandLine options = app::ParseCommandLine(argc, argv);
@@ -19,8 +39,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        return app::RunHeadless(options);
+        return Run(options);
     } catch (const platform::ContentError& error) {
+        // Broken content is reported where it is, never as a crash.
+        std::fprintf(stderr, "roadwise: %s\n", error.what());
+        return 1;
+    } catch (const std::exception& error) {
         std::fprintf(stderr, "roadwise: %s\n", error.what());
         return 1;
     }

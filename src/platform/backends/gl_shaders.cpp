@@ -1,0 +1,304 @@
+#include "platform/backends/gl_shaders.h"
+
+namespace platform::gl_shaders {
+
+std::string Compose(bool gles, std::string_view defines, std::string_view body) {
+    std::string source = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                              : "#version 330 core\n";
+    source += defines;
+    source += body;
+    return source;
+}
+
+// The colour grade of the post pass, folded into the scene's own shaders. Tint, saturation and
+// contrast are an affine map of a pixel's colour, so they commute with interpolation, fog and
+// alpha blending: vertices can be graded instead of pixels, and light added on top takes only
+// the linear part. The vignette scales whole pixels and is applied per pixel.
+const std::string_view kGradeFunctions = R"(
+uniform vec4 uGrade;  // saturation, contrast, vignette, 1 when on
+uniform vec3 uGradeTint;
+
+vec3 GradeColor(vec3 c) {
+    if (uGrade.w < 0.5) {
+        return c;
+    }
+    c *= uGradeTint;
+    c = mix(vec3(dot(c, vec3(0.299, 0.587, 0.114))), c, uGrade.x);
+    return (c - 0.5) * uGrade.y + 0.5;
+}
+
+vec3 GradeLight(vec3 c) {
+    if (uGrade.w < 0.5) {
+        return c;
+    }
+    c *= uGradeTint;
+    return mix(vec3(dot(c, vec3(0.299, 0.587, 0.114))), c, uGrade.x) * uGrade.y;
+}
+)";
+
+const std::string_view kVignetteFunction = R"(
+uniform vec2 uViewport;
+
+float Vignette() {
+    if (uGrade.w < 0.5 || uGrade.z <= 0.0) {
+        return 1.0;
+    }
+    vec2 d = gl_FragCoord.xy / uViewport - 0.5;
+    return 1.0 - uGrade.z * 2.0 * dot(d, d);
+}
+)";
+
+// Where a world point lands and how much fog covers it: the world bends down ahead of the
+// camera by uBend times the squared distance ahead; fog is linear in the distance.
+const std::string_view kPlacementFunctions = R"(
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uBendForward;
+uniform float uBend;
+uniform vec3 uFog;  // start, 1 / (end - start), 1 when on
+
+float FogFactor(vec3 toEye) {
+    return uFog.z > 0.5 ? clamp(1.0 - (length(toEye) - uFog.x) * uFog.y, 0.0, 1.0) : 1.0;
+}
+
+vec3 Bend(vec3 world, vec3 toEye) {
+    float ahead = max(dot(-toEye, uBendForward), 0.0);
+    return vec3(world.x, world.y - uBend * ahead * ahead, world.z);
+}
+)";
+
+// Sunlight and the three-colour ambient light of the scene.
+const std::string_view kLightingFunctions = R"(
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientEquator;
+uniform vec3 uAmbientGround;
+
+vec3 Ambient(vec3 n) {
+    return n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y)
+                      : mix(uAmbientEquator, uAmbientGround, -n.y);
+}
+)";
+
+const std::string_view kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aRow0;
+layout(location = 4) in vec4 aRow1;
+layout(location = 5) in vec4 aRow2;
+layout(location = 6) in vec4 aTint;
+
+out vec4 vColor;
+out float vFog;
+out vec3 vNormal;
+out vec3 vToEye;
+
+void main() {
+    vec4 p = vec4(aPosition, 1.0);
+    vec3 world = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
+    vec3 c0 = vec3(aRow0.x, aRow1.x, aRow2.x);
+    vec3 c1 = vec3(aRow0.y, aRow1.y, aRow2.y);
+    vec3 c2 = vec3(aRow0.z, aRow1.z, aRow2.z);
+    // Cofactor matrix: normals stay perpendicular under non-uniform scale.
+    vec3 n = cross(c1, c2) * aNormal.x + cross(c2, c0) * aNormal.y + cross(c0, c1) * aNormal.z;
+    n = normalize(n * (dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0));
+
+    vec3 toEye = uCameraPosition - world;
+    vFog = FogFactor(toEye);
+    gl_Position = uViewProjection * vec4(Bend(world, toEye), 1.0);
+
+    vec4 base = aColor * aTint;
+    if (kMode == 0) {
+        vColor = vec4(GradeColor(base.rgb * (Ambient(n) + uSunColor * max(dot(n, uToSun), 0.0))),
+                      base.a);
+    } else if (kMode == 1) {
+        vColor = vec4(GradeColor(base.rgb), base.a);
+    } else {
+        vColor = base;  // lit per pixel, graded there
+    }
+    vNormal = n;
+    vToEye = toEye;
+}
+)";
+
+const std::string_view kMeshFragment = R"(
+uniform vec3 uFogColor;  // already graded
+
+in vec4 vColor;
+in float vFog;
+in vec3 vNormal;
+in vec3 vToEye;
+out vec4 fragColor;
+
+void main() {
+    vec3 color = vColor.rgb;
+    if (kMode == 2) {
+        // Car paint: diffuse, a tight highlight and a touch of sky at grazing angles.
+        vec3 n = normalize(vNormal);
+        vec3 v = normalize(vToEye);
+        vec3 diffuse = color * (Ambient(n) + uSunColor * max(dot(n, uToSun), 0.0));
+        float highlight = pow(max(dot(n, normalize(uToSun + v)), 0.0), 40.0);
+        float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+        color = GradeColor(diffuse + uSunColor * (0.55 * highlight) + uAmbientSky * (0.3 * rim));
+    }
+    fragColor = vec4(mix(uFogColor, color, vFog) * Vignette(), vColor.a);
+}
+)";
+
+const std::string_view kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aUvShape;
+layout(location = 2) in vec4 aColor;
+
+uniform float uAdditive;
+
+out vec2 vUv;
+out float vShape;
+out vec4 vColor;
+out float vFog;
+
+void main() {
+    vec3 toEye = uCameraPosition - aPosition;
+    vFog = FogFactor(toEye);
+    gl_Position = uViewProjection * vec4(Bend(aPosition, toEye), 1.0);
+    vUv = aUvShape.xy;
+    vShape = aUvShape.z;
+    vColor = vec4(uAdditive > 0.5 ? GradeLight(aColor.rgb) : GradeColor(aColor.rgb), aColor.a);
+}
+)";
+
+const std::string_view kSpriteFragment = R"(
+uniform vec3 uFogColor;  // already graded
+uniform float uAdditive;
+
+in vec2 vUv;
+in float vShape;
+in vec4 vColor;
+in float vFog;
+out vec4 fragColor;
+
+void main() {
+    float r = length(vUv * 2.0 - 1.0);
+    int shape = int(vShape + 0.5);
+    float coverage;
+    if (shape == 0) {
+        float falloff = clamp(1.0 - r, 0.0, 1.0);
+        coverage = falloff * falloff + 0.8 * (1.0 - smoothstep(0.1, 0.3, r));
+    } else if (shape == 1) {
+        coverage = 1.0 - smoothstep(0.85, 1.0, r);
+    } else if (shape == 2) {
+        coverage = 1.0;
+    } else {
+        coverage = 1.0 - smoothstep(0.15, 1.0, r);
+    }
+    float alpha = clamp(vColor.a, 0.0, 1.0) * min(coverage, 1.0);
+    if (alpha <= 0.002) {
+        discard;
+    }
+    if (uAdditive > 0.5) {
+        fragColor = vec4(vColor.rgb * (alpha * vFog * Vignette()), 0.0);
+    } else {
+        fragColor = vec4(mix(uFogColor, vColor.rgb, vFog) * Vignette(), alpha);
+    }
+}
+)";
+
+// A strip from the horizon line to the top of the screen; below the horizon the clear colour
+// (the fog colour) already shows what the sky would.
+const std::string_view kSkyVertex = R"(
+uniform float uSkyBottom;
+out vec2 vNdc;
+void main() {
+    vec2 corner = vec2(gl_VertexID == 1 || gl_VertexID == 3 ? 1.0 : -1.0,
+                       gl_VertexID >= 2 ? 1.0 : uSkyBottom);
+    vNdc = corner;
+    gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+const std::string_view kSkyFragment = R"(
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uFogColor;
+
+in vec2 vNdc;
+out vec4 fragColor;
+
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 direction = normalize(far.xyz / far.w - uCameraPosition);
+    float elevation = max(direction.y, 0.0);
+    vec3 sky = mix(uHorizon, uZenith, pow(min(elevation * 1.8, 1.0), 0.75));
+    // Meets the fogged ground without a seam.
+    sky = mix(uFogColor, sky, smoothstep(0.0, 0.1, direction.y));
+    fragColor = vec4(GradeColor(sky) * Vignette(), 1.0);
+}
+)";
+
+const std::string_view kFullScreenVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = corner * 0.5 + 0.5;
+    gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+const std::string_view kCopyFragment = R"(
+uniform sampler2D uImage;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(texelFetch(uImage, ivec2(gl_FragCoord.xy), 0).rgb, 1.0);
+}
+)";
+
+const std::string_view kGradeFragment = R"(
+uniform sampler2D uImage;
+uniform vec4 uTint;
+uniform float uSaturation;
+uniform float uContrast;
+uniform float uVignette;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    vec3 c = texelFetch(uImage, ivec2(gl_FragCoord.xy), 0).rgb * uTint.rgb;
+    float luma = dot(c, vec3(0.299, 0.587, 0.114));
+    c = mix(vec3(luma), c, uSaturation);
+    c = (c - 0.5) * uContrast + 0.5;
+    vec2 d = vUv - 0.5;
+    c *= 1.0 - uVignette * 2.0 * dot(d, d);
+    fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+const std::string_view kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0,
+                       0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+}
+)";
+
+const std::string_view kUiFragment = R"(
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+}  // namespace platform::gl_shaders

@@ -1,0 +1,214 @@
+#include "platform/backends/sdl_window.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/application.h"
+#include "platform/backends/gl_api.h"
+#include "platform/log.h"
+
+namespace platform {
+
+namespace {
+
+struct ContextKind {
+    int profile;
+    int major;
+    int minor;
+    bool gles;
+    const char* name;
+};
+
+#if ROADWISE_GLES
+constexpr ContextKind kContextKinds[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true, "OpenGL ES 3.0"}};
+#else
+constexpr ContextKind kContextKinds[] = {
+    {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false, "OpenGL 3.3 core"},
+    {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true, "OpenGL ES 3.0"}};
+#endif
+
+// Counts of SDL's performance counter per second, as a double for the pacing arithmetic.
+double CounterFrequency() {
+    return static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+// ---- event loop ----
+
+SdlEventLoop::SdlEventLoop(SDL_Window* window, bool mouseAsTouch)
+    : window_(window), input_(mouseAsTouch) {}
+
+void SdlEventLoop::RefreshSize(InputState& state) {
+    if (window_ == nullptr) {
+        return;
+    }
+    int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    drawableWidth_ = width;
+    drawableHeight_ = height;
+    input_.SetWindowSize(windowWidth, windowHeight, width, height, state);
+}
+
+void SdlEventLoop::Poll(InputState& state) {
+    if (!sized_) {
+        RefreshSize(state);
+        sized_ = true;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) {
+            closeRequested_ = true;
+            Application::Quit();
+            continue;
+        }
+        input_.HandleEvent(event, state);
+        if (event.type == SDL_WINDOWEVENT &&
+            (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+             event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)) {
+            RefreshSize(state);
+        }
+    }
+}
+
+// ---- window ----
+
+std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowSettings& settings, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (settings.hidden)
+        flags |= SDL_WINDOW_HIDDEN;
+
+    std::string reasons;
+    for (const ContextKind& kind : kContextKinds) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_Window* window =
+            SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             settings.width, settings.height, flags);
+        if (window == nullptr) {
+            reasons += std::string(reasons.empty() ? "" : "; ") + kind.name + ": " + SDL_GetError();
+            continue;
+        }
+        SDL_GLContext context = SDL_GL_CreateContext(window);
+        std::string missing;
+        if (context == nullptr) {
+            reasons += std::string(reasons.empty() ? "" : "; ") + kind.name + ": " + SDL_GetError();
+        } else if (!Gl().Load(reinterpret_cast<GlApi::Loader>(SDL_GL_GetProcAddress), missing)) {
+            reasons += std::string(reasons.empty() ? "" : "; ") + kind.name + ": no " + missing;
+        } else {
+            return std::unique_ptr<SdlWindow>(
+                new SdlWindow(window, context, kind.gles, settings.paced));
+        }
+        if (context != nullptr)
+            SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+    }
+    error = "no usable OpenGL 3.3 or OpenGL ES 3.0 context (" + reasons + ")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+}
+
+SdlWindow::SdlWindow(SDL_Window* window, SDL_GLContext context, bool gles, bool paced)
+    : window_(window), context_(context), gles_(gles), paced_(paced), events_(window) {
+    if (const auto* name = Gl().GetString(GL_RENDERER)) {
+        rendererName_ = reinterpret_cast<const char*>(name);
+    }
+    if (paced_) {
+        // Adaptive sync first, plain sync next; where neither is offered the limiter paces.
+        vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    SDL_DisplayMode mode;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        Application::SetRefreshRate(mode.refresh_rate);
+    }
+    ApplyApplicationSettings();
+}
+
+SdlWindow::~SdlWindow() {
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    Gl() = GlApi{};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindow::ApplyApplicationSettings() {
+    const int32_t timeout = Application::sleepTimeout();
+    if (sleepApplied_ && timeout == appliedSleepTimeout_) {
+        return;
+    }
+    if (timeout == Application::NeverSleep) {
+        SDL_DisableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
+    }
+    appliedSleepTimeout_ = timeout;
+    sleepApplied_ = true;
+}
+
+void SdlWindow::SwapBuffers() {
+    SDL_GL_SwapWindow(window_);
+    ApplyApplicationSettings();
+    Pace();
+}
+
+void SdlWindow::Pace() {
+    if (!paced_) {
+        return;
+    }
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double frequency = CounterFrequency();
+    const int32_t refresh = std::max(Application::refreshRate(), 1);
+    // Some drivers (offscreen ones among them) accept a swap interval and then ignore it:
+    // if the first second of synced swaps runs much faster than the display, stop trusting it.
+    if (vsync_ && swapsMeasured_ < refresh) {
+        if (swapsMeasured_ == 0)
+            firstPacedSwap_ = now;
+        if (++swapsMeasured_ == refresh) {
+            const double seconds = static_cast<double>(now - firstPacedSwap_) / frequency;
+            if (seconds < 0.6 * static_cast<double>(refresh - 1) / refresh) {
+                vsync_ = false;
+                Log::Info("vertical sync is not pacing frames; limiting to the refresh rate");
+            }
+        }
+    }
+    const int32_t target = Application::targetFrameRate();
+    if (vsync_ && (target <= 0 || target >= refresh)) {
+        lastSwap_ = now;
+        return;
+    }
+    const int32_t rate = target > 0 ? std::min(target, refresh) : refresh;
+    const uint64_t interval = static_cast<uint64_t>(frequency / rate);
+    const uint64_t due = lastSwap_ + interval;
+    if (lastSwap_ != 0 && now < due) {
+        const double wait = static_cast<double>(due - now) / frequency;
+        if (wait > 0.002) {
+            SDL_Delay(static_cast<Uint32>((wait - 0.001) * 1000.0));
+        }
+        while (SDL_GetPerformanceCounter() < due) {
+            std::this_thread::yield();
+        }
+        // Keep the cadence: a late frame does not push every later frame back.
+        lastSwap_ = due;
+    } else {
+        lastSwap_ = now;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/backends/gl_renderer.h"
+#include "platform/backends/sdl_input.h"
+#include "platform/input.h"
+
+namespace platform {
+
+struct WindowSettings {
+    int32_t width = 1280;
+    int32_t height = 720;
+    bool fullscreen = false;  // desktop fullscreen
+    bool hidden = false;
+    // Pace frames to the display (vertical sync, or a frame limiter where sync is not
+    // offered). Off for screenshots and benchmarks, which run as fast as they can.
+    bool paced = true;
+    std::string title = "Roadwise";
+};
+
+// Pumps SDL's event queue once per frame: every event goes to SdlInput, the close button asks
+// the application to quit, and size changes re-read the drawable size from the window (when
+// there is one). Needs only SDL's event subsystem, so tests can push events into it.
+class SdlEventLoop : public IInputBackend {
+public:
+    explicit SdlEventLoop(SDL_Window* window = nullptr, bool mouseAsTouch = true);
+
+    void Poll(InputState& state) override;
+
+    bool closeRequested() const { return closeRequested_; }
+    SdlInput& input() { return input_; }
+    int32_t drawableWidth() const { return drawableWidth_; }
+    int32_t drawableHeight() const { return drawableHeight_; }
+    // Re-reads the window and drawable sizes (at start and after a size change).
+    void RefreshSize(InputState& state);
+
+private:
+    SDL_Window* window_;
+    SdlInput input_;
+    bool closeRequested_ = false;
+    bool sized_ = false;
+    int32_t drawableWidth_ = 0;
+    int32_t drawableHeight_ = 0;
+};
+
+// The game's window with its OpenGL context: OpenGL 3.3 core where the driver has it, else
+// OpenGL ES 3.0. High-DPI aware: the drawable size, not the window size, sets the viewport.
+class SdlWindow : public IGlSurface {
+public:
+    // Null with a one-line reason when SDL or a usable GL context cannot be had.
+    static std::unique_ptr<SdlWindow> Create(const WindowSettings& settings, std::string& error);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // IGlSurface: swaps, then waits out the rest of the frame when pacing needs a limiter.
+    void SwapBuffers() override;
+    int32_t drawableWidth() const override { return events_.drawableWidth(); }
+    int32_t drawableHeight() const override { return events_.drawableHeight(); }
+
+    SdlEventLoop& events() { return events_; }
+    bool gles() const { return gles_; }
+    bool vsync() const { return vsync_; }
+    const std::string& rendererName() const { return rendererName_; }
+    SDL_Window* handle() const { return window_; }
+
+    // Screen sleep and target frame rate as Application holds them; cheap when unchanged.
+    void ApplyApplicationSettings();
+
+private:
+    SdlWindow(SDL_Window* window, SDL_GLContext context, bool gles, bool paced);
+    void Pace();
+
+    SDL_Window* window_;
+    SDL_GLContext context_;
+    bool gles_;
+    bool paced_;
+    bool vsync_ = false;
+    std::string rendererName_;
+    SdlEventLoop events_;
+    int32_t appliedSleepTimeout_ = 0;
+    bool sleepApplied_ = false;
+    uint64_t lastSwap_ = 0;
+    uint64_t firstPacedSwap_ = 0;
+    int32_t swapsMeasured_ = 0;
+};
+
+}  // namespace platform

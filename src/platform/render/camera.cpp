@@ -1,0 +1,50 @@
+#include "platform/render/camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/template.h"
+#include "platform/transform.h"
+
+namespace platform {
+
+Camera* Camera::main() {
+    const auto& cameras = RenderRegistry::Instance().cameras();
+    return cameras.empty() ? nullptr : cameras.front();
+}
+
+glm::mat4 Camera::ViewMatrix() const {
+    // The world looks along +z with +x to the right; the renderer's view space looks along -z.
+    // Scale is ignored: only the pose places the eye.
+    const glm::mat4 pose = glm::translate(glm::mat4(1.0f), transform().position()) *
+                           glm::mat4_cast(transform().rotation());
+    const glm::mat4 flip = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
+    return flip * glm::inverse(pose);
+}
+
+glm::mat4 Camera::ProjectionMatrix(float aspect) const {
+    return glm::perspective(glm::radians(fieldOfView), aspect, nearClipPlane, farClipPlane);
+}
+
+void Camera::ReadFields(FieldReader& fields) {
+    fields.Read("fieldOfView", fieldOfView);
+    fields.Read("near", nearClipPlane);
+    fields.Read("far", farClipPlane);
+    fields.Read("clearColor", clearColor);
+    fields.Read("sky", drawSky);
+    if (fieldOfView <= 1.0f || fieldOfView >= 179.0f) {
+        fields.Fail("fieldOfView", "expected degrees between 1 and 179");
+    }
+    if (nearClipPlane <= 0.0f || farClipPlane <= nearClipPlane) {
+        fields.Fail("far", "expected 0 < near < far");
+    }
+}
+
+void Camera::OnEnabled() {
+    RenderRegistry::Instance().Add(*this);
+}
+
+void Camera::OnDisabled() {
+    RenderRegistry::Instance().Remove(*this);
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#include "presentation/camera_script.h"
+
+#include <algorithm>
+
+#include "platform/game_object.h"
+#include "platform/template.h"
+#include "platform/time.h"
+#include "platform/transform.h"
+#include "presentation/player_car.h"
+
+namespace game {
+
+void CameraScript::ReadFields(platform::FieldReader& fields) {
+    fields.Read("adjustementScale", adjustementScale);
+    fields.Read("followSpeed", followSpeed);
+    fields.Read("followedTransform", followedTransform);
+}
+
+void CameraScript::OnCreated() {
+    Instance = this;
+    offset = transform().position();
+    transform().SetParent(nullptr, true);
+}
+
+void CameraScript::OnLateFrame() {
+    Follow(platform::Time::deltaTime());
+}
+
+void CameraScript::Follow(float dt) {
+    platform::Transform& self = transform();
+    platform::GameObject* followed = followedTransform.Get();
+    if (followed == nullptr) {
+        platform::Transform* car = PlayerCar::Find();
+        if (car == nullptr) {
+            return;
+        }
+        followed = &car->gameObject();
+        followedTransform = followed;
+        self.SetPosition(car->position() + offset);
+    }
+    const glm::vec3 target = followed->transform().position() + offset;
+    const float a = std::clamp(dt * adjustementScale, 0.0f, 1.0f);
+    velocity = (target - self.position()) * a + velocity * (1.0f - a);
+    const float b = std::clamp(dt * followSpeed, 0.0f, 1.0f);
+    self.SetPosition(self.position() + velocity * b);
+}
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace platform {
+class GameObject;
+}
+
+namespace game {
+
+// Follows the player's car with a smoothed lag, keeping its own rotation. The offset is in
+// world axes and does not turn with the car.
+class CameraScript : public platform::Component {
+public:
+    static inline platform::Ref<CameraScript> Instance;
+
+    glm::vec3 offset{0.0f};
+    platform::Ref<platform::GameObject> followedTransform;
+    float adjustementScale = 1.0f;
+    float followSpeed = 1.0f;
+    glm::vec3 velocity{0.0f};
+
+    void ReadFields(platform::FieldReader& fields) override;
+
+    // One follow step of dt seconds: look for the car if none is followed, then adapt the
+    // velocity towards the target and move by it.
+    void Follow(float dt);
+
+protected:
+    void OnCreated() override;
+    void OnLateFrame() override;
+};
+
+}  // namespace game

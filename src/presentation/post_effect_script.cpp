@@ -1,0 +1,16 @@
+#include "presentation/post_effect_script.h"
+
+#include "platform/render/post_effect.h"
+#include "platform/template.h"
+
+namespace game {
+
+void PostEffectScript::ReadFields(platform::FieldReader& fields) {
+    platform::ReadMaterial(fields, "mat", mat);
+}
+
+void PostEffectScript::OnAfterRender() {
+    platform::PostEffect::Apply(mat);
+}
+
+}  // namespace game

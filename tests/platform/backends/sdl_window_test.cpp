@@ -1,0 +1,120 @@
+#include "platform/backends/sdl_window.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/application.h"
+
+namespace platform {
+namespace {
+
+// The event loop pumps SDL's real queue: events pushed into it arrive exactly as the window
+// system's would, without needing a display.
+class SdlEventLoopTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        Application::Reset();
+        loop.input().SetWindowSize(400, 300, 800, 600, state);
+    }
+    void TearDown() override {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        Application::Reset();
+    }
+    void Push(Uint32 type, const auto& fill) {
+        SDL_Event event{};
+        event.type = type;
+        fill(event);
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    void Finger(Uint32 type, float x, float y) {
+        Push(type, [&](SDL_Event& e) {
+            e.tfinger.type = type;
+            e.tfinger.touchId = 3;
+            e.tfinger.fingerId = 11;
+            e.tfinger.x = x;
+            e.tfinger.y = y;
+        });
+    }
+    void Frame() {
+        state.BeginFrame();
+        loop.Poll(state);
+    }
+
+    SdlEventLoop loop;
+    InputState state;
+};
+
+TEST_F(SdlEventLoopTest, FingerEventsFromTheQueueBecomeOneTouchThroughItsPhases) {
+    Finger(SDL_FINGERDOWN, 0.25f, 0.5f);
+    // SDL also synthesises a mouse press from the finger; it must not become a second touch.
+    Push(SDL_MOUSEBUTTONDOWN, [](SDL_Event& e) {
+        e.button.which = SDL_TOUCH_MOUSEID;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 100;
+        e.button.y = 150;
+    });
+    Frame();
+    ASSERT_EQ(state.touchCount(), 1);
+    EXPECT_EQ(state.GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(state.GetTouch(0).position, glm::vec2(200.0f, 300.0f));
+
+    Frame();
+    EXPECT_EQ(state.GetTouch(0).phase, TouchPhase::Stationary);
+
+    Finger(SDL_FINGERMOTION, 0.5f, 0.25f);
+    Frame();
+    EXPECT_EQ(state.GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(state.GetTouch(0).position, glm::vec2(400.0f, 450.0f));
+
+    Finger(SDL_FINGERUP, 0.5f, 0.25f);
+    Push(SDL_MOUSEBUTTONUP, [](SDL_Event& e) {
+        e.button.which = SDL_TOUCH_MOUSEID;
+        e.button.button = SDL_BUTTON_LEFT;
+    });
+    Frame();
+    ASSERT_EQ(state.touchCount(), 1);
+    EXPECT_EQ(state.GetTouch(0).phase, TouchPhase::Ended);
+    Frame();
+    EXPECT_EQ(state.touchCount(), 0);
+}
+
+TEST_F(SdlEventLoopTest, LeftMouseButtonDrivesOneTouchOnTheDesktop) {
+    Push(SDL_MOUSEBUTTONDOWN, [](SDL_Event& e) {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 10;
+        e.button.y = 20;
+    });
+    Frame();
+    ASSERT_EQ(state.touchCount(), 1);
+    EXPECT_EQ(state.GetTouch(0).phase, TouchPhase::Began);
+    // Window units to drawable pixels, at the centre of the pressed window pixel, y up.
+    EXPECT_EQ(state.GetTouch(0).position, glm::vec2(21.0f, 559.0f));
+}
+
+TEST_F(SdlEventLoopTest, EscapeReachesTheGameAsAKey_TheCloseButtonAsAQuitRequest) {
+    Push(SDL_KEYDOWN, [](SDL_Event& e) { e.key.keysym.sym = SDLK_ESCAPE; });
+    Frame();
+    EXPECT_TRUE(state.GetKeyDown(KeyCode::Escape));
+    EXPECT_FALSE(Application::quitRequested()) << "Escape is the game's back action to handle";
+
+    Push(SDL_QUIT, [](SDL_Event&) {});
+    Frame();
+    EXPECT_TRUE(loop.closeRequested());
+    EXPECT_TRUE(Application::quitRequested());
+}
+
+TEST_F(SdlEventLoopTest, LosingFocusIsReportedAndCancelsTheTouches) {
+    Finger(SDL_FINGERDOWN, 0.5f, 0.5f);
+    Frame();
+    Push(SDL_WINDOWEVENT, [](SDL_Event& e) { e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; });
+    Frame();
+    EXPECT_FALSE(state.focused());
+    EXPECT_TRUE(state.focusChanged());
+    ASSERT_EQ(state.touchCount(), 1);
+    EXPECT_EQ(state.GetTouch(0).phase, TouchPhase::Canceled);
+}
+
+}  // namespace
+}  // namespace platform
