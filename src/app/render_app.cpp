@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_app.h"
+#include "app/app_setup.h"
 #include "platform/application.h"
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/gl_screenshot.h"
@@ -24,7 +24,6 @@
 #include "platform/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/register_render_components.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene.h"
@@ -33,22 +32,17 @@
 #include "presentation/camera_script.h"
 #include "presentation/player_car.h"
 #include "presentation/post_effect_script.h"
-#include "presentation/register_presentation_components.h"
 #include "presentation/shader_manager.h"
 #include "road/main_segment.h"
-#include "road/register_road_components.h"
 #include "road/segment_catalogue.h"
 #include "road/segment_manager.h"
 #include "road/theme.h"
-#include "traffic/register_traffic_components.h"
 
 namespace app {
 
 namespace {
 
 using platform::GameObject;
-using platform::MeshKind;
-using platform::MeshRenderer;
 using platform::Scene;
 
 constexpr float kFixedStep = 1.0f / 60.0f;
@@ -58,56 +52,6 @@ constexpr int32_t kPreviewSegments = 7;
 constexpr float kFlySpeed = 14.0f;
 constexpr std::string_view kCatalogue = "catalogue/catalogue";
 constexpr std::string_view kPreviewCar = "templates/cars/player_1";
-
-// The colours of a landscape for the preview when its content does not bring its own.
-struct Look {
-    glm::vec4 sky, equator, ground, fog;
-    float fogStart, fogEnd;
-    glm::vec4 grass, verge, asphalt;
-};
-
-const std::array<Look, game::kThemeCount> kLooks = {{
-    // Forest
-    {{0.42f, 0.60f, 0.84f, 1},
-     {0.70f, 0.79f, 0.85f, 1},
-     {0.22f, 0.27f, 0.18f, 1},
-     {0.68f, 0.77f, 0.83f, 1},
-     45.0f,
-     170.0f,
-     {0.20f, 0.38f, 0.16f, 1},
-     {0.44f, 0.38f, 0.26f, 1},
-     {0.26f, 0.27f, 0.29f, 1}},
-    // City
-    {{0.52f, 0.63f, 0.80f, 1},
-     {0.78f, 0.80f, 0.84f, 1},
-     {0.30f, 0.30f, 0.30f, 1},
-     {0.75f, 0.77f, 0.81f, 1},
-     50.0f,
-     180.0f,
-     {0.33f, 0.45f, 0.28f, 1},
-     {0.60f, 0.60f, 0.58f, 1},
-     {0.24f, 0.25f, 0.27f, 1}},
-    // Valley
-    {{0.46f, 0.68f, 0.95f, 1},
-     {0.84f, 0.88f, 0.91f, 1},
-     {0.30f, 0.32f, 0.20f, 1},
-     {0.82f, 0.87f, 0.91f, 1},
-     60.0f,
-     200.0f,
-     {0.42f, 0.58f, 0.22f, 1},
-     {0.55f, 0.48f, 0.33f, 1},
-     {0.27f, 0.28f, 0.30f, 1}},
-    // Village
-    {{0.50f, 0.68f, 0.92f, 1},
-     {0.86f, 0.85f, 0.80f, 1},
-     {0.30f, 0.28f, 0.20f, 1},
-     {0.84f, 0.84f, 0.80f, 1},
-     50.0f,
-     180.0f,
-     {0.36f, 0.53f, 0.20f, 1},
-     {0.52f, 0.45f, 0.32f, 1},
-     {0.28f, 0.28f, 0.30f, 1}},
-}};
 
 // Process age from the kernel's start time, so start-up counts loading the libraries too.
 double MillisecondsSinceProcessStart() {
@@ -157,34 +101,15 @@ std::string LowerName(game::Theme theme) {
     return name;
 }
 
-MeshRenderer& AddMesh(Scene& scene, platform::Transform* parent, std::string name, MeshKind kind,
-                      const glm::vec3& position, const glm::vec3& scale, const glm::vec4& color) {
-    GameObject& object = scene.CreateObject(std::move(name), parent);
-    object.transform().SetLocalPosition(position);
-    object.transform().SetLocalScale(scale);
-    MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
-    renderer.SetMesh(kind);
-    renderer.material().SetColor("_Color", color);
-    return renderer;
-}
-
-// The landscape's light and fog: its own template where the content has one.
+// The landscape's light and fog come from its lighting template; without one the renderer's
+// defaults stay.
 void AddLighting(Scene& scene, game::Theme theme) {
     const std::string id = "templates/lighting/" + LowerName(theme);
     if (ContentExists(id + ".json")) {
         scene.Instantiate(platform::TemplateLibrary::Instance().Load(id));
-        return;
+    } else {
+        platform::Log::Warning("no " + id + ".json; using the default light and fog");
     }
-    const Look& look = kLooks[static_cast<size_t>(theme)];
-    platform::SceneLighting& lighting =
-        scene.CreateObject("Lighting").AddComponent<platform::SceneLighting>();
-    lighting.ambientSkyColor = look.sky;
-    lighting.ambientEquatorColor = look.equator;
-    lighting.ambientGroundColor = look.ground;
-    lighting.fogColor = look.fog;
-    lighting.fogStart = look.fogStart;
-    lighting.fogEnd = look.fogEnd;
-    lighting.Apply();
 }
 
 // The camera as the game scene has it: behind and above the car, looking a little down, with
@@ -266,15 +191,12 @@ private:
 };
 
 bool BuildCatalogueRoad(Scene& scene, game::Theme theme) {
-    if (!ContentExists(std::string(kCatalogue) + ".json")) {
-        return false;
-    }
     const game::SegmentCatalogue& catalogue = game::SegmentCatalogue::Load(kCatalogue);
-    const game::MainSegment* start = nullptr;
+    // Start on the landscape's plain straight where it has one, the way a player would see it.
+    const game::MainSegment* start = catalogue.FindSegment(LowerName(theme) + "_straight");
     for (const game::MainSegment* segment : catalogue.segments()) {
-        if (segment->theme == theme) {
+        if (start == nullptr && segment->theme == theme) {
             start = segment;
-            break;
         }
     }
     if (start == nullptr) {
@@ -289,91 +211,6 @@ bool BuildCatalogueRoad(Scene& scene, game::Theme theme) {
     flyer.AddComponent<RoadFlyer>();
     game::PlayerCar::SetStandIn(&flyer);
     return true;
-}
-
-// A stand-in road for when the catalogue has no segments of the landscape: a gently winding
-// two-lane road with verges and trees, repeating every kTestPeriod metres.
-constexpr float kTestPeriod = 240.0f;
-
-float TestRoadX(float z) {
-    return 6.0f * std::sin(2.0f * 3.14159265f * z / kTestPeriod);
-}
-
-class TestRoadFlyer : public platform::Component {
-public:
-    platform::Ref<GameObject> camera;
-
-protected:
-    void OnFrame() override {
-        z_ += kFlySpeed * platform::Time::deltaTime();
-        float shift = 0.0f;
-        if (z_ > kTestPeriod) {
-            z_ -= kTestPeriod;
-            shift = -kTestPeriod;
-        }
-        const float slope = (TestRoadX(z_ + 0.5f) - TestRoadX(z_ - 0.5f));
-        transform().SetPositionAndRotation(
-            {TestRoadX(z_) + 1.8f, 0.0f, z_},
-            platform::QuatFromEuler({0.0f, std::atan(slope) * 57.29578f, 0.0f}));
-        if (GameObject* eye = camera.Get(); eye != nullptr && shift != 0.0f) {
-            eye->transform().Translate({0.0f, 0.0f, shift});
-        }
-    }
-
-private:
-    float z_ = 0.0f;
-};
-
-void BuildTestRoad(Scene& scene, game::Theme theme, GameObject& camera) {
-    const Look& look = kLooks[static_cast<size_t>(theme)];
-    GameObject& root = scene.CreateObject("TestRoad");
-    platform::Transform* parent = &root.transform();
-    AddMesh(scene, parent, "Ground", MeshKind::Plane, {0.0f, 0.0f, 200.0f}, {800.0f, 1.0f, 900.0f},
-            look.grass);
-
-    std::vector<glm::vec3> center, left, right, leftEdge, rightEdge;
-    for (float z = -40.0f; z <= 2.0f * kTestPeriod + 200.0f; z += 4.0f) {
-        const float x = TestRoadX(z);
-        center.push_back({x, 0.0f, z});
-        left.push_back({x - 5.4f, 0.0f, z});
-        right.push_back({x + 5.4f, 0.0f, z});
-        leftEdge.push_back({x - 3.3f, 0.0f, z});
-        rightEdge.push_back({x + 3.3f, 0.0f, z});
-    }
-    auto ribbon = [&](const char* name, const std::vector<glm::vec3>& points, float width,
-                      glm::vec2 dash, float lift, const glm::vec4& color) {
-        GameObject& object = scene.CreateObject(name, parent);
-        MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
-        renderer.SetRibbon(points, width, dash, lift);
-        renderer.material().SetColor("_Color", color);
-    };
-    ribbon("VergeLeft", left, 3.6f, {}, 0.01f, look.verge);
-    ribbon("VergeRight", right, 3.6f, {}, 0.01f, look.verge);
-    ribbon("Road", center, 7.2f, {}, 0.02f, look.asphalt);
-    const glm::vec4 paint(0.92f, 0.92f, 0.88f, 1.0f);
-    ribbon("EdgeLeft", leftEdge, 0.15f, {}, 0.03f, paint);
-    ribbon("EdgeRight", rightEdge, 0.15f, {}, 0.03f, paint);
-    ribbon("CentreLine", center, 0.14f, {3.0f, 4.5f}, 0.03f, paint);
-
-    const glm::vec4 trunk(0.36f, 0.25f, 0.16f, 1.0f);
-    const glm::vec4 crown = look.grass * glm::vec4(0.8f, 0.95f, 0.8f, 1.0f);
-    for (int32_t i = 0; i < 70; ++i) {
-        const float z = static_cast<float>(i) * 9.0f - 20.0f;
-        for (const float side : {-1.0f, 1.0f}) {
-            // A fixed scatter, so that every run of the stand-in road looks the same.
-            const float jitter = std::fmod(static_cast<float>(i * 37 + (side > 0 ? 11 : 0)), 13.0f);
-            const float x = TestRoadX(z) + side * (9.5f + jitter);
-            const float height = 4.0f + std::fmod(jitter * 1.7f, 3.0f);
-            AddMesh(scene, parent, "Trunk", MeshKind::Cylinder, {x, 0.8f, z}, {0.35f, 1.6f, 0.35f},
-                    trunk);
-            AddMesh(scene, parent, "Crown", MeshKind::Cone, {x, 1.4f + 0.5f * height, z},
-                    {2.6f, height, 2.6f}, crown);
-        }
-    }
-    GameObject& flyer = scene.CreateObject("Flyer");
-    TestRoadFlyer& fly = flyer.AddComponent<TestRoadFlyer>();
-    fly.camera = camera;
-    game::PlayerCar::SetStandIn(&flyer);
 }
 
 // The player's car of the game's look, riding on the flyer, with its lamps off as the car
@@ -391,16 +228,18 @@ void AddCarModel(Scene& scene, GameObject& flyer) {
     }
 }
 
-void BuildPreview(Scene& scene, game::Theme theme) {
+bool BuildPreview(Scene& scene, game::Theme theme) {
     AddLighting(scene, theme);
-    GameObject& camera = AddCamera(scene);
+    AddCamera(scene);
     if (!BuildCatalogueRoad(scene, theme)) {
-        platform::Log::Info("no catalogue segments of this landscape yet; showing a test road");
-        BuildTestRoad(scene, theme, camera);
+        std::fprintf(stderr, "roadwise: the catalogue has no road of the landscape %s\n",
+                     std::string(game::ThemeName(theme)).c_str());
+        return false;
     }
     if (platform::Transform* flyer = game::PlayerCar::Find()) {
         AddCarModel(scene, flyer->gameObject());
     }
+    return true;
 }
 
 void PrintBenchFigures(std::vector<double>& frameMs, int32_t drawCalls, int64_t triangles,
@@ -427,12 +266,6 @@ void PrintBenchFigures(std::vector<double>& frameMs, int32_t drawCalls, int64_t 
 
 int RunWindowed(const CommandLine& options) {
     SetUpCommon(options);
-    platform::RegisterRenderComponents();
-    game::RegisterPresentationComponents();
-    game::RegisterRoadComponents();
-    game::RegisterTrafficComponents();
-    platform::Application::SetBuildKind(options.touchUi ? platform::BuildKind::Phone
-                                                        : platform::BuildKind::Desktop);
 
     const bool screenshot = options.screenshot.has_value();
     const bool bench = options.benchFrames.has_value();
@@ -448,39 +281,28 @@ int RunWindowed(const CommandLine& options) {
         }
     }
 
-    platform::WindowSettings settings;
-    settings.width = options.width;
-    settings.height = options.height;
-    settings.fullscreen = options.fullscreen && !options.windowed;
-    settings.paced = !measuring;
+    std::optional<Display> display = OpenDisplay(options, !measuring);
+    if (!display) {
+        return kNoDisplayExitCode;
+    }
+    platform::SdlWindow* window = display->window.get();
+    platform::GlRenderer* renderer = display->renderer.get();
     std::string error;
-    std::unique_ptr<platform::SdlWindow> window = platform::SdlWindow::Create(settings, error);
-    if (window == nullptr) {
-        std::fprintf(stderr, "roadwise: %s\n", error.c_str());
-        return 3;
-    }
-    std::unique_ptr<platform::GlRenderer> renderer =
-        platform::GlRenderer::Create(*window, window->gles(), error);
-    if (renderer == nullptr) {
-        std::fprintf(stderr, "roadwise: cannot draw with %s: %s\n", window->rendererName().c_str(),
-                     error.c_str());
-        return 3;
-    }
     renderer->SetFrameSync(screenshot ? platform::GlRenderer::FrameSync::Finish
                                       : platform::GlRenderer::FrameSync::OneFrameInFlight);
 
     platform::Scene scene;
     platform::Scene::SetCurrent(&scene);
     platform::Engine engine(scene, window->events());
-    engine.SetRenderer(renderer.get());
+    engine.SetRenderer(renderer);
     platform::Time::Reset();
-    if (theme) {
-        BuildPreview(scene, *theme);
-    } else if (ContentExists("scenes/game.json")) {
+    if (!theme && ContentExists("scenes/game.json")) {
         platform::LoadSceneFile(scene, "scenes/game");
     } else {
-        theme = game::Theme::Forest;
-        BuildPreview(scene, *theme);
+        theme = theme.value_or(game::Theme::Forest);
+        if (!BuildPreview(scene, *theme)) {
+            return 2;
+        }
     }
 
     if (screenshot) {

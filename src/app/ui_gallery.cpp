@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/headless_app.h"
+#include "app/app_setup.h"
 #include "platform/application.h"
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/gl_screenshot.h"
@@ -270,30 +270,17 @@ bool IsBlank(const std::vector<uint8_t>& rgba) {
 
 int RunUiGallery(const CommandLine& options) {
     SetUpCommon(options);
-    platform::RegisterUiComponents();
     platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
     const Language language = options.language.value_or("en") == "pl" ? Polish : English;
     const bool screenshot = options.screenshot.has_value();
 
-    platform::WindowSettings settings;
-    settings.width = options.width;
-    settings.height = options.height;
-    settings.fullscreen = options.fullscreen && !options.windowed;
-    settings.paced = !screenshot;
-    settings.title = "Roadwise UI gallery";
+    std::optional<Display> display = OpenDisplay(options, !screenshot, "Roadwise UI gallery");
+    if (!display) {
+        return kNoDisplayExitCode;
+    }
+    platform::SdlWindow* window = display->window.get();
+    platform::GlRenderer* renderer = display->renderer.get();
     std::string error;
-    std::unique_ptr<platform::SdlWindow> window = platform::SdlWindow::Create(settings, error);
-    if (window == nullptr) {
-        std::fprintf(stderr, "roadwise: %s\n", error.c_str());
-        return 3;
-    }
-    std::unique_ptr<platform::GlRenderer> renderer =
-        platform::GlRenderer::Create(*window, window->gles(), error);
-    if (renderer == nullptr) {
-        std::fprintf(stderr, "roadwise: cannot draw with %s: %s\n", window->rendererName().c_str(),
-                     error.c_str());
-        return 3;
-    }
     renderer->SetFinishEachFrame(screenshot);
     platform::UiDrawList uiList;
     renderer->SetUiDrawList(&uiList);

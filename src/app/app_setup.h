@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/command_line.h"
+#include "platform/backends/gl_renderer.h"
+#include "platform/backends/sdl_window.h"
+
+namespace app {
+
+// What every mode shares: every component type registered by name, the random generator
+// seeded (from --seed or the clock), the preference store opened in the data folder, and the
+// build kind (--touch-ui behaves as the phone build).
+void SetUpCommon(const CommandLine& options);
+
+// A window with its OpenGL renderer.
+struct Display {
+    std::unique_ptr<platform::SdlWindow> window;
+    std::unique_ptr<platform::GlRenderer> renderer;
+};
+
+// Opens the window the options ask for. Without a usable GL context it prints one line saying
+// why and gives nothing; the caller exits with kNoDisplayExitCode.
+std::optional<Display> OpenDisplay(const CommandLine& options, bool paced,
+                                   std::string title = "Roadwise");
+
+constexpr int kNoDisplayExitCode = 3;
+
+}  // namespace app
