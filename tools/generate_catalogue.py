@@ -39,7 +39,7 @@ LEAD = 3.0                  # straight run at both ends of every bend, so joints
 CURVE_STEP = 2.5            # section length along bends
 STRAIGHT_STEP = 5.0         # section length along straights
 
-# Where the hazards issue puts the rail crossing. The controller's local x runs along the track
+# Where the rail crossing controller goes. The controller's local x runs along the track
 # and the road crosses it at x = 0; the first train runs on the track line 4.675 before it.
 RAIL_CROSSING_TEMPLATE = "templates/road/rail_crossing_spot"
 TRACK_TO_CONTROLLER = 4.675

@@ -78,7 +78,7 @@ void SegmentManager::SpawnPlayer() {
     platform::GameObject& player = scene().Instantiate(*playerPrefab);
     playerInstance = player;
     player.SetName("Player");
-    // The car issue calls the player's CarController::TeleportToCorrectPosition here.
+    // Still to come with the car: CarController::TeleportToCorrectPosition on the player.
 }
 
 void SegmentManager::Clear() {
@@ -166,7 +166,7 @@ void SegmentManager::SpawnTrafficCar(int32_t segmentNumber) {
         body->segmentNumber = segmentNumber;
     }
     const float speedFactor = platform::Random::Range(0.66f, 1.0f);
-    // The car issue multiplies the CarController's maxSpeed by speedFactor here.
+    // Still to come with the car: the CarController's maxSpeed times speedFactor.
     static_cast<void>(speedFactor);
     if (platform::Random::Range(0, 2) == 0) {
         if (body != nullptr) {
@@ -178,7 +178,7 @@ void SegmentManager::SpawnTrafficCar(int32_t segmentNumber) {
     } else {
         car.SetName(car.name() + " Forward");
     }
-    // The car issue calls CarController::TeleportToCorrectPosition here.
+    // Still to come with the car: CarController::TeleportToCorrectPosition.
 }
 
 void SegmentManager::AddSegment() {

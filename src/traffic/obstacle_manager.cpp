@@ -105,8 +105,8 @@ bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car) 
             continue;
         }
         if (InDangerZone(car, probe, *other)) {
-            // The car issue records other->speed as the car's obstacleSpeed here, when `car`
-            // is a CarController.
+            // With the cars comes recording other->speed as the car's obstacleSpeed here, when
+            // `car` is a CarController.
             return true;
         }
     }

@@ -19,8 +19,8 @@ public:
     // The last one created; never cleared.
     static inline platform::Ref<ObstacleManager> Instance;
 
-    // The car issue adds `cars` (every enabled CarController, in the order enabled) with
-    // AddCar and RemoveCar, and walks it first in Clear.
+    // With the cars comes `cars` (every enabled CarController, in the order enabled), kept by
+    // AddCar and RemoveCar and walked first in Clear.
 
     // Every enabled road object, cars included, in the order in which they were enabled.
     std::vector<platform::Ref<InteractiveObstacle>> obstacles;
