@@ -16,14 +16,17 @@
 
 namespace app {
 
-void SetUpCommon(const CommandLine& options) {
+void RegisterComponentTypes() {
     platform::RegisterPlatformComponents();
     platform::RegisterRenderComponents();
     platform::RegisterUiComponents();
     game::RegisterPresentationComponents();
     game::RegisterRoadComponents();
     game::RegisterTrafficComponents();
+}
 
+void SetUpCommon(const CommandLine& options) {
+    RegisterComponentTypes();
     if (options.seed) {
         platform::Random::Default().Seed(*options.seed);
     } else {

@@ -10,7 +10,10 @@
 
 namespace app {
 
-// What every mode shares: every component type registered by name, the random generator
+// Every component type the content may name, registered by name.
+void RegisterComponentTypes();
+
+// What every mode shares: the component types registered, the random generator
 // seeded (from --seed or the clock), the preference store opened in the data folder, and the
 // build kind (--touch-ui behaves as the phone build).
 void SetUpCommon(const CommandLine& options);

@@ -8,18 +8,16 @@
 
 #include <glm/geometric.hpp>
 
+#include "app/app_setup.h"
 #include "platform/content_loader.h"
 #include "platform/game_object.h"
 #include "platform/random.h"
-#include "platform/render/register_render_components.h"
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "road/main_segment.h"
-#include "road/register_road_components.h"
 #include "road/segment_catalogue.h"
 #include "road/segment_manager.h"
 #include "traffic/obstacle_manager.h"
-#include "traffic/register_traffic_components.h"
 
 namespace app {
 
@@ -226,10 +224,7 @@ void FindUnreachable(const game::SegmentCatalogue& catalogue, const game::MainSe
 }  // namespace
 
 CatalogueCheckReport CheckCatalogue(int32_t segments, uint64_t seed) {
-    platform::RegisterPlatformComponents();
-    platform::RegisterRenderComponents();
-    game::RegisterRoadComponents();
-    game::RegisterTrafficComponents();
+    RegisterComponentTypes();
 
     CheckEnvironment environment(seed);
     CatalogueCheckReport report;

@@ -38,6 +38,4 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     return added;
 }
 
-void GameObject::OnHierarchyActiveMaybeChanged(bool /*wasActive*/) { scene_->RefreshLiveness(*this); }
-
 }  // namespace platform

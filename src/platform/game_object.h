@@ -112,7 +112,6 @@ private:
     friend class Transform;
     friend class ObjectPool;
     friend class TemplateBuilder;
-    void OnHierarchyActiveMaybeChanged(bool wasActive);
 
     Scene* scene_;
     Transform transform_;

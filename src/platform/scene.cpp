@@ -29,7 +29,6 @@ Scene::Scene() : physics_(std::make_unique<Physics>()), pool_(std::make_unique<O
 }
 
 Scene::~Scene() {
-    tearingDown_ = true;
     // Destroy hooks may create objects, so walk by index.
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* object = objects_[i].get();

@@ -122,7 +122,6 @@ private:
     uint64_t nextRoutineId_ = 1;
     size_t freeObjectSlots_ = 0;
     size_t freeComponentSlots_ = 0;
-    bool tearingDown_ = false;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<ObjectPool> pool_;
 };

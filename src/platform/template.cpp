@@ -112,14 +112,6 @@ ComponentRegistry::Factory ComponentRegistry::Find(std::string_view name) const 
     return it == factories_.end() ? nullptr : it->second;
 }
 
-std::vector<std::string> ComponentRegistry::Names() const {
-    std::vector<std::string> names;
-    for (const auto& [name, factory] : factories_) {
-        names.push_back(name);
-    }
-    return names;
-}
-
 void RegisterPlatformComponents() { ComponentRegistry::Instance().Register<BoxCollider>("BoxCollider"); }
 
 // ---- field reader ----
@@ -537,21 +529,21 @@ TemplateNode TemplateLibrary::ParseNode(const nlohmann::json& node, const std::s
         }
         for (size_t i = 0; i < components.size(); ++i) {
             const std::string at = pointer + "/components/" + std::to_string(i);
-            const auto& spec = components[i];
-            if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+            const auto& entry = components[i];
+            if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
                 Reject(file, at, "expected a component with a \"type\"");
             }
-            const std::string type = spec["type"].get<std::string>();
+            const std::string type = entry["type"].get<std::string>();
             const auto factory = ComponentRegistry::Instance().Find(type);
             if (factory == nullptr) {
                 Reject(file, at + "/type", "unknown component type \"" + type + "\"");
             }
             // Check the fields now, on a detached instance, so a bad template fails at load.
             std::unique_ptr<Component> probe = factory();
-            FieldReader reader(spec, file, at, type, nullptr, nullptr);
+            FieldReader reader(entry, file, at, type, nullptr, nullptr);
             probe->ReadFields(reader);
             reader.CheckAllRead();
-            result.components.push_back(TemplateNode::ComponentSpec{type, factory, spec, at});
+            result.components.push_back(TemplateNode::ComponentEntry{type, factory, entry, at});
         }
     }
     if (node.contains("children")) {
@@ -587,9 +579,6 @@ GameObject& TemplateBuilder::BuildNode(Scene& scene, const TemplateNode& node,
     } else {
         object = &scene.CreateObject(node.name, parent);
     }
-    if (context.root == nullptr) {
-        context.root = object;
-    }
     if (context.templateRoot == nullptr) {
         context.templateRoot = object;
     }
@@ -609,13 +598,13 @@ GameObject& TemplateBuilder::BuildNode(Scene& scene, const TemplateNode& node,
     if (node.scale) {
         t.SetLocalScale(*node.scale);
     }
-    for (const auto& spec : node.components) {
-        std::unique_ptr<Component> component = spec.factory();
+    for (const auto& entry : node.components) {
+        std::unique_ptr<Component> component = entry.factory();
         Component& added = *component;
         added.owner_ = object;
         object->components_.push_back(std::move(component));
         scene.RegisterComponent(added);
-        FieldReader reader(spec.fields, file, spec.pointer, spec.type, &context, object);
+        FieldReader reader(entry.fields, file, entry.pointer, entry.type, &context, object);
         added.ReadFields(reader);
         context.created.push_back(&added);
     }

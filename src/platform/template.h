@@ -36,7 +36,6 @@ public:
     }
     void Register(std::string_view name, Factory factory);
     Factory Find(std::string_view name) const;
-    std::vector<std::string> Names() const;
 
 private:
     std::map<std::string, Factory, std::less<>> factories_;
@@ -47,7 +46,7 @@ void RegisterPlatformComponents();
 
 // One node of a parsed template: an object, or another template with overrides.
 struct TemplateNode {
-    struct ComponentSpec {
+    struct ComponentEntry {
         std::string type;
         ComponentRegistry::Factory factory = nullptr;
         nlohmann::json fields;
@@ -61,7 +60,7 @@ struct TemplateNode {
     std::optional<glm::vec3> rotation;  // Euler degrees
     std::optional<glm::vec3> scale;
     const TemplateAsset* nested = nullptr;
-    std::vector<ComponentSpec> components;
+    std::vector<ComponentEntry> components;
     std::vector<TemplateNode> children;
     std::string pointer;
 };

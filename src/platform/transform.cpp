@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/game_object.h"
+#include "platform/scene.h"
 
 namespace platform {
 
@@ -142,7 +143,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     const glm::mat4 world = localToWorldMatrix();
     const glm::quat worldRotation = rotation();
-    const bool wasActive = owner_->activeInHierarchy();
 
     DetachFromParent();
     parent_ = newParent;
@@ -160,7 +160,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(glm::vec3(world[3]));
     }
     MarkDirty();
-    owner_->OnHierarchyActiveMaybeChanged(wasActive);
+    owner_->scene().RefreshLiveness(*owner_);
 }
 
 void Transform::DetachFromParent() {
