@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "localization/register_localization_components.h"
 #include "platform/application.h"
 #include "platform/backends/sqlite_preferences.h"
 #include "platform/data_folder.h"
@@ -10,7 +11,6 @@
 #include "platform/render/register_render_components.h"
 #include "platform/template.h"
 #include "platform/ui/register_ui_components.h"
-#include "localization/register_localization_components.h"
 #include "presentation/register_presentation_components.h"
 #include "progression/register_progression_components.h"
 #include "road/register_road_components.h"

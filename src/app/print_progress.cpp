@@ -44,9 +44,12 @@ private:
 
 std::string LanguageName(game::Language language) {
     switch (language) {
-        case game::Language::EN: return "en";
-        case game::Language::PL: return "pl";
-        default: return "none (" + std::to_string(static_cast<int32_t>(language)) + ")";
+        case game::Language::EN:
+            return "en";
+        case game::Language::PL:
+            return "pl";
+        default:
+            return "none (" + std::to_string(static_cast<int32_t>(language)) + ")";
     }
 }
 
@@ -69,10 +72,8 @@ std::string DescribeProgress(const platform::IPreferenceStore& store) {
     {
         platform::Scene* previousScene = platform::Scene::Current();
         platform::Scene scene;
-        const auto& audio =
-            scene.CreateObject("AudioManager").AddComponent<game::AudioManager>();
-        const auto& account =
-            scene.CreateObject("AccountData").AddComponent<game::AccountData>();
+        const auto& audio = scene.CreateObject("AudioManager").AddComponent<game::AudioManager>();
+        const auto& account = scene.CreateObject("AccountData").AddComponent<game::AccountData>();
         const auto line = [&report](std::string_view key, const std::string& value) {
             report.append(key).append(": ").append(value).append("\n");
         };

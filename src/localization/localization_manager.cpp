@@ -160,8 +160,7 @@ void LocalizationManager::CheckStringTable(const platform::ContentLoader& loader
     }
 }
 
-std::optional<LocalizedString> LocalizationManager::StringToLocalizedString(
-    std::string_view name) {
+std::optional<LocalizedString> LocalizationManager::StringToLocalizedString(std::string_view name) {
     name = TrimBlanks(name);
     for (size_t i = 0; i < kLocalizedStringNames.size(); ++i) {
         if (EqualIgnoringCase(name, kLocalizedStringNames[i])) {
@@ -189,15 +188,18 @@ const std::string& LocalizationManager::GetString(LocalizedString stringID) cons
     if (slot->size() == 1) {
         return slot->front();
     }
-    return (*slot)[static_cast<size_t>(
-        platform::Random::Range(0, static_cast<int32_t>(slot->size())))];
+    return (
+        *slot)[static_cast<size_t>(platform::Random::Range(0, static_cast<int32_t>(slot->size())))];
 }
 
 const std::string& LocalizationManager::GetString(AchievementType achievementType) const {
     switch (achievementType) {
-        case AchievementType::distance: return GetString(LocalizedString::DISTANCE);
-        case AchievementType::score: return GetString(LocalizedString::SCORE);
-        case AchievementType::time: return GetString(LocalizedString::TIME);
+        case AchievementType::distance:
+            return GetString(LocalizedString::DISTANCE);
+        case AchievementType::score:
+            return GetString(LocalizedString::SCORE);
+        case AchievementType::time:
+            return GetString(LocalizedString::TIME);
     }
     return ErrorText();
 }

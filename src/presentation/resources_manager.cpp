@@ -1,8 +1,11 @@
 #include "presentation/resources_manager.h"
 
+#include <cmath>
 #include <string>
 
+#include "platform/content_loader.h"
 #include "platform/template.h"
+#include "platform/ui/icon_painter.h"
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/ui_color.h"
 
@@ -10,8 +13,15 @@ namespace game {
 
 namespace {
 
+constexpr int32_t kCarAtlasSize = 1024;
+constexpr int32_t kCarAtlasPadding = 2;
+constexpr std::string_view kCarSpritePrefix = "cars/";
+
 const platform::Sprite* FindSprite(platform::FieldReader& fields, std::string_view key,
                                    const std::string& name) {
+    if (name.starts_with(kCarSpritePrefix)) {
+        ResourcesManager::LoadCarPictures(platform::TemplateLibrary::Instance().loader());
+    }
     const platform::Sprite* sprite = platform::SpriteLibrary::Instance().Find(name);
     if (sprite == nullptr) {
         fields.Fail(key, "no sprite named \"" + name + "\"");
@@ -50,13 +60,15 @@ void ReadPalettes(platform::FieldReader& fields, std::vector<ColorPalette>& out)
     out.clear();
     for (const nlohmann::json& palette : *palettes) {
         if (!palette.is_array() || palette.empty()) {
-            fields.Fail("CarColorPalettes", "each palette is a non-empty array of \"#rrggbb\" colours");
+            fields.Fail("CarColorPalettes",
+                        "each palette is a non-empty array of \"#rrggbb\" colours");
         }
         ColorPalette& entry = out.emplace_back();
         for (const nlohmann::json& color : palette) {
             glm::vec4 value{1.0f};
             if (!color.is_string() || !platform::ParseHexColor(color.get<std::string>(), value)) {
-                fields.Fail("CarColorPalettes", "each colour is written \"#rrggbb\" or \"#rrggbbaa\"");
+                fields.Fail("CarColorPalettes",
+                            "each colour is written \"#rrggbb\" or \"#rrggbbaa\"");
             }
             entry.color.push_back(value);
         }
@@ -64,6 +76,48 @@ void ReadPalettes(platform::FieldReader& fields, std::vector<ColorPalette>& out)
 }
 
 }  // namespace
+
+void ResourcesManager::LoadCarPictures(const platform::ContentLoader& loader) {
+    platform::SpriteLibrary& sprites = platform::SpriteLibrary::Instance();
+    static bool loaded = false;
+    if (loaded) {
+        return;
+    }
+    const nlohmann::json manifest = loader.LoadJson(kCarPictureList);
+    const platform::JsonReader root(kCarPictureList, manifest);
+    root.RejectUnknownKeys({"designSize", "pixelsPerUnit", "icons", "comment"});
+    const auto designSize = root.Require<float>("designSize");
+    const auto pixelsPerUnit = root.Require<float>("pixelsPerUnit");
+    if (designSize <= 0.0f || pixelsPerUnit <= 0.0f) {
+        root.Field("pixelsPerUnit").Fail("designSize and pixelsPerUnit must be above 0");
+    }
+    platform::UiTexture& texture = sprites.CreateTexture(kCarAtlasSize, kCarAtlasSize);
+    glm::ivec2 cursor(kCarAtlasPadding);
+    int32_t rowHeight = 0;
+    root.RequireArray("icons").ForEachElement([&](const platform::JsonReader& item) {
+        const auto name = item.As<std::string>();
+        const std::string file = "icons/cars/" + name + ".json";
+        const nlohmann::json recipe = loader.LoadJson(file);
+        const platform::IconPainter painter(platform::JsonReader(file, recipe), designSize);
+        const glm::ivec2 size(
+            static_cast<int32_t>(std::lround(painter.designSize().x * pixelsPerUnit)),
+            static_cast<int32_t>(std::lround(painter.designSize().y * pixelsPerUnit)));
+        if (cursor.x + size.x + kCarAtlasPadding > kCarAtlasSize) {
+            cursor = glm::ivec2(kCarAtlasPadding, cursor.y + rowHeight + kCarAtlasPadding);
+            rowHeight = 0;
+        }
+        if (cursor.y + size.y + kCarAtlasPadding > kCarAtlasSize ||
+            cursor.x + size.x + kCarAtlasPadding > kCarAtlasSize) {
+            item.Fail("the car pictures do not fit in one atlas");
+        }
+        painter.Paint(pixelsPerUnit, texture, cursor);
+        sprites.Add(std::string(kCarSpritePrefix) + name, texture, glm::vec2(cursor),
+                    glm::vec2(size));
+        cursor.x += size.x + kCarAtlasPadding;
+        rowHeight = std::max(rowHeight, size.y);
+    });
+    loaded = true;
+}
 
 void ResourcesManager::ReadFields(platform::FieldReader& fields) {
     fields.Read("achievement", achievement);

@@ -9,6 +9,7 @@
 #include "platform/ref.h"
 
 namespace platform {
+class ContentLoader;
 struct Sprite;
 class TemplateAsset;
 }  // namespace platform
@@ -29,7 +30,7 @@ public:
     // ---- trains: fields and operations come with the rail crossings ----
     // ---- end of trains ----
 
-    const platform::TemplateAsset* achievement = nullptr;  // the achievement tile
+    const platform::TemplateAsset* achievement = nullptr;   // the achievement tile
     std::vector<const platform::Sprite*> achievementIcons;  // indexed by AchievementType
     const platform::Sprite* StarOn = nullptr;
     const platform::Sprite* StarOff = nullptr;
@@ -48,6 +49,12 @@ public:
     std::vector<const platform::Sprite*> LockedCar;
     std::vector<const platform::Sprite*> UnlockedCar;
     std::vector<const platform::Sprite*> CarMask;
+
+    // The car menu's pictures ("cars/car_0_unlocked", "cars/car_0_mask", "cars/car_0_locked",
+    // ...) are drawn from their recipes into an atlas of their own, once; a registry naming
+    // them loads them before it looks them up. Throws ContentError.
+    static constexpr const char* kCarPictureList = "icons/cars/cars.json";
+    static void LoadCarPictures(const platform::ContentLoader& loader);
 
     void ReadFields(platform::FieldReader& fields) override;
 

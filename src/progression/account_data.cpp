@@ -18,7 +18,8 @@ namespace {
 using Thresholds = std::array<int32_t, 11>;
 
 int32_t Clamped(const Thresholds& table, int32_t number) {
-    return table[static_cast<size_t>(std::clamp(number, 0, static_cast<int32_t>(table.size()) - 1))];
+    return table[static_cast<size_t>(
+        std::clamp(number, 0, static_cast<int32_t>(table.size()) - 1))];
 }
 
 int32_t StarsProvided(const Thresholds& table, int32_t maxStars, int32_t value) {
@@ -42,9 +43,12 @@ int32_t NextThresholdAbove(const Thresholds& table, int32_t maxStars, int32_t va
 
 const Thresholds* TableOf(AchievementType type) {
     switch (type) {
-        case AchievementType::distance: return &AccountData::distanceRequiredForStar;
-        case AchievementType::score: return &AccountData::scoreRequiredForStar;
-        case AchievementType::time: return &AccountData::timeRequiredForStar;
+        case AchievementType::distance:
+            return &AccountData::distanceRequiredForStar;
+        case AchievementType::score:
+            return &AccountData::scoreRequiredForStar;
+        case AchievementType::time:
+            return &AccountData::timeRequiredForStar;
     }
     return nullptr;
 }
@@ -87,9 +91,12 @@ int32_t AccountData::StarsProvidedByTime(int32_t Time) {
 
 int32_t AccountData::StarsProvidedByValue(AchievementType achievementType, int32_t value) {
     switch (achievementType) {
-        case AchievementType::distance: return StarsProvidedByDistance(value);
-        case AchievementType::score: return StarsProvidedByScore(value);
-        case AchievementType::time: return StarsProvidedByTime(value);
+        case AchievementType::distance:
+            return StarsProvidedByDistance(value);
+        case AchievementType::score:
+            return StarsProvidedByScore(value);
+        case AchievementType::time:
+            return StarsProvidedByTime(value);
     }
     return 0;
 }
@@ -120,18 +127,24 @@ int32_t AccountData::ValueRequiredForNextStar(AchievementType achievementType) c
 
 int32_t AccountData::GetCollectedStars(AchievementType achievementType) const {
     switch (achievementType) {
-        case AchievementType::distance: return distanceStars;
-        case AchievementType::score: return scoreStars;
-        case AchievementType::time: return timeStars;
+        case AchievementType::distance:
+            return distanceStars;
+        case AchievementType::score:
+            return scoreStars;
+        case AchievementType::time:
+            return timeStars;
     }
     return 0;
 }
 
 int32_t AccountData::GetMaxStars(AchievementType achievementType) {
     switch (achievementType) {
-        case AchievementType::distance: return maxDistanceStars;
-        case AchievementType::score: return maxScoreStars;
-        case AchievementType::time: return maxTimeStars;
+        case AchievementType::distance:
+            return maxDistanceStars;
+        case AchievementType::score:
+            return maxScoreStars;
+        case AchievementType::time:
+            return maxTimeStars;
     }
     return 0;
 }
@@ -202,9 +215,12 @@ void AccountData::StarPlusPlus() {
 
 int32_t& AccountData::StarsOf(AchievementType achievementType) {
     switch (achievementType) {
-        case AchievementType::score: return scoreStars;
-        case AchievementType::time: return timeStars;
-        default: return distanceStars;  // only ever called with a track
+        case AchievementType::score:
+            return scoreStars;
+        case AchievementType::time:
+            return timeStars;
+        default:
+            return distanceStars;  // only ever called with a track
     }
 }
 
@@ -279,9 +295,10 @@ std::vector<AccountData::AchievementKey> AccountData::SortAchievements() const {
         }
     }
     // Stable, so stars earned in the same second keep the order in which they were earned.
-    std::stable_sort(list.begin(), list.end(), [this](const AchievementKey& x, const AchievementKey& y) {
-        return CompareAchievementsTimes(x, y) < 0;
-    });
+    std::stable_sort(list.begin(), list.end(),
+                     [this](const AchievementKey& x, const AchievementKey& y) {
+                         return CompareAchievementsTimes(x, y) < 0;
+                     });
     return list;
 }
 
@@ -294,8 +311,9 @@ int32_t AccountData::CompareAchievementsTimes(const AchievementKey& x,
     const bool xEarned = earned(x);
     const bool yEarned = earned(y);
     if (xEarned && yEarned) {
-        return sign(AchievementUnlockDate[static_cast<size_t>(x.first)][static_cast<size_t>(x.second)],
-                    AchievementUnlockDate[static_cast<size_t>(y.first)][static_cast<size_t>(y.second)]);
+        return sign(
+            AchievementUnlockDate[static_cast<size_t>(x.first)][static_cast<size_t>(x.second)],
+            AchievementUnlockDate[static_cast<size_t>(y.first)][static_cast<size_t>(y.second)]);
     }
     if (xEarned != yEarned) {
         return xEarned ? -1 : 1;
@@ -396,7 +414,8 @@ void AccountData::LoadAchievements() {
         for (int32_t i = 0; i < count; ++i) {
             // A counted star without its moment is read like one whose moment cannot be
             // parsed, so the flags always agree with the count.
-            UnlockAchievement(track, i, platform::Preferences::GetString(GetStarDateKey(trackNumber, i)));
+            UnlockAchievement(track, i,
+                              platform::Preferences::GetString(GetStarDateKey(trackNumber, i)));
         }
     }
     RecalculateSumOfStars();

@@ -62,10 +62,10 @@ public:
     // Indexed by star number: metres, points, seconds.
     static constexpr std::array<int32_t, 11> distanceRequiredForStar{
         0, 50, 100, 150, 200, 350, 500, 1000, 2000, 4000, 6000};
-    static constexpr std::array<int32_t, 11> scoreRequiredForStar{
-        0, 50, 100, 200, 350, 500, 850, 1000, 2000, 3500, 5000};
-    static constexpr std::array<int32_t, 11> timeRequiredForStar{
-        0, 10, 90, 230, 300, 510, 600, 750, 930, 1080, 1500};
+    static constexpr std::array<int32_t, 11> scoreRequiredForStar{0,   50,   100,  200,  350, 500,
+                                                                  850, 1000, 2000, 3500, 5000};
+    static constexpr std::array<int32_t, 11> timeRequiredForStar{0,   10,  90,  230,  300, 510,
+                                                                 600, 750, 930, 1080, 1500};
 
     // Threshold queries; star numbers are clamped to 0..10.
     static int32_t DistanceRequiredForStar(int32_t number);
@@ -135,7 +135,9 @@ public:
 
     static std::string GetStarDateKey(int32_t achievementIndex, int32_t starIndex);
     static std::string GetStarsKey(int32_t achievementIndex);
-    static bool IsCarNumber(int32_t carNumber) { return carNumber >= 0 && carNumber < maxCarsToUnlock; }
+    static bool IsCarNumber(int32_t carNumber) {
+        return carNumber >= 0 && carNumber < maxCarsToUnlock;
+    }
 
 protected:
     void OnCreated() override;

@@ -48,8 +48,8 @@ void AchievementPopUpManager::CreatePopUp(AchievementType achievementType, int32
 float AchievementPopUpManager::PopUpX(float timer, float displayTime) {
     const float quarter = displayTime / 4.0f;
     const auto slide = [quarter](float t) {
-        return kHiddenX - (kHiddenX - kShownX) *
-                              std::sin(t * std::numbers::pi_v<float> / quarter * 0.5f);
+        return kHiddenX -
+               (kHiddenX - kShownX) * std::sin(t * std::numbers::pi_v<float> / quarter * 0.5f);
     };
     if (timer < quarter) {
         return slide(timer);

@@ -93,9 +93,15 @@ void Progress::SetValue() {
     float runValue = 0.0f;
     if (state != nullptr) {
         switch (achievementType) {
-            case AchievementType::distance: runValue = state->distance; break;
-            case AchievementType::score: runValue = state->score; break;
-            case AchievementType::time: runValue = state->time; break;
+            case AchievementType::distance:
+                runValue = state->distance;
+                break;
+            case AchievementType::score:
+                runValue = state->score;
+                break;
+            case AchievementType::time:
+                runValue = state->time;
+                break;
         }
     }
     const auto v = static_cast<int32_t>(runValue);

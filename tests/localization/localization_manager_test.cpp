@@ -41,29 +41,34 @@ TEST_F(LocalizationTest, AssetFormat_EdgeCases) {
     const Case cases[] = {
         {"first text column is English", "TIME,A,B", LocalizedString::TIME, Language::EN, "A"},
         {"second text column is Polish", "TIME,A,B", LocalizedString::TIME, Language::PL, "B"},
-        {"a key never read answers error", "TIME,A,B", LocalizedString::SCORE, Language::EN, "error"},
+        {"a key never read answers error", "TIME,A,B", LocalizedString::SCORE, Language::EN,
+         "error"},
         {"letter case of keys is ignored", "score,A,B", LocalizedString::SCORE, Language::PL, "B"},
-        {"blanks around keys are ignored", "  Score \t,A,B", LocalizedString::SCORE, Language::EN, "A"},
+        {"blanks around keys are ignored", "  Score \t,A,B", LocalizedString::SCORE, Language::EN,
+         "A"},
         {"bracketed text keeps its comma", "[HOW_TO_PLAY[,[A, B[,C", LocalizedString::HOW_TO_PLAY,
          Language::EN, "A, B"},
         {"the cell after a bracketed one", "[HOW_TO_PLAY[,[A, B[,C", LocalizedString::HOW_TO_PLAY,
          Language::PL, "C"},
-        {"backslash n becomes a line feed", "INFO,A\\nB,C", LocalizedString::INFO, Language::EN, "A\nB"},
+        {"backslash n becomes a line feed", "INFO,A\\nB,C", LocalizedString::INFO, Language::EN,
+         "A\nB"},
         {"nothing else is unescaped", "INFO,A\\tB \"q\" ,C", LocalizedString::INFO, Language::EN,
          "A\\tB \"q\" "},
         {"an empty cell is an empty text", "MENU,,C", LocalizedString::MENU, Language::EN, ""},
         {"the cell after an empty one", "MENU,,C", LocalizedString::MENU, Language::PL, "C"},
-        {"a missing cell leaves its slot empty", "CAR,A", LocalizedString::CAR, Language::PL, "error"},
+        {"a missing cell leaves its slot empty", "CAR,A", LocalizedString::CAR, Language::PL,
+         "error"},
         {"a trailing comma adds no cell", "CAR,A,", LocalizedString::CAR, Language::PL, "error"},
         {"a closing bracket at the end adds no cell", "CAR,[A[", LocalizedString::CAR, Language::PL,
          "error"},
-        {"a third text fills the END slot only", "CAR,A,B,C", LocalizedString::CAR, Language::END, "C"},
+        {"a third text fills the END slot only", "CAR,A,B,C", LocalizedString::CAR, Language::END,
+         "C"},
         {"NONE is never filled", "CAR,A,B,C", LocalizedString::CAR, Language::NONE, "error"},
         {"a language past the slots", "CAR,A,B,C", LocalizedString::CAR, static_cast<Language>(4),
          "error"},
         {"END names no string", "CAR,A,B", LocalizedString::END, Language::EN, "error"},
-        {"a carriage return stays in the last cell", "CAR,A,B\r", LocalizedString::CAR, Language::PL,
-         "B\r"},
+        {"a carriage return stays in the last cell", "CAR,A,B\r", LocalizedString::CAR,
+         Language::PL, "B\r"},
         {"empty lines are ignored", "\n\nCAR,A,B\n\n", LocalizedString::CAR, Language::EN, "A"},
         {"the extra fault string has a key", "GAME_OVER_STOPPING_BETWEEN_LINES,A,B",
          LocalizedString::GAME_OVER_STOPPING_BETWEEN_LINES, Language::PL, "B"},
@@ -137,10 +142,11 @@ TEST_F(LocalizationTest, AKeyOnSeveralLinesGivesVariantsChosenAtRandomPerCall) {
 }
 
 TEST_F(LocalizationTest, LookupByTrackAndTheStaticLanguage) {
-    ASSERT_EQ(table.LoadLocalization(std::string(kHeader) +
-                                         "DISTANCE,Distance,Dystans\nSCORE,Score,Wynik\nTIME,Time,Czas",
-                                     "strings.csv"),
-              std::nullopt);
+    ASSERT_EQ(
+        table.LoadLocalization(
+            std::string(kHeader) + "DISTANCE,Distance,Dystans\nSCORE,Score,Wynik\nTIME,Time,Czas",
+            "strings.csv"),
+        std::nullopt);
     EXPECT_EQ(LocalizationManager::selectedLanguage, Language::PL);
     EXPECT_EQ(table.GetString(game::AchievementType::distance), "Dystans");
     EXPECT_EQ(table.GetString(game::AchievementType::score), "Wynik");
@@ -153,7 +159,8 @@ TEST_F(LocalizationTest, LookupByTrackAndTheStaticLanguage) {
 TEST_F(LocalizationTest, StringToLocalizedString_MatchesEveryNameAndNothingElse) {
     for (int32_t i = 0; i < game::kLocalizedStringCount; ++i) {
         const std::string name(game::kLocalizedStringNames[static_cast<size_t>(i)]);
-        EXPECT_EQ(LocalizationManager::StringToLocalizedString(name), static_cast<LocalizedString>(i));
+        EXPECT_EQ(LocalizationManager::StringToLocalizedString(name),
+                  static_cast<LocalizedString>(i));
         std::string lower = name;
         for (char& c : lower) {
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

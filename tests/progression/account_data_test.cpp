@@ -22,9 +22,12 @@ const AchievementType kNoTrack = static_cast<AchievementType>(3);
 
 const std::array<int32_t, 11>& TableOf(AchievementType type) {
     switch (type) {
-        case AchievementType::distance: return AccountData::distanceRequiredForStar;
-        case AchievementType::score: return AccountData::scoreRequiredForStar;
-        default: return AccountData::timeRequiredForStar;
+        case AchievementType::distance:
+            return AccountData::distanceRequiredForStar;
+        case AchievementType::score:
+            return AccountData::scoreRequiredForStar;
+        default:
+            return AccountData::timeRequiredForStar;
     }
 }
 
@@ -42,8 +45,8 @@ TEST(AccountDataThresholds, StarsProvided_AtJustBelowAndAboveEveryThreshold) {
         const auto& table = TableOf(track);
         for (int32_t number = 1; number <= 10; ++number) {
             const int32_t threshold = table[static_cast<size_t>(number)];
-            SCOPED_TRACE(testing::Message() << "track " << static_cast<int>(track) << " star "
-                                            << number);
+            SCOPED_TRACE(testing::Message()
+                         << "track " << static_cast<int>(track) << " star " << number);
             EXPECT_EQ(AccountData::StarsProvidedByValue(track, threshold - 1), number - 1);
             EXPECT_EQ(AccountData::StarsProvidedByValue(track, threshold), number);
             EXPECT_EQ(AccountData::StarsProvidedByValue(track, threshold + 1), number);
@@ -63,8 +66,13 @@ TEST(AccountDataThresholds, StarNumbersAreClampedIntoTheTable) {
         int32_t distance, score, time;
     };
     const Case cases[] = {
-        {-3, 0, 0, 0}, {0, 0, 0, 0}, {1, 50, 50, 10}, {3, 150, 200, 230},
-        {10, 6000, 5000, 1500}, {11, 6000, 5000, 1500}, {1000, 6000, 5000, 1500},
+        {-3, 0, 0, 0},
+        {0, 0, 0, 0},
+        {1, 50, 50, 10},
+        {3, 150, 200, 230},
+        {10, 6000, 5000, 1500},
+        {11, 6000, 5000, 1500},
+        {1000, 6000, 5000, 1500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
@@ -89,13 +97,16 @@ TEST(AccountDataThresholds, RequiredForNextStar_IsTheFirstThresholdStrictlyAbove
             const int32_t below = threshold - 1;
             const auto query = [track](int32_t value) {
                 switch (track) {
-                    case AchievementType::distance: return AccountData::DistanceRequiredForNextStar(value);
-                    case AchievementType::score: return AccountData::ScoreRequiredForNextStar(value);
-                    default: return AccountData::TimeRequiredForNextStar(value);
+                    case AchievementType::distance:
+                        return AccountData::DistanceRequiredForNextStar(value);
+                    case AchievementType::score:
+                        return AccountData::ScoreRequiredForNextStar(value);
+                    default:
+                        return AccountData::TimeRequiredForNextStar(value);
                 }
             };
-            SCOPED_TRACE(testing::Message() << "track " << static_cast<int>(track) << " star "
-                                            << number);
+            SCOPED_TRACE(testing::Message()
+                         << "track " << static_cast<int>(track) << " star " << number);
             EXPECT_EQ(query(below), threshold);
             EXPECT_EQ(query(threshold), next);
         }
@@ -103,8 +114,8 @@ TEST(AccountDataThresholds, RequiredForNextStar_IsTheFirstThresholdStrictlyAbove
 }
 
 TEST(AccountDataThresholds, StarsRequiredForCar_FivePerCarAndUnreachableOutsideTheCars) {
-    const std::pair<int32_t, int32_t> cases[] = {{-7, 100}, {-1, 100}, {0, 0}, {1, 5}, {3, 15},
-                                                 {6, 30},   {7, 100},  {8, 100}};
+    const std::pair<int32_t, int32_t> cases[] = {{-7, 100}, {-1, 100}, {0, 0},   {1, 5},
+                                                 {3, 15},   {6, 30},   {7, 100}, {8, 100}};
     for (const auto& [car, stars] : cases) {
         EXPECT_EQ(AccountData::StarsRequiredForCar(car), stars) << "car " << car;
     }
@@ -119,13 +130,14 @@ TEST_F(AccountDataTest, ValueRequiredForNextStar_TakesTheLargerOfValueAndCollect
         int32_t withoutValue;
     };
     const Case cases[] = {
-        {0, 0, 50, 50},     {0, 120, 150, 50},     {2, 120, 150, 150},  {5, 120, 500, 500},
+        {0, 0, 50, 50},      {0, 120, 150, 50},     {2, 120, 150, 150},    {5, 120, 500, 500},
         {5, 700, 1000, 500}, {9, 5999, 6000, 6000}, {10, 120, 6000, 6000}, {10, 9000, 6000, 6000},
     };
     for (const Case& c : cases) {
         account.distanceStars = c.collected;
         SCOPED_TRACE(testing::Message() << c.collected << " stars, " << c.value << " m");
-        EXPECT_EQ(account.ValueRequiredForNextStar(AchievementType::distance, c.value), c.withValue);
+        EXPECT_EQ(account.ValueRequiredForNextStar(AchievementType::distance, c.value),
+                  c.withValue);
         EXPECT_EQ(account.ValueRequiredForNextStar(AchievementType::distance), c.withoutValue);
     }
     EXPECT_EQ(account.ValueRequiredForNextStar(kNoTrack, 10), 0);
@@ -273,7 +285,8 @@ TEST_F(AccountDataTest, SortAchievements_EarnedOldestFirstThenTheNextOfEachUnfin
     EXPECT_LT(account.CompareAchievementsTimes({0, 2}, {0, 3}), 0);  // same track: by index
 
     for (int i = 0; i < 10; ++i) {
-        account.UnlockAchievement(AchievementType::score, i, platform::DateTime::FromTime(5000 + i));
+        account.UnlockAchievement(AchievementType::score, i,
+                                  platform::DateTime::FromTime(5000 + i));
     }
     account.RecalculateSumOfStars();
     EXPECT_EQ(account.SortedAchievements.size(), 3u + 10u + 2u);
@@ -373,7 +386,8 @@ TEST_F(AccountDataTest, LoadingAStore_RestoresCountsMomentsCarColoursAndSettings
     EXPECT_EQ(account.timeStars, 3);
     EXPECT_EQ(account.sumOfStars, 5);
     EXPECT_EQ(account.unlockedCars, 1);
-    EXPECT_EQ(account.AchievementUnlockDate[0][1], *platform::DateTime::Parse("2026-02-01T09:30:15Z"));
+    EXPECT_EQ(account.AchievementUnlockDate[0][1],
+              *platform::DateTime::Parse("2026-02-01T09:30:15Z"));
     EXPECT_TRUE(account.AchievementUnlocked[2][2]);
     EXPECT_FALSE(account.AchievementUnlocked[2][3]);
     EXPECT_EQ(account.SortedAchievements,
@@ -425,7 +439,8 @@ TEST_F(AccountDataTest, LoadingRepairsWhatAHandEditedStoreGetsWrong) {
     const auto now = platform::DateTime::FromTime(progress_test::ProgressWorld::kNow);
     EXPECT_EQ(account.AchievementUnlockDate[0][3], now);
     EXPECT_EQ(account.AchievementUnlockDate[0][5], now);
-    EXPECT_EQ(account.AchievementUnlockDate[0][6], *platform::DateTime::Parse("2026-05-05T05:05:05Z"));
+    EXPECT_EQ(account.AchievementUnlockDate[0][6],
+              *platform::DateTime::Parse("2026-05-05T05:05:05Z"));
     EXPECT_EQ(log.Count(platform::LogLevel::Warning), 1u);
     EXPECT_TRUE(log.Contains("5/5/2026 5:05:05 AM"));
     EXPECT_EQ(world.store.GetInt("stars0"), 10);

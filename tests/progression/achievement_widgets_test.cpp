@@ -24,7 +24,9 @@ protected:
         return *object.GetComponent<game::Achievement>();
     }
     glm::vec2 FirstPosition(const AchievementPopUpManager& popUps) const {
-        return popUps.achievements.front()->gameObject().GetComponent<platform::RectTransform>()
+        return popUps.achievements.front()
+            ->gameObject()
+            .GetComponent<platform::RectTransform>()
             ->anchoredPosition();
     }
 
@@ -44,8 +46,8 @@ TEST_F(AchievementWidgetsTest, Tile_ShowsTrackNameThresholdStarAndColours) {
         glm::vec4 description;
     };
     const Case cases[] = {
-        {AchievementType::distance, 10, true, "Dystans", "6000m", resources.DistanceAchievementColor1,
-         resources.DistanceAchievementColor2},
+        {AchievementType::distance, 10, true, "Dystans", "6000m",
+         resources.DistanceAchievementColor1, resources.DistanceAchievementColor2},
         {AchievementType::score, 4, true, "Wynik", "350", resources.ScoreAchievementColor1,
          resources.ScoreAchievementColor2},
         {AchievementType::time, 10, true, "Czas", "25:00", resources.TimeAchievementColor1,
@@ -180,22 +182,22 @@ protected:
         resources = &world.Resources();
         state = &world.scene.CreateObject("State").AddComponent<game::GameState>();
         account = &world.Account();
-        platform::RectTransform& root =
-            world.Rect("Progress", glm::vec2(0.5f), glm::vec2(0.5f), glm::vec2(0.5f), {}, {400, 120});
-        bar = &world.Rect("Bar", glm::vec2(0.5f), glm::vec2(0.5f), glm::vec2(0, 0.5f), {}, {300, 20},
-                          &root);
+        platform::RectTransform& root = world.Rect("Progress", glm::vec2(0.5f), glm::vec2(0.5f),
+                                                   glm::vec2(0.5f), {}, {400, 120});
+        bar = &world.Rect("Bar", glm::vec2(0.5f), glm::vec2(0.5f), glm::vec2(0, 0.5f), {},
+                          {300, 20}, &root);
         marker = &world.Rect("Marker", glm::vec2(0, 0.5f), glm::vec2(0, 0.5f), glm::vec2(0.5f),
                              {-50, 0}, {30, 30}, bar);
         badge = &world.Rect("Badge", glm::vec2(0.5f), glm::vec2(0.5f), glm::vec2(0.5f), {10, 10},
                             {80, 40}, &root);
-        platform::RectTransform& star =
-            world.Rect("Star", glm::vec2(0.5f), glm::vec2(0.5f), glm::vec2(0.5f), {}, {40, 40}, badge);
-        platform::RectTransform& badgeText =
-            world.Rect("Text", glm::vec2(0.5f), glm::vec2(0.5f), glm::vec2(0.5f), {}, {40, 40}, badge);
-        platform::RectTransform& value =
-            world.Rect("Value", glm::vec2(0.5f), glm::vec2(0.5f), glm::vec2(0.5f), {}, {100, 40}, &root);
-        platform::RectTransform& name =
-            world.Rect("Name", glm::vec2(0.5f), glm::vec2(0.5f), glm::vec2(0.5f), {}, {100, 40}, &root);
+        platform::RectTransform& star = world.Rect("Star", glm::vec2(0.5f), glm::vec2(0.5f),
+                                                   glm::vec2(0.5f), {}, {40, 40}, badge);
+        platform::RectTransform& badgeText = world.Rect("Text", glm::vec2(0.5f), glm::vec2(0.5f),
+                                                        glm::vec2(0.5f), {}, {40, 40}, badge);
+        platform::RectTransform& value = world.Rect("Value", glm::vec2(0.5f), glm::vec2(0.5f),
+                                                    glm::vec2(0.5f), {}, {100, 40}, &root);
+        platform::RectTransform& name = world.Rect("Name", glm::vec2(0.5f), glm::vec2(0.5f),
+                                                   glm::vec2(0.5f), {}, {100, 40}, &root);
         progress = &root.gameObject().AddComponent<game::Progress>();
         progress->progressBar = &bar->gameObject();
         progress->progressBarStar = &marker->gameObject();
@@ -205,7 +207,9 @@ protected:
         progress->ValueText = &value.gameObject().AddComponent<platform::Text>();
         progress->DescriptionText = &name.gameObject().AddComponent<platform::Text>();
     }
-    bool Shown(const platform::RectTransform* rect) const { return rect->gameObject().activeSelf(); }
+    bool Shown(const platform::RectTransform* rect) const {
+        return rect->gameObject().activeSelf();
+    }
 
     game::ResourcesManager* resources = nullptr;
     game::GameState* state = nullptr;

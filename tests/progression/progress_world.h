@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../platform/ui/ui_world.h"
 #include "audio/audio_manager.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
@@ -9,15 +10,14 @@
 #include "platform/date_time.h"
 #include "platform/preferences.h"
 #include "platform/template.h"
-#include "platform/ui/sprite_library.h"
-#include "platform/ui/ui_assets.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/sprite_library.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_assets.h"
 #include "presentation/resources_manager.h"
 #include "progression/account_data.h"
 #include "progression/achievement_pop_up_manager.h"
 #include "progression/register_progression_components.h"
-#include "../platform/ui/ui_world.h"
 
 namespace progress_test {
 
@@ -74,7 +74,8 @@ public:
         return resources;
     }
     game::MenuManager& Menu() {
-        auto& menu = scene.CreateObject("Menu", &canvas->transform()).AddComponent<game::MenuManager>();
+        auto& menu =
+            scene.CreateObject("Menu", &canvas->transform()).AddComponent<game::MenuManager>();
         auto& label = scene.CreateObject("Stars", &menu.transform());
         label.AddComponent<platform::RectTransform>();
         menu.UnlockedStars = &label.AddComponent<platform::Text>();
