@@ -230,6 +230,9 @@ void AccountData::UnlockAchievement(AchievementType achievementType, int32_t sta
 
 void AccountData::UnlockAchievement(AchievementType achievementType, int32_t stars,
                                     std::string_view date) {
+    if (!IsAchievementTrack(achievementType)) {
+        return;
+    }
     std::optional<platform::DateTime> moment = platform::DateTime::Parse(date);
     if (!moment) {
         if (!unparsableDateLogged_) {
@@ -462,9 +465,13 @@ void AccountData::LoadSound() {
 }
 
 void AccountData::LoadLanguage() {
-    if (platform::Preferences::HasKey(languageKey)) {
-        LocalizationManager::ChangeLanguage(
-            static_cast<Language>(platform::Preferences::GetInt(languageKey)));
+    if (!platform::Preferences::HasKey(languageKey)) {
+        return;
+    }
+    // Any other number would turn every text on screen into the error text.
+    const auto stored = static_cast<Language>(platform::Preferences::GetInt(languageKey));
+    if (stored == Language::EN || stored == Language::PL) {
+        LocalizationManager::ChangeLanguage(stored);
     }
 }
 

@@ -425,6 +425,8 @@ TEST_F(AccountDataTest, LoadingRepairsWhatAHandEditedStoreGetsWrong) {
     world.store.DeleteKey("starDate0_5");  // counted but without a moment
     world.store.SetInt("stars1", -4);
     world.store.SetInt("selectedCar", 9);
+    world.store.SetInt("language", 0);
+    game::LocalizationManager::selectedLanguage = game::Language::EN;
     platform::LogCapture log;
 
     AccountData& account = world.Account();
@@ -432,6 +434,7 @@ TEST_F(AccountDataTest, LoadingRepairsWhatAHandEditedStoreGetsWrong) {
     EXPECT_EQ(account.distanceStars, 10);
     EXPECT_EQ(account.scoreStars, 0);
     EXPECT_EQ(account.selectedCar, 0);
+    EXPECT_EQ(game::LocalizationManager::selectedLanguage, game::Language::EN);
     EXPECT_EQ(account.unlockedCars, 2);
     for (int i = 0; i < 10; ++i) {
         EXPECT_TRUE(account.AchievementUnlocked[0][static_cast<size_t>(i)]) << i;
