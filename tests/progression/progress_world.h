@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../platform/ui/ui_world.h"
+#include "platform/ui/ui_world.h"
 #include "audio/audio_manager.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
