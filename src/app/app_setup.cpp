@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "localization/register_localization_components.h"
 #include "platform/application.h"
 #include "platform/backends/sqlite_preferences.h"
 #include "platform/data_folder.h"
@@ -11,6 +12,7 @@
 #include "platform/template.h"
 #include "platform/ui/register_ui_components.h"
 #include "presentation/register_presentation_components.h"
+#include "progression/register_progression_components.h"
 #include "road/register_road_components.h"
 #include "traffic/register_traffic_components.h"
 
@@ -23,6 +25,8 @@ void RegisterComponentTypes() {
     game::RegisterPresentationComponents();
     game::RegisterRoadComponents();
     game::RegisterTrafficComponents();
+    game::RegisterProgressionComponents();
+    game::RegisterLocalizationComponents();
 }
 
 void SetUpCommon(const CommandLine& options) {

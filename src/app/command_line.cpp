@@ -29,7 +29,8 @@ std::string_view UsageText() {
            "  --bench-frames N         render N frames as fast as possible and print figures\n"
            "  --ui-gallery             show every kind of widget\n"
            "  --lang en|pl             language of the texts\n"
-           "  --check-catalogue N      place N segments and check that the road joins up\n";
+           "  --check-catalogue N      place N segments and check that the road joins up\n"
+           "  --print-progress         print the saved stars, car and settings (never writes)\n";
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -106,6 +107,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             int32_t n = 0;
             integer(i, arg, n);
             options.checkCatalogue = n;
+        } else if (arg == "--print-progress") {
+            options.printProgress = true;
         } else {
             options.errors.push_back("unknown option \"" + std::string(arg) + "\"");
         }

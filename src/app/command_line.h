@@ -31,6 +31,9 @@ struct CommandLine {
     std::optional<std::string> language;  // "en" or "pl"
     std::optional<int32_t> checkCatalogue;
 
+    // --print-progress: the saved progress, read without writing.
+    bool printProgress = false;
+
     std::vector<std::string> errors;
 };
 

@@ -8,6 +8,7 @@
 #include "presentation/obstacle_script.h"
 #include "presentation/player_script.h"
 #include "presentation/post_effect_script.h"
+#include "presentation/resources_manager.h"
 #include "presentation/shader_manager.h"
 
 namespace game {
@@ -22,6 +23,7 @@ void RegisterPresentationComponents() {
     registry.Register<InGameObjectScript>("InGameObjectScript");
     registry.Register<PlayerScript>("PlayerScript");
     registry.Register<ObstacleScript>("ObstacleScript");
+    registry.Register<ResourcesManager>("ResourcesManager");
 }
 
 }  // namespace game

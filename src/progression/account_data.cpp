@@ -1,0 +1,502 @@
+#include "progression/account_data.h"
+
+#include <algorithm>
+
+#include "audio/audio_manager.h"
+#include "game_flow/menu_manager.h"
+#include "localization/localization_manager.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "presentation/resources_manager.h"
+#include "progression/achievement_pop_up_manager.h"
+
+namespace game {
+
+namespace {
+
+using Thresholds = std::array<int32_t, 11>;
+
+int32_t Clamped(const Thresholds& table, int32_t number) {
+    return table[static_cast<size_t>(
+        std::clamp(number, 0, static_cast<int32_t>(table.size()) - 1))];
+}
+
+int32_t StarsProvided(const Thresholds& table, int32_t maxStars, int32_t value) {
+    int32_t stars = 0;
+    for (int32_t number = 1; number <= maxStars; ++number) {
+        if (value >= table[static_cast<size_t>(number)]) {
+            stars = number;
+        }
+    }
+    return stars;
+}
+
+int32_t NextThresholdAbove(const Thresholds& table, int32_t maxStars, int32_t value) {
+    for (int32_t number = 1; number <= maxStars; ++number) {
+        if (table[static_cast<size_t>(number)] > value) {
+            return table[static_cast<size_t>(number)];
+        }
+    }
+    return table[static_cast<size_t>(maxStars)];
+}
+
+const Thresholds* TableOf(AchievementType type) {
+    switch (type) {
+        case AchievementType::distance:
+            return &AccountData::distanceRequiredForStar;
+        case AchievementType::score:
+            return &AccountData::scoreRequiredForStar;
+        case AchievementType::time:
+            return &AccountData::timeRequiredForStar;
+    }
+    return nullptr;
+}
+
+constexpr std::array<AchievementType, kAchievementTrackCount> kTracks{
+    AchievementType::distance, AchievementType::score, AchievementType::time};
+
+}  // namespace
+
+// ---- threshold queries ----
+
+int32_t AccountData::DistanceRequiredForStar(int32_t number) {
+    return Clamped(distanceRequiredForStar, number);
+}
+int32_t AccountData::ScoreRequiredForStar(int32_t number) {
+    return Clamped(scoreRequiredForStar, number);
+}
+int32_t AccountData::TimeRequiredForStar(int32_t number) {
+    return Clamped(timeRequiredForStar, number);
+}
+
+int32_t AccountData::ValueRequiredForStar(AchievementType achievementType, int32_t starNumber) {
+    const Thresholds* table = TableOf(achievementType);
+    return table != nullptr ? Clamped(*table, starNumber) : 0;
+}
+
+int32_t AccountData::ValueRequiredForMaxStars(AchievementType achievementType) {
+    return ValueRequiredForStar(achievementType, GetMaxStars(achievementType));
+}
+
+int32_t AccountData::StarsProvidedByDistance(int32_t distance) {
+    return StarsProvided(distanceRequiredForStar, maxDistanceStars, distance);
+}
+int32_t AccountData::StarsProvidedByScore(int32_t Score) {
+    return StarsProvided(scoreRequiredForStar, maxScoreStars, Score);
+}
+int32_t AccountData::StarsProvidedByTime(int32_t Time) {
+    return StarsProvided(timeRequiredForStar, maxTimeStars, Time);
+}
+
+int32_t AccountData::StarsProvidedByValue(AchievementType achievementType, int32_t value) {
+    switch (achievementType) {
+        case AchievementType::distance:
+            return StarsProvidedByDistance(value);
+        case AchievementType::score:
+            return StarsProvidedByScore(value);
+        case AchievementType::time:
+            return StarsProvidedByTime(value);
+    }
+    return 0;
+}
+
+int32_t AccountData::DistanceRequiredForNextStar(int32_t currentDistance) {
+    return NextThresholdAbove(distanceRequiredForStar, maxDistanceStars, currentDistance);
+}
+int32_t AccountData::ScoreRequiredForNextStar(int32_t currentScore) {
+    return NextThresholdAbove(scoreRequiredForStar, maxScoreStars, currentScore);
+}
+int32_t AccountData::TimeRequiredForNextStar(int32_t currentTime) {
+    return NextThresholdAbove(timeRequiredForStar, maxTimeStars, currentTime);
+}
+
+int32_t AccountData::ValueRequiredForNextStar(AchievementType achievementType,
+                                              int32_t value) const {
+    const Thresholds* table = TableOf(achievementType);
+    if (table == nullptr) {
+        return 0;
+    }
+    const int32_t aboveValue = NextThresholdAbove(*table, GetMaxStars(achievementType), value);
+    return std::max(aboveValue, ValueRequiredForNextStar(achievementType));
+}
+
+int32_t AccountData::ValueRequiredForNextStar(AchievementType achievementType) const {
+    return ValueRequiredForStar(achievementType, GetCollectedStars(achievementType) + 1);
+}
+
+int32_t AccountData::GetCollectedStars(AchievementType achievementType) const {
+    switch (achievementType) {
+        case AchievementType::distance:
+            return distanceStars;
+        case AchievementType::score:
+            return scoreStars;
+        case AchievementType::time:
+            return timeStars;
+    }
+    return 0;
+}
+
+int32_t AccountData::GetMaxStars(AchievementType achievementType) {
+    switch (achievementType) {
+        case AchievementType::distance:
+            return maxDistanceStars;
+        case AchievementType::score:
+            return maxScoreStars;
+        case AchievementType::time:
+            return maxTimeStars;
+    }
+    return 0;
+}
+
+int32_t AccountData::MaximumNumberOfStars() {
+    return maxDistanceStars + maxScoreStars + maxTimeStars;
+}
+
+// ---- awarding stars ----
+
+void AccountData::ApplyNewScore(float distance, float score, float time) {
+    SetNewDistance(distance);
+    SetNewScore(score);
+    SetNewTime(time);
+}
+
+void AccountData::SetNewDistance(float distance) {
+    RaiseBest(AchievementType::distance, bestDistance, distance);
+}
+void AccountData::SetNewScore(float score) {
+    RaiseBest(AchievementType::score, bestScore, score);
+}
+void AccountData::SetNewTime(float time) {
+    RaiseBest(AchievementType::time, bestTime, time);
+}
+
+void AccountData::RaiseBest(AchievementType achievementType, float& best, float value) {
+    if (!(value > best)) {
+        return;
+    }
+    best = value;
+    const int32_t maxStars = GetMaxStars(achievementType);
+    int32_t& stars = StarsOf(achievementType);
+    while (stars < maxStars &&
+           static_cast<float>(ValueRequiredForStar(achievementType, stars + 1)) <= value) {
+        AddStar(achievementType);
+    }
+}
+
+void AccountData::AddDistanceStar() {
+    AddStar(AchievementType::distance);
+}
+void AccountData::AddScoreStar() {
+    AddStar(AchievementType::score);
+}
+void AccountData::AddTimeStar() {
+    AddStar(AchievementType::time);
+}
+
+void AccountData::AddStar(AchievementType achievementType) {
+    int32_t& stars = StarsOf(achievementType);
+    if (stars >= GetMaxStars(achievementType)) {
+        return;
+    }
+    UnlockAchievement(achievementType, stars);
+    ++stars;
+    RecalculateSumOfStars();
+}
+
+void AccountData::StarPlusPlus() {
+    for (const AchievementType track : kTracks) {
+        if (GetCollectedStars(track) < GetMaxStars(track)) {
+            AddStar(track);
+            return;
+        }
+    }
+}
+
+int32_t& AccountData::StarsOf(AchievementType achievementType) {
+    switch (achievementType) {
+        case AchievementType::score:
+            return scoreStars;
+        case AchievementType::time:
+            return timeStars;
+        default:
+            return distanceStars;  // only ever called with a track
+    }
+}
+
+void AccountData::UnlockAchievement(AchievementType achievementType, int32_t stars) {
+    UnlockAchievement(achievementType, stars, platform::DateTime::NowUtc());
+}
+
+void AccountData::UnlockAchievement(AchievementType achievementType, int32_t stars,
+                                    std::string_view date) {
+    if (!IsAchievementTrack(achievementType)) {
+        return;
+    }
+    std::optional<platform::DateTime> moment = platform::DateTime::Parse(date);
+    if (!moment) {
+        if (!unparsableDateLogged_) {
+            unparsableDateLogged_ = true;
+            platform::Log::Warning("progress: the stored moment \"" + std::string(date) +
+                                   "\" of a star cannot be read; the star counts as earned now");
+        }
+        moment = platform::DateTime::NowUtc();
+    }
+    UnlockAchievement(achievementType, stars, *moment);
+}
+
+void AccountData::UnlockAchievement(AchievementType achievementType, int32_t stars,
+                                    const platform::DateTime& date) {
+    if (!IsAchievementTrack(achievementType)) {
+        return;
+    }
+    const auto track = static_cast<size_t>(achievementType);
+    if (stars < 0 || stars >= static_cast<int32_t>(AchievementUnlocked[track].size())) {
+        return;
+    }
+    AchievementUnlocked[track][static_cast<size_t>(stars)] = true;
+    AchievementUnlockDate[track][static_cast<size_t>(stars)] = date;
+    const auto trackNumber = static_cast<int32_t>(achievementType);
+    platform::Preferences::SetInt(GetStarsKey(trackNumber), stars + 1);
+    platform::Preferences::SetString(GetStarDateKey(trackNumber, stars),
+                                     platform::DateTime::Format(date));
+    if (AchievementPopUpManager* popUps = AchievementPopUpManager::Instance.Get()) {
+        popUps->CreatePopUp(achievementType, stars + 1);
+        if (AudioManager* audio = AudioManager::Instance.Get()) {
+            audio->PlayUIAchievement();
+        }
+    }
+}
+
+void AccountData::RecalculateSumOfStars() {
+    sumOfStars = distanceStars + scoreStars + timeStars;
+    SortedAchievements = SortAchievements();
+    if (MenuManager* menu = MenuManager::Instance.Get()) {
+        if (platform::Text* label = menu->UnlockedStars.Get()) {
+            label->SetText(std::to_string(sumOfStars) + "/" +
+                           std::to_string(MaximumNumberOfStars()));
+        }
+    }
+    while (sumOfStars >= StarsRequiredForCar(unlockedCars + 1)) {
+        ++unlockedCars;
+    }
+}
+
+int32_t AccountData::StarsRequiredForCar(int32_t carNumber) {
+    return IsCarNumber(carNumber) ? 5 * carNumber : 100;
+}
+
+std::vector<AccountData::AchievementKey> AccountData::SortAchievements() const {
+    std::vector<AchievementKey> list;
+    for (const AchievementType track : kTracks) {
+        const auto& unlocked = AchievementUnlocked[static_cast<size_t>(track)];
+        const int32_t count = std::min(GetMaxStars(track), static_cast<int32_t>(unlocked.size()));
+        for (int32_t i = 0; i < count; ++i) {
+            if (i == 0 || unlocked[static_cast<size_t>(i - 1)]) {
+                list.emplace_back(static_cast<int32_t>(track), i);
+            }
+        }
+    }
+    // Stable, so stars earned in the same second keep the order in which they were earned.
+    std::stable_sort(list.begin(), list.end(),
+                     [this](const AchievementKey& x, const AchievementKey& y) {
+                         return CompareAchievementsTimes(x, y) < 0;
+                     });
+    return list;
+}
+
+int32_t AccountData::CompareAchievementsTimes(const AchievementKey& x,
+                                              const AchievementKey& y) const {
+    const auto earned = [this](const AchievementKey& key) {
+        return AchievementUnlocked[static_cast<size_t>(key.first)][static_cast<size_t>(key.second)];
+    };
+    const auto sign = [](auto a, auto b) { return a < b ? -1 : (b < a ? 1 : 0); };
+    const bool xEarned = earned(x);
+    const bool yEarned = earned(y);
+    if (xEarned && yEarned) {
+        return sign(
+            AchievementUnlockDate[static_cast<size_t>(x.first)][static_cast<size_t>(x.second)],
+            AchievementUnlockDate[static_cast<size_t>(y.first)][static_cast<size_t>(y.second)]);
+    }
+    if (xEarned != yEarned) {
+        return xEarned ? -1 : 1;
+    }
+    return x.first == y.first ? sign(x.second, y.second) : sign(x.first, y.first);
+}
+
+// ---- car and colour selection ----
+
+void AccountData::SetSelectedCar(int32_t value) {
+    if (!IsCarNumber(value)) {
+        return;
+    }
+    platform::Preferences::SetInt(selectedCarKey, value);
+    selectedCar = value;
+}
+
+int32_t AccountData::GetSelectedColorNumber(int32_t carIndex) const {
+    if (carIndex < 0 || carIndex >= static_cast<int32_t>(selectedColor.size())) {
+        return 0;
+    }
+    return selectedColor[static_cast<size_t>(carIndex)];
+}
+
+void AccountData::SetSelectedColorNumber(int32_t carNumber, int32_t value) {
+    if (carNumber < 0 || carNumber >= static_cast<int32_t>(selectedColor.size())) {
+        return;
+    }
+    platform::Preferences::SetInt(std::string(selectedColorKey) + std::to_string(carNumber), value);
+    selectedColor[static_cast<size_t>(carNumber)] = value;
+}
+
+glm::vec4 AccountData::GetCarColor(int32_t carIndex) const {
+    const ResourcesManager* resources = ResourcesManager::Instance.Get();
+    if (resources == nullptr || carIndex < 0 ||
+        carIndex >= static_cast<int32_t>(resources->CarColorPalettes.size())) {
+        return glm::vec4(1.0f);
+    }
+    const std::vector<glm::vec4>& palette =
+        resources->CarColorPalettes[static_cast<size_t>(carIndex)].color;
+    if (palette.empty()) {
+        return glm::vec4(1.0f);
+    }
+    const int32_t n = GetSelectedColorNumber(carIndex);
+    return n >= 0 && n < static_cast<int32_t>(palette.size()) ? palette[static_cast<size_t>(n)]
+                                                              : palette.front();
+}
+
+// ---- settings ----
+
+void AccountData::SetMusic(bool value) {
+    platform::Preferences::SetInt(musicKey, value ? 1 : 0);
+    if (AudioManager* audio = AudioManager::Instance.Get()) {
+        audio->musicEnabled = value;
+    }
+}
+
+void AccountData::SetSound(bool value) {
+    platform::Preferences::SetInt(soundKey, value ? 1 : 0);
+    if (AudioManager* audio = AudioManager::Instance.Get()) {
+        audio->soundEnabled = value;
+    }
+}
+
+void AccountData::SetLanguage(Language value) {
+    platform::Preferences::SetInt(languageKey, static_cast<int32_t>(value));
+    LocalizationManager::selectedLanguage = value;
+}
+
+// ---- loading ----
+
+void AccountData::OnCreated() {
+    Instance = this;
+    for (size_t track = 0; track < AchievementUnlocked.size(); ++track) {
+        const auto size = static_cast<size_t>(GetMaxStars(kTracks[track]));
+        AchievementUnlocked[track].assign(size, false);
+        AchievementUnlockDate[track].assign(size, platform::DateTime{});
+    }
+    LoadAchievements();
+    LoadSelectedCar();
+    LoadAllSelectedColors();
+    LoadMusic();
+    LoadSound();
+    LoadLanguage();
+}
+
+void AccountData::LoadAchievements() {
+    for (const AchievementType track : kTracks) {
+        const auto trackNumber = static_cast<int32_t>(track);
+        const std::string countKey = GetStarsKey(trackNumber);
+        if (!platform::Preferences::HasKey(countKey)) {
+            continue;
+        }
+        // A count beyond the track (a store edited by hand) would index past its arrays.
+        const int32_t count =
+            std::clamp(platform::Preferences::GetInt(countKey), 0, GetMaxStars(track));
+        StarsOf(track) = count;
+        for (int32_t i = 0; i < count; ++i) {
+            // A counted star without its moment is read like one whose moment cannot be
+            // parsed, so the flags always agree with the count.
+            UnlockAchievement(track, i,
+                              platform::Preferences::GetString(GetStarDateKey(trackNumber, i)));
+        }
+    }
+    RecalculateSumOfStars();
+}
+
+void AccountData::LoadSelectedCar() {
+    if (!platform::Preferences::HasKey(selectedCarKey)) {
+        return;
+    }
+    // Every table of cars is indexed with it; a number that names no car selects the first.
+    const int32_t stored = platform::Preferences::GetInt(selectedCarKey);
+    selectedCar = IsCarNumber(stored) ? stored : 0;
+}
+
+void AccountData::LoadAllSelectedColors() {
+    if (selectedColor.empty()) {
+        selectedColor.assign(static_cast<size_t>(maxCarsToUnlock), 0);
+    }
+    for (int32_t car = 0; car < maxCarsToUnlock; ++car) {
+        LoadSelectedColor(car);
+    }
+}
+
+void AccountData::LoadSelectedColor(int32_t carNumber) {
+    const std::string key = std::string(selectedColorKey) + std::to_string(carNumber);
+    if (carNumber >= 0 && carNumber < static_cast<int32_t>(selectedColor.size()) &&
+        platform::Preferences::HasKey(key)) {
+        selectedColor[static_cast<size_t>(carNumber)] = platform::Preferences::GetInt(key);
+    }
+}
+
+void AccountData::LoadMusic() {
+    AudioManager* audio = AudioManager::Instance.Get();
+    if (audio != nullptr && platform::Preferences::HasKey(musicKey)) {
+        audio->musicEnabled = platform::Preferences::GetInt(musicKey) == 1;
+    }
+}
+
+void AccountData::LoadSound() {
+    AudioManager* audio = AudioManager::Instance.Get();
+    if (audio != nullptr && platform::Preferences::HasKey(soundKey)) {
+        audio->soundEnabled = platform::Preferences::GetInt(soundKey) == 1;
+    }
+}
+
+void AccountData::LoadLanguage() {
+    if (!platform::Preferences::HasKey(languageKey)) {
+        return;
+    }
+    // Any other number would turn every text on screen into the error text.
+    const auto stored = static_cast<Language>(platform::Preferences::GetInt(languageKey));
+    if (stored == Language::EN || stored == Language::PL) {
+        LocalizationManager::ChangeLanguage(stored);
+    }
+}
+
+std::string AccountData::GetStarDateKey(int32_t achievementIndex, int32_t starIndex) {
+    return std::string(StarDateKey) + std::to_string(achievementIndex) + "_" +
+           std::to_string(starIndex);
+}
+
+std::string AccountData::GetStarsKey(int32_t achievementIndex) {
+    return std::string(StarsKey) + std::to_string(achievementIndex);
+}
+
+// ---- the reset gesture ----
+
+void AccountData::OnFrame() {
+    if (platform::Input::GetKey(platform::KeyCode::R) &&
+        platform::Input::GetKeyDown(platform::KeyCode::T)) {
+        ResetStoreKeepingMarker();
+    }
+}
+
+void AccountData::ResetStoreKeepingMarker() {
+    const std::string marker = platform::Preferences::GetString(materialUpgradeMarkerKey);
+    platform::Preferences::DeleteAll();
+    platform::Preferences::SetString(materialUpgradeMarkerKey, marker);
+}
+
+}  // namespace game

@@ -1,0 +1,91 @@
+#include "progression/achievement_pop_up_manager.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "game_flow/menu_manager.h"
+#include "platform/game_object.h"
+#include "platform/scene.h"
+#include "platform/template.h"
+#include "platform/time.h"
+#include "presentation/resources_manager.h"
+
+namespace game {
+
+void AchievementPopUpManager::ReadFields(platform::FieldReader& fields) {
+    fields.Read("displayTime", displayTime);
+}
+
+void AchievementPopUpManager::OnStart() {
+    Instance = this;
+}
+
+void AchievementPopUpManager::CreatePopUp(AchievementType achievementType, int32_t stars) {
+    const ResourcesManager* resources = ResourcesManager::Instance.Get();
+    if (resources == nullptr || resources->achievement == nullptr) {
+        return;
+    }
+    platform::Transform* parent = nullptr;
+    if (const MenuManager* menu = MenuManager::Instance.Get()) {
+        if (platform::RectTransform* popUps = menu->PopUps.Get()) {
+            parent = &popUps->transform();
+        }
+    }
+    platform::GameObject& tile = scene().Instantiate(*resources->achievement, parent);
+    Achievement* achievement = tile.GetComponent<Achievement>();
+    platform::RectTransform* rect = tile.GetComponent<platform::RectTransform>();
+    if (achievement == nullptr || rect == nullptr) {
+        scene().DestroyNow(tile);
+        return;
+    }
+    rect->SetAnchors(glm::vec2(1.0f), glm::vec2(1.0f));
+    rect->SetAnchoredPosition(glm::vec2(kHiddenX, kQueuedY));
+    rect->SetLocalScale(glm::vec3(1.0f, 1.0f, 0.0f));
+    achievement->Init(achievementType, stars, true, 0);
+    achievements.emplace_back(achievement);
+}
+
+float AchievementPopUpManager::PopUpX(float timer, float displayTime) {
+    const float quarter = displayTime / 4.0f;
+    const auto slide = [quarter](float t) {
+        return kHiddenX -
+               (kHiddenX - kShownX) * std::sin(t * std::numbers::pi_v<float> / quarter * 0.5f);
+    };
+    if (timer < quarter) {
+        return slide(timer);
+    }
+    if (timer <= 3.0f * quarter) {
+        return kShownX;
+    }
+    return slide(timer - displayTime / 2.0f);
+}
+
+void AchievementPopUpManager::OnFrame() {
+    if (achievements.empty()) {
+        return;
+    }
+    Achievement* first = achievements.front().Get();
+    if (first == nullptr) {
+        // Its object went with something else; the next one takes its turn.
+        achievements.erase(achievements.begin());
+        timer = 0.0f;
+        temp.Reset();
+        return;
+    }
+    if (!temp) {
+        temp = first->gameObject().GetComponent<platform::RectTransform>();
+    }
+    timer += platform::Time::unscaledDeltaTime();
+    if (timer > displayTime) {
+        scene().Destroy(first->gameObject());
+        achievements.erase(achievements.begin());
+        timer = 0.0f;
+        temp.Reset();
+        return;
+    }
+    if (platform::RectTransform* rect = temp.Get()) {
+        rect->SetAnchoredPosition(glm::vec2(PopUpX(timer, displayTime), kShownY));
+    }
+}
+
+}  // namespace game

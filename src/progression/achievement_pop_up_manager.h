@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/ui/rect_transform.h"
+#include "progression/achievement.h"
+#include "progression/achievement_type.h"
+
+namespace game {
+
+// Newly earned stars slide in one after another at the top-right corner of the menu
+// manager's pop-up area, on real time, so they finish even while the game is paused.
+class AchievementPopUpManager : public platform::Component {
+public:
+    // Set when the first frame starts, so stars loaded at start-up show no pop-up.
+    static inline platform::Ref<AchievementPopUpManager> Instance;
+
+    static constexpr float kHiddenX = 200.0f;
+    static constexpr float kShownX = -200.0f;
+    static constexpr float kQueuedY = -300.0f;
+    static constexpr float kShownY = -390.0f;
+
+    std::vector<platform::Ref<Achievement>> achievements;  // the queue; the first is on screen
+    platform::Ref<platform::RectTransform> temp;           // the rectangle of the one on screen
+    float timer = 0.0f;                                    // seconds the first has been shown
+    float displayTime = 2.0f;                              // seconds one pop-up lasts
+
+    // Queues a pop-up for star number stars of the track.
+    void CreatePopUp(AchievementType achievementType, int32_t stars);
+    // Where the pop-up on screen stands after it has been shown for timer seconds.
+    static float PopUpX(float timer, float displayTime);
+
+    void ReadFields(platform::FieldReader& fields) override;
+
+protected:
+    void OnStart() override;
+    void OnFrame() override;
+};
+
+}  // namespace game
