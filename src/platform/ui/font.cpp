@@ -16,9 +16,14 @@ namespace platform {
 namespace {
 
 std::string Describe(FT_Error error) {
-    if (const char* text = FT_Error_String(error); text != nullptr) {
-        return text;
-    }
+    // FreeType's own table of error texts, expanded into a switch.
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) \
+    case v:                  \
+        return s;
+#define FT_ERROR_START_LIST switch (error) {
+#define FT_ERROR_END_LIST }
+#include FT_ERRORS_H
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "FreeType error 0x%02X", static_cast<unsigned>(error));
     return buffer;
