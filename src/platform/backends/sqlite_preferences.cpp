@@ -171,6 +171,7 @@ private:
 };
 
 SqlitePreferences::SqlitePreferences(std::filesystem::path file) : file_(std::move(file)) {
+    const bool existed = Exists(file_);
     std::optional<OpenFailure> failure = TryOpen();
     if (!failure) {
         return;
@@ -193,11 +194,10 @@ SqlitePreferences::SqlitePreferences(std::filesystem::path file) : file_(std::mo
         }
         return;
     }
-    const bool existed = Exists(file_);
     const int32_t read = existed ? ReadWhatCanBeRead() : 0;
     std::string message =
         failure->busy ? where + " is in use by another process (" + OneLine(failure->reason) + ")"
-        : existed     ? "cannot write to " + where + " (" + OneLine(failure->reason) + ")"
+        : existed     ? "cannot use " + where + " (" + OneLine(failure->reason) + ")"
                       : "cannot create " + where + " (" + OneLine(failure->reason) + ")";
     if (existed) {
         message += "; left the file as it is, read " + std::to_string(read) + " saved value" +
