@@ -265,11 +265,9 @@ TEST_F(StoreInTrouble, AFullDiskKeepsTheSavedGameForWhenSpaceIsFreed) {
             check(log.Contains(file_.string()) && !log.Contains("damaged"),
                   "the log does not report the full disk plainly");
         }
-        std::set<std::string> expected{std::string(SqlitePreferences::FileName), "filler"};
+        const std::set<std::string> expected{std::string(SqlitePreferences::FileName), "filler"};
         for (const std::string& name : Listing(folder_)) {
-            check(expected.contains(name) || name.ends_with("-wal") || name.ends_with("-shm"),
-                  "an extra file was left: " + name);
-            check(name.find("damaged") == std::string::npos, "a copy was moved aside: " + name);
+            check(expected.contains(name), "an extra file was left: " + name);
         }
         check(ReadBytes(file_) == before, "the file changed");
 

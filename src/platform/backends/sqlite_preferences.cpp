@@ -172,6 +172,7 @@ private:
 
 SqlitePreferences::SqlitePreferences(std::filesystem::path file) : file_(std::move(file)) {
     const bool existed = Exists(file_);
+    const bool hadJournal = Exists(WithSuffix(file_, "-wal")) || Exists(WithSuffix(file_, "-shm"));
     std::optional<OpenFailure> failure = TryOpen();
     if (!failure) {
         return;
@@ -193,6 +194,9 @@ SqlitePreferences::SqlitePreferences(std::filesystem::path file) : file_(std::mo
                        "); keeping preferences in memory for this session");
         }
         return;
+    }
+    if (!hadJournal) {
+        RemoveEmptyJournal();
     }
     const int32_t read = existed ? ReadWhatCanBeRead() : 0;
     std::string message =
@@ -399,6 +403,20 @@ std::optional<std::string> SqlitePreferences::MoveAside(const std::string& reaso
     Log::Warning("the preference store " + file_.string() + " was damaged (" + OneLine(reason) +
                  "); moved it to " + aside.string() + " and started an empty one");
     return std::nullopt;
+}
+
+// The writing connection that failed (on a full disk, say) may have created an empty -wal and
+// its -shm index and, unable to write, could not remove them as it closed.
+void SqlitePreferences::RemoveEmptyJournal() {
+    const std::filesystem::path wal = WithSuffix(file_, "-wal");
+    std::error_code error;
+    if (Exists(wal) && std::filesystem::file_size(wal, error) != 0) {
+        return;
+    }
+    if (!error) {
+        std::filesystem::remove(wal, error);
+        std::filesystem::remove(WithSuffix(file_, "-shm"), error);
+    }
 }
 
 int32_t SqlitePreferences::ReadWhatCanBeRead() {

@@ -63,6 +63,7 @@ private:
     OpenFailure Failure(int code) const;
     void Close();
     std::optional<std::string> MoveAside(const std::string& reason);
+    void RemoveEmptyJournal();
     int32_t ReadWhatCanBeRead();
     void ContinueInMemory(const char* action, const std::string& reason);
     sqlite3_stmt* FindValue(std::string_view key, std::string_view kind) const;
