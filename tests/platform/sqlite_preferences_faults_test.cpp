@@ -160,7 +160,22 @@ struct TroubleCase {
     // Puts the trouble in place; root says whether the check will run as nobody.
     std::function<void(const fs::path& folder, const fs::path& file, bool root)> cause;
     bool valuesReadable;
+    std::set<std::string> extraFiles = {};  // left beside the store by the cause itself
 };
+
+// A game killed after a write leaves that write in the -wal; with the -shm index gone too, a
+// read-only folder allows no index to be made for it.
+void LeaveAnUnindexedJournal(const fs::path& file) {
+    const pid_t child = fork();
+    if (child == 0) {
+        auto* store = new SqlitePreferences(file);
+        store->SetInt("selectedCar", 4);
+        _exit(0);  // never closed, as by a kill
+    }
+    waitpid(child, nullptr, 0);
+    fs::remove(fs::path(file.string() + "-shm"));
+    ASSERT_GT(fs::file_size(fs::path(file.string() + "-wal")), 0u);
+}
 
 void PrintTo(const TroubleCase& trouble, std::ostream* out) {
     *out << trouble.name;
@@ -196,7 +211,9 @@ TEST_P(UnwritableStore, KeepsTheFileAsItIsReadsWhatItCanAndPlaysTheSessionFromMe
             CheckOneLineAbout(check, log, file_);
         }
     }));
-    EXPECT_EQ(Listing(folder_), std::set<std::string>{std::string(SqlitePreferences::FileName)});
+    std::set<std::string> expected = GetParam().extraFiles;
+    expected.insert(std::string(SqlitePreferences::FileName));
+    EXPECT_EQ(Listing(folder_), expected);
     fs::permissions(file_, fs::perms(0644));
     EXPECT_EQ(ReadBytes(file_), before);
 }
@@ -228,7 +245,18 @@ INSTANTIATE_TEST_SUITE_P(
                         }
                         fs::permissions(file, fs::perms(0444));
                     },
-                    true}),
+                    true},
+        TroubleCase{"ReadOnlyFolderAfterAKill",
+                    [](const fs::path& folder, const fs::path& file, bool root) {
+                        LeaveAnUnindexedJournal(file);
+                        if (root) {
+                            ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+                        } else {
+                            fs::permissions(folder, fs::perms(0555));
+                        }
+                    },
+                    true,
+                    {"preferences.sqlite-wal"}}),
     [](const testing::TestParamInfo<TroubleCase>& info) { return info.param.name; });
 
 // A file system of 512 KiB of its own, filled to the last byte while the game is away.

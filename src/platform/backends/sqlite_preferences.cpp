@@ -98,7 +98,7 @@ std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_
 // An SQLite URI for the file, read-only. Immutable when nothing but the file itself holds data
 // (no rollback journal, no or an empty write-ahead log): SQLite then creates no -wal or -shm
 // beside it, which a read-only connection could not remove again.
-std::string ReadOnlyUri(const std::filesystem::path& file) {
+std::string ReadOnlyUri(const std::filesystem::path& file, bool fileOnly = false) {
     std::string uri = "file:";
     for (const char c : file.string()) {
         const auto byte = static_cast<unsigned char>(c);
@@ -115,7 +115,7 @@ std::string ReadOnlyUri(const std::filesystem::path& file) {
     std::error_code error;
     const std::filesystem::path wal = WithSuffix(file, "-wal");
     const bool walHoldsNothing = !Exists(wal) || std::filesystem::file_size(wal, error) == 0;
-    if (walHoldsNothing && !error && !Exists(WithSuffix(file, "-journal"))) {
+    if (fileOnly || (walHoldsNothing && !error && !Exists(WithSuffix(file, "-journal")))) {
         uri += "&immutable=1";
     }
     return uri;
@@ -421,10 +421,17 @@ void SqlitePreferences::RemoveEmptyJournal() {
 
 int32_t SqlitePreferences::ReadWhatCanBeRead() {
     int32_t copied = 0;
-    if (!Connect(ReadOnlyUri(file_), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) {
-        copied = CopyEntries(database_, memory_);
+    // When the journals cannot be read either (no -shm can be made in a read-only folder), the
+    // file alone still holds everything up to the last checkpoint.
+    for (const bool fileOnly : {false, true}) {
+        if (!Connect(ReadOnlyUri(file_, fileOnly), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) {
+            copied = CopyEntries(database_, memory_);
+        }
+        Close();
+        if (copied > 0) {
+            break;
+        }
     }
-    Close();
     return copied;
 }
 
