@@ -2,8 +2,8 @@
 // no permission, a read-only file or folder, a journal left by a killed first start. The saved
 // values must survive every one of them untouched.
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
@@ -220,43 +220,42 @@ TEST_P(UnwritableStore, KeepsTheFileAsItIsReadsWhatItCanAndPlaysTheSessionFromMe
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnwritableStore,
-    testing::Values(
-        TroubleCase{"UnreadableFile",
-                    [](const fs::path& folder, const fs::path& file, bool root) {
-                        if (root) {
-                            ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
-                        }
-                        fs::permissions(file, fs::perms::none);
-                    },
-                    false},
-        TroubleCase{"ReadOnlyFolder",
-                    [](const fs::path& folder, const fs::path& file, bool root) {
-                        if (root) {
-                            ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
-                        } else {
-                            fs::permissions(folder, fs::perms(0555));
-                        }
-                    },
-                    true},
-        TroubleCase{"ReadOnlyFile",
-                    [](const fs::path& folder, const fs::path& file, bool root) {
-                        if (root) {
-                            ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
-                        }
-                        fs::permissions(file, fs::perms(0444));
-                    },
-                    true},
-        TroubleCase{"ReadOnlyFolderAfterAKill",
-                    [](const fs::path& folder, const fs::path& file, bool root) {
-                        LeaveAnUnindexedJournal(file);
-                        if (root) {
-                            ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
-                        } else {
-                            fs::permissions(folder, fs::perms(0555));
-                        }
-                    },
-                    true,
-                    {"preferences.sqlite-wal"}}),
+    testing::Values(TroubleCase{"UnreadableFile",
+                                [](const fs::path& folder, const fs::path& file, bool root) {
+                                    if (root) {
+                                        ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+                                    }
+                                    fs::permissions(file, fs::perms::none);
+                                },
+                                false},
+                    TroubleCase{"ReadOnlyFolder",
+                                [](const fs::path& folder, const fs::path& file, bool root) {
+                                    if (root) {
+                                        ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+                                    } else {
+                                        fs::permissions(folder, fs::perms(0555));
+                                    }
+                                },
+                                true},
+                    TroubleCase{"ReadOnlyFile",
+                                [](const fs::path& folder, const fs::path& file, bool root) {
+                                    if (root) {
+                                        ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+                                    }
+                                    fs::permissions(file, fs::perms(0444));
+                                },
+                                true},
+                    TroubleCase{"ReadOnlyFolderAfterAKill",
+                                [](const fs::path& folder, const fs::path& file, bool root) {
+                                    LeaveAnUnindexedJournal(file);
+                                    if (root) {
+                                        ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+                                    } else {
+                                        fs::permissions(folder, fs::perms(0555));
+                                    }
+                                },
+                                true,
+                                {"preferences.sqlite-wal"}}),
     [](const testing::TestParamInfo<TroubleCase>& info) { return info.param.name; });
 
 // A file system of 512 KiB of its own, filled to the last byte while the game is away.

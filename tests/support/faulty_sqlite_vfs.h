@@ -41,7 +41,8 @@ private:
         auto* self = static_cast<FaultySqliteVfs*>(vfs->pAppData);
         File& wrapped = Of(file);
         wrapped.owner = self;
-        wrapped.real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(File));
+        wrapped.real =
+            reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(File));
         std::memset(wrapped.real, 0, static_cast<size_t>(self->real_->szOsFile));
         const int code = self->real_->xOpen(self->real_, name, wrapped.real, flags, outFlags);
         if (wrapped.real->pMethods == nullptr) {
@@ -107,7 +108,9 @@ private:
         self->methods_.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
             return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
         };
-        self->methods_.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
+        self->methods_.xShmBarrier = [](sqlite3_file* f) {
+            Real(f)->pMethods->xShmBarrier(Real(f));
+        };
         self->methods_.xShmUnmap = [](sqlite3_file* f, int deleteFlag) {
             return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag);
         };

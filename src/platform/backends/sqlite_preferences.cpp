@@ -438,8 +438,7 @@ int32_t SqlitePreferences::ReadWhatCanBeRead() {
 void SqlitePreferences::ContinueInMemory(const char* action, const std::string& reason) {
     CopyEntries(database_, memory_);
     Log::Error("the preference store " + file_.string() + " failed to " + action + " (" +
-               OneLine(reason) +
-               "); keeping preferences in memory for the rest of this session");
+               OneLine(reason) + "); keeping preferences in memory for the rest of this session");
     Close();
 }
 

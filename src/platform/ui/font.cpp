@@ -4,8 +4,8 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -97,16 +97,17 @@ std::unique_ptr<Font> Font::FromBytes(std::string_view path, std::string data) {
     // reported here, with the file's name, and not met half-way through drawing a screen.
     for (uint32_t codepoint = 0; codepoint < kCachedRange; ++codepoint) {
         const FT_UInt glyph = FT_Get_Char_Index(face, codepoint);
-        FT_Fixed advance = 0;
-        if (const FT_Error error = FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
+        if (const FT_Error error =
+                FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
             error != 0) {
             char where[16];
             std::snprintf(where, sizeof where, "U+%04X", static_cast<unsigned>(codepoint));
-            throw fail(std::string("the glyph of ") + where + " cannot be read: " + Describe(error));
+            throw fail(std::string("the glyph of ") + where +
+                       " cannot be read: " + Describe(error));
         }
-        advance = face->glyph->advance.x;
         font->glyphIndex_[codepoint] = static_cast<int32_t>(glyph);
-        font->advance_[codepoint] = static_cast<float>(advance) * font->emScale_;
+        // Unscaled, so in font units.
+        font->advance_[codepoint] = static_cast<float>(face->glyph->advance.x) * font->emScale_;
     }
     return font;
 }

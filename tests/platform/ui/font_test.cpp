@@ -49,7 +49,7 @@ TEST(Font, ReadsTheShippedFaceWithSaneMetricsAndInk) {
     EXPECT_GT(font->Ascent(100.0f), 60.0f);
     EXPECT_GT(font->Descent(100.0f), 10.0f);
     EXPECT_NEAR(font->Advance(' ', 100.0f), 31.8f, 0.1f);  // DejaVu's space is 651 of 2048
-    EXPECT_TRUE(font->HasGlyph(0x17B));                      // Ż
+    EXPECT_TRUE(font->HasGlyph(0x17B));                    // Ż
     EXPECT_FALSE(font->HasGlyph(0xE000));
     GlyphBitmap bitmap;
     ASSERT_TRUE(font->Rasterize('H', 32.0f, bitmap));
