@@ -63,3 +63,36 @@ BENCHMARK(PreferenceReads1000)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
+
+namespace {
+
+// Start-up: opening a store that holds a full saved game (every star with its moment and the
+// cars' colours), integrity check included.
+void PreferenceOpenFullSave(benchmark::State& state) {
+    const std::filesystem::path folder = FreshFolder();
+    const std::filesystem::path file = folder / platform::SqlitePreferences::FileName;
+    {
+        platform::SqlitePreferences store(file);
+        for (int32_t track = 0; track < 3; ++track) {
+            store.SetInt("stars" + std::to_string(track), 10);
+            for (int32_t star = 0; star < 10; ++star) {
+                store.SetString("starDate" + std::to_string(track) + "_" + std::to_string(star),
+                                "2026-12-23T14:05:09Z");
+            }
+        }
+        for (int32_t car = 0; car < 7; ++car) {
+            store.SetInt("selectedColor" + std::to_string(car), car);
+        }
+    }
+    for (auto _ : state) {
+        const platform::SqlitePreferences store(file);
+        benchmark::DoNotOptimize(store.GetInt("stars0"));
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(PreferenceOpenFullSave)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -132,6 +132,8 @@ TEST_P(DamagedStore, IsMovedAsideReportedOnceAndReplacedByAnEmptyStore) {
     EXPECT_EQ(log.entries()[0].level, LogLevel::Warning);
     EXPECT_NE(log.entries()[0].message.find("damaged"), std::string::npos);
     EXPECT_NE(log.entries()[0].message.find(".damaged-20261223T140509Z"), std::string::npos);
+    // An integrity check finding several problems reports them on one line.
+    EXPECT_EQ(log.entries()[0].message.find('\n'), std::string::npos) << log.entries()[0].message;
 
     const SqlitePreferences reopened(file_);
     EXPECT_EQ(reopened.GetInt("stars0"), 2);

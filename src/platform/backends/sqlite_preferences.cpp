@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -42,6 +43,36 @@ bool IsBusy(int code) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+// The only codes that say something about the file's contents; every other failure is about
+// the disk, the permissions or another process, and says nothing against the saved values.
+bool IsDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// SQLite reports several problems of an integrity check on separate lines; the log gets one.
+std::string OneLine(std::string_view text) {
+    constexpr size_t kLongest = 300;
+    std::string line;
+    bool gap = false;
+    for (const char c : text) {
+        if (c == '\n' || c == '\r') {
+            gap = !line.empty();
+            continue;
+        }
+        if (gap) {
+            line += "; ";
+            gap = false;
+        }
+        line += c;
+    }
+    if (line.size() > kLongest) {
+        line.resize(kLongest);
+        line += "...";
+    }
+    return line;
+}
+
 std::string CompactStamp(const DateTime& now) {
     const std::string text = DateTime::Format(now);  // 2026-12-23T14:05:09Z
     std::string stamp;
@@ -64,46 +95,119 @@ std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_
     return result;
 }
 
+// An SQLite URI for the file, read-only. Immutable when nothing but the file itself holds data
+// (no rollback journal, no or an empty write-ahead log): SQLite then creates no -wal or -shm
+// beside it, which a read-only connection could not remove again.
+std::string ReadOnlyUri(const std::filesystem::path& file, bool fileOnly = false) {
+    std::string uri = "file:";
+    for (const char c : file.string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += c;
+        } else {
+            constexpr std::string_view digits = "0123456789ABCDEF";
+            uri += '%';
+            uri += digits[byte >> 4];
+            uri += digits[byte & 0xf];
+        }
+    }
+    uri += "?mode=ro";
+    std::error_code error;
+    const std::filesystem::path wal = WithSuffix(file, "-wal");
+    const bool walHoldsNothing = !Exists(wal) || std::filesystem::file_size(wal, error) == 0;
+    if (fileOnly || (walHoldsNothing && !error && !Exists(WithSuffix(file, "-journal")))) {
+        uri += "&immutable=1";
+    }
+    return uri;
+}
+
+// Copies every entry the table holds into memory, as far as it can be read.
+int32_t CopyEntries(sqlite3* database, MemoryPreferences& memory) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(database, "SELECT key, kind, value FROM preferences", -1, &query,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(query);
+        return 0;
+    }
+    int32_t copied = 0;
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        const std::string_view key = ColumnText(query, 0);
+        const std::string_view kind = ColumnText(query, 1);
+        if (kind == IntKind) {
+            memory.SetInt(key, sqlite3_column_int(query, 2));
+        } else if (kind == FloatKind) {
+            memory.SetFloat(key, sqlite3_column_type(query, 2) == SQLITE_NULL
+                                     ? std::numeric_limits<float>::quiet_NaN()
+                                     : static_cast<float>(sqlite3_column_double(query, 2)));
+        } else if (kind == StringKind) {
+            memory.SetString(key, ColumnText(query, 2));
+        } else {
+            continue;
+        }
+        ++copied;
+    }
+    sqlite3_finalize(query);
+    return copied;
+}
+
 }  // namespace
 
 // Resets a cached statement when the call that uses it ends, however it ends.
 class SqlitePreferences::Use {
 public:
-    explicit Use(sqlite3_stmt* statement) : statement_(statement) {}
+    // Holds the member, not the statement: a failed write closes the connection mid-call.
+    explicit Use(sqlite3_stmt* const& statement) : statement_(statement) {}
     ~Use() {
-        sqlite3_reset(statement_);
-        sqlite3_clear_bindings(statement_);
+        if (statement_ != nullptr) {
+            sqlite3_reset(statement_);
+            sqlite3_clear_bindings(statement_);
+        }
     }
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
 
 private:
-    sqlite3_stmt* statement_;
+    sqlite3_stmt* const& statement_;
 };
 
 SqlitePreferences::SqlitePreferences(std::filesystem::path file) : file_(std::move(file)) {
+    const bool existed = Exists(file_);
+    const bool hadJournal = Exists(WithSuffix(file_, "-wal")) || Exists(WithSuffix(file_, "-shm"));
     std::optional<OpenFailure> failure = TryOpen();
     if (!failure) {
         return;
     }
     Close();
     const std::string where = "the preference store " + file_.string();
-    if (failure->busy) {
-        Log::Error(where + " is in use by another process (" + failure->reason +
-                   "); keeping preferences in memory for this session");
+    if (failure->damaged) {
+        const std::optional<std::string> notMoved = MoveAside(failure->reason);
+        if (notMoved) {
+            Log::Error(where + " is damaged (" + OneLine(failure->reason) +
+                       ") and cannot be moved aside (" + *notMoved +
+                       "); keeping preferences in memory for this session");
+            return;
+        }
+        failure = TryOpen();
+        if (failure) {
+            Close();
+            Log::Error("cannot create " + where + " (" + OneLine(failure->reason) +
+                       "); keeping preferences in memory for this session");
+        }
         return;
     }
-    if (!MoveAside(failure->reason)) {
-        Log::Error("cannot open " + where + " (" + failure->reason +
-                   "); keeping preferences in memory for this session");
-        return;
+    if (!hadJournal) {
+        RemoveEmptyJournal();
     }
-    failure = TryOpen();
-    if (failure) {
-        Close();
-        Log::Error("cannot create " + where + " (" + failure->reason +
-                   "); keeping preferences in memory for this session");
+    const int32_t read = existed ? ReadWhatCanBeRead() : 0;
+    std::string message =
+        failure->busy ? where + " is in use by another process (" + OneLine(failure->reason) + ")"
+        : existed     ? "cannot use " + where + " (" + OneLine(failure->reason) + ")"
+                      : "cannot create " + where + " (" + OneLine(failure->reason) + ")";
+    if (existed) {
+        message += "; left the file as it is, read " + std::to_string(read) + " saved value" +
+                   (read == 1 ? "" : "s") + " from it";
     }
+    Log::Error(message + "; keeping preferences in memory for this session");
 }
 
 SqlitePreferences::~SqlitePreferences() {
@@ -114,29 +218,51 @@ std::optional<SqlitePreferences::OpenFailure> SqlitePreferences::TryOpen() {
     // An existing file is examined through a read-only connection first, so that a file that
     // is not a healthy store is moved aside exactly as it was found, journal files included.
     bool needsTable = true;
+    bool inspected = false;
     if (Exists(file_)) {
-        std::optional<OpenFailure> failure = Connect(SQLITE_OPEN_READONLY);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file_, error)) {
+            return OpenFailure{"it is not a file", true};
+        }
+        std::optional<OpenFailure> failure =
+            Connect(ReadOnlyUri(file_), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
         if (!failure) {
             failure = Inspect(needsTable);
         }
         Close();
-        if (failure) {
+        if (failure && failure->damaged) {
             return failure;
         }
+        // Anything else (a leftover journal that only a writer can roll back, no permission
+        // to read) is for the writing connection to settle or to report.
+        inspected = !failure;
     }
-    if (auto failure = Connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
+    if (auto failure = Connect(file_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
         return failure;
+    }
+    if (sqlite3_db_readonly(database_, "main") == 1) {
+        return OpenFailure{"the file is read-only"};
+    }
+    if (!inspected) {
+        if (auto failure = Inspect(needsTable)) {
+            return failure;
+        }
     }
     return Prepare(needsTable);
 }
 
 SqlitePreferences::OpenFailure SqlitePreferences::Failure(int code) const {
-    return OpenFailure{database_ != nullptr ? sqlite3_errmsg(database_) : sqlite3_errstr(code),
-                       IsBusy(code)};
+    std::string reason = database_ != nullptr ? sqlite3_errmsg(database_) : sqlite3_errstr(code);
+    if (const int system = database_ != nullptr ? sqlite3_system_errno(database_) : 0;
+        system != 0) {
+        reason += ": " + std::system_category().message(system);
+    }
+    return OpenFailure{std::move(reason), IsDamage(code), IsBusy(code)};
 }
 
-std::optional<SqlitePreferences::OpenFailure> SqlitePreferences::Connect(int flags) {
-    const int code = sqlite3_open_v2(file_.c_str(), &database_, flags, nullptr);
+std::optional<SqlitePreferences::OpenFailure> SqlitePreferences::Connect(const std::string& name,
+                                                                         int flags) {
+    const int code = sqlite3_open_v2(name.c_str(), &database_, flags, nullptr);
     if (code != SQLITE_OK) {
         return Failure(code);
     }
@@ -151,14 +277,16 @@ std::optional<SqlitePreferences::OpenFailure> SqlitePreferences::Inspect(bool& n
     if (code != SQLITE_OK) {
         return Failure(code);
     }
-    code = sqlite3_step(query);
-    const std::string verdict(code == SQLITE_ROW ? ColumnText(query, 0) : "");
+    std::string verdict;
+    while ((code = sqlite3_step(query)) == SQLITE_ROW) {
+        verdict += (verdict.empty() ? "" : "\n") + std::string(ColumnText(query, 0));
+    }
     sqlite3_finalize(query);
-    if (code != SQLITE_ROW) {
+    if (code != SQLITE_DONE) {
         return Failure(code);
     }
     if (verdict != "ok") {
-        return OpenFailure{"integrity check: " + verdict};
+        return OpenFailure{"integrity check: " + verdict, true};
     }
 
     const auto scalar = [this](const char* sql) {
@@ -174,7 +302,7 @@ std::optional<SqlitePreferences::OpenFailure> SqlitePreferences::Inspect(bool& n
     const int32_t version = scalar("PRAGMA user_version");
     const int32_t objects = scalar("SELECT count(*) FROM sqlite_master");
     if (version < 0 || objects < 0) {
-        return OpenFailure{sqlite3_errmsg(database_)};
+        return Failure(sqlite3_errcode(database_));
     }
     needsTable = objects == 0 && version == 0;
     if (needsTable) {
@@ -190,10 +318,10 @@ std::optional<SqlitePreferences::OpenFailure> SqlitePreferences::Inspect(bool& n
     }
     sqlite3_finalize(query);
     if (columns.empty()) {
-        return OpenFailure{"not a preference store: it has no preferences table"};
+        return OpenFailure{"not a preference store: it has no preferences table", true};
     }
     if (columns != std::vector<std::string>{"key", "kind", "value"} || version != SchemaVersion) {
-        return OpenFailure{"the preferences table has an unknown layout"};
+        return OpenFailure{"the preferences table has an unknown layout", true};
     }
     return std::nullopt;
 }
@@ -254,10 +382,7 @@ void SqlitePreferences::Close() {
     database_ = nullptr;
 }
 
-bool SqlitePreferences::MoveAside(const std::string& reason) {
-    if (!Exists(file_)) {
-        return false;
-    }
+std::optional<std::string> SqlitePreferences::MoveAside(const std::string& reason) {
     const std::string stamp = CompactStamp(DateTime::NowUtc());
     std::filesystem::path aside = WithSuffix(file_, ".damaged-" + stamp);
     for (int32_t attempt = 2; Exists(aside) || Exists(WithSuffix(aside, "-wal")); ++attempt) {
@@ -271,15 +396,50 @@ bool SqlitePreferences::MoveAside(const std::string& reason) {
         std::error_code error;
         std::filesystem::rename(from, WithSuffix(aside, suffix), error);
         if (error) {
-            Log::Error("cannot move the damaged preference store " + from.string() +
-                       " aside: " + error.message());
-            return false;
+            return error.message();
         }
     }
     damagedCopy_ = aside;
-    Log::Warning("the preference store " + file_.string() + " was damaged (" + reason +
+    Log::Warning("the preference store " + file_.string() + " was damaged (" + OneLine(reason) +
                  "); moved it to " + aside.string() + " and started an empty one");
-    return true;
+    return std::nullopt;
+}
+
+// The writing connection that failed (on a full disk, say) may have created an empty -wal and
+// its -shm index and, unable to write, could not remove them as it closed.
+void SqlitePreferences::RemoveEmptyJournal() {
+    const std::filesystem::path wal = WithSuffix(file_, "-wal");
+    std::error_code error;
+    if (Exists(wal) && std::filesystem::file_size(wal, error) != 0) {
+        return;
+    }
+    if (!error) {
+        std::filesystem::remove(wal, error);
+        std::filesystem::remove(WithSuffix(file_, "-shm"), error);
+    }
+}
+
+int32_t SqlitePreferences::ReadWhatCanBeRead() {
+    int32_t copied = 0;
+    // When the journals cannot be read either (no -shm can be made in a read-only folder), the
+    // file alone still holds everything up to the last checkpoint.
+    for (const bool fileOnly : {false, true}) {
+        if (!Connect(ReadOnlyUri(file_, fileOnly), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) {
+            copied = CopyEntries(database_, memory_);
+        }
+        Close();
+        if (copied > 0) {
+            break;
+        }
+    }
+    return copied;
+}
+
+void SqlitePreferences::ContinueInMemory(const char* action, const std::string& reason) {
+    CopyEntries(database_, memory_);
+    Log::Error("the preference store " + file_.string() + " failed to " + action + " (" +
+               OneLine(reason) + "); keeping preferences in memory for the rest of this session");
+    Close();
 }
 
 void SqlitePreferences::ReportFailure(const char* action) const {
@@ -288,7 +448,7 @@ void SqlitePreferences::ReportFailure(const char* action) const {
     }
     failureReported_ = true;
     Log::Error("the preference store " + file_.string() + " failed to " + action + ": " +
-               sqlite3_errmsg(database_));
+               OneLine(sqlite3_errmsg(database_)));
 }
 
 sqlite3_stmt* SqlitePreferences::FindValue(std::string_view key, std::string_view kind) const {
@@ -303,10 +463,14 @@ sqlite3_stmt* SqlitePreferences::FindValue(std::string_view key, std::string_vie
     return nullptr;
 }
 
-void SqlitePreferences::Write(sqlite3_stmt* statement) const {
-    if (sqlite3_step(statement) != SQLITE_DONE) {
-        ReportFailure("write");
+bool SqlitePreferences::Write(sqlite3_stmt* statement) {
+    if (sqlite3_step(statement) == SQLITE_DONE) {
+        return true;
     }
+    const std::string reason = sqlite3_errmsg(database_);
+    sqlite3_reset(statement);
+    ContinueInMemory("write", reason);
+    return false;
 }
 
 bool SqlitePreferences::HasKey(std::string_view key) const {
@@ -369,7 +533,9 @@ void SqlitePreferences::SetInt(std::string_view key, int32_t value) {
     BindText(set_, 1, key);
     BindText(set_, 2, IntKind);
     sqlite3_bind_int(set_, 3, value);
-    Write(set_);
+    if (!Write(set_)) {
+        memory_.SetInt(key, value);
+    }
 }
 
 void SqlitePreferences::SetFloat(std::string_view key, float value) {
@@ -381,7 +547,9 @@ void SqlitePreferences::SetFloat(std::string_view key, float value) {
     BindText(set_, 1, key);
     BindText(set_, 2, FloatKind);
     sqlite3_bind_double(set_, 3, static_cast<double>(value));
-    Write(set_);
+    if (!Write(set_)) {
+        memory_.SetFloat(key, value);
+    }
 }
 
 void SqlitePreferences::SetString(std::string_view key, std::string_view value) {
@@ -393,7 +561,9 @@ void SqlitePreferences::SetString(std::string_view key, std::string_view value) 
     BindText(set_, 1, key);
     BindText(set_, 2, StringKind);
     BindText(set_, 3, value);
-    Write(set_);
+    if (!Write(set_)) {
+        memory_.SetString(key, value);
+    }
 }
 
 void SqlitePreferences::DeleteKey(std::string_view key) {
@@ -403,7 +573,9 @@ void SqlitePreferences::DeleteKey(std::string_view key) {
     }
     const Use use(delete_);
     BindText(delete_, 1, key);
-    Write(delete_);
+    if (!Write(delete_)) {
+        memory_.DeleteKey(key);
+    }
 }
 
 void SqlitePreferences::DeleteAll() {
@@ -412,7 +584,9 @@ void SqlitePreferences::DeleteAll() {
         return;
     }
     const Use use(deleteAll_);
-    Write(deleteAll_);
+    if (!Write(deleteAll_)) {
+        memory_.DeleteAll();
+    }
 }
 
 }  // namespace platform

@@ -15,11 +15,14 @@ namespace platform {
 // The preference store in an SQLite file: one table (key, kind, value), WAL journal, every
 // write its own committed transaction.
 //
-// A file that cannot be opened or is damaged (not a database, failing the integrity check, a
-// table of the wrong shape) is moved aside to "<file>.damaged-YYYYMMDDTHHMMSSZ", together with
-// its -wal and -shm files, reported once as a warning, and replaced by an empty store. If no
-// store can be created there, or the file is locked by another process, the store keeps its
-// values in memory for this session and says so in the log. Either way construction succeeds.
+// Only a file that is damaged (not a database, failing the integrity check, a table of the
+// wrong shape, a folder in its place) is moved aside to "<file>.damaged-YYYYMMDDTHHMMSSZ",
+// together with its -wal and -shm files, reported once as a warning, and replaced by an empty
+// store. Any other trouble (a full disk, an I/O error, no permission, a read-only file or
+// folder, another process holding the lock) leaves the file exactly as it is: the store reads
+// whatever it can from it, keeps every value in memory for this session and says so in one
+// log line. A write that fails later does the same, so the new value still holds until the
+// game ends. Construction always succeeds.
 class SqlitePreferences : public IPreferenceStore {
 public:
     static constexpr std::string_view FileName = "preferences.sqlite";
@@ -30,7 +33,8 @@ public:
     SqlitePreferences& operator=(const SqlitePreferences&) = delete;
 
     const std::filesystem::path& file() const { return file_; }
-    bool persistent() const { return database_ != nullptr; }  // false once fallen back to memory
+    // False once the session keeps its values in memory only.
+    bool persistent() const { return database_ != nullptr; }
     // Where a damaged store found at start-up was moved.
     const std::optional<std::filesystem::path>& damagedCopy() const { return damagedCopy_; }
 
@@ -47,19 +51,23 @@ public:
 private:
     struct OpenFailure {
         std::string reason;
+        bool damaged = false;  // only a damaged file is moved aside
         bool busy = false;
     };
     class Use;
 
     std::optional<OpenFailure> TryOpen();
-    std::optional<OpenFailure> Connect(int flags);
+    std::optional<OpenFailure> Connect(const std::string& name, int flags);
     std::optional<OpenFailure> Inspect(bool& needsTable);
     std::optional<OpenFailure> Prepare(bool needsTable);
     OpenFailure Failure(int code) const;
     void Close();
-    bool MoveAside(const std::string& reason);
+    std::optional<std::string> MoveAside(const std::string& reason);
+    void RemoveEmptyJournal();
+    int32_t ReadWhatCanBeRead();
+    void ContinueInMemory(const char* action, const std::string& reason);
     sqlite3_stmt* FindValue(std::string_view key, std::string_view kind) const;
-    void Write(sqlite3_stmt* statement) const;
+    bool Write(sqlite3_stmt* statement);
     void ReportFailure(const char* action) const;
 
     std::filesystem::path file_;

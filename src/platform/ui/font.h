@@ -21,12 +21,14 @@ struct GlyphBitmap {
     std::vector<uint8_t> coverage;
 };
 
-// A TrueType face read with stb_truetype. Metrics are for a font size in any unit: the size is
+// A TrueType face read with FreeType. Metrics are for a font size in any unit: the size is
 // the height of the em square, so they scale linearly.
 class Font {
 public:
     // Throws ContentError when the file is missing or is not a font.
     static std::unique_ptr<Font> Load(const ContentLoader& loader, std::string_view path);
+    // The same from bytes already read; path only names the font in errors.
+    static std::unique_ptr<Font> FromBytes(std::string_view path, std::string data);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
