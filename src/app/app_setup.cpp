@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "game_flow/register_game_flow_components.h"
+#include "menus/register_menus_components.h"
 #include "platform/application.h"
 #include "platform/backends/sqlite_preferences.h"
 #include "platform/data_folder.h"
@@ -23,6 +25,8 @@ void RegisterComponentTypes() {
     game::RegisterPresentationComponents();
     game::RegisterRoadComponents();
     game::RegisterTrafficComponents();
+    game::RegisterGameFlowComponents();
+    game::RegisterMenusComponents();
 }
 
 void SetUpCommon(const CommandLine& options) {

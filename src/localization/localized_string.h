@@ -1,0 +1,53 @@
+// STAND-IN: owned by progress; replaced at merge
+#pragma once
+
+#include <cstdint>
+
+namespace game {
+
+enum class Language : int32_t { NONE = 0, EN = 1, PL = 2, END = 3 };
+
+enum class LocalizedString : int32_t {
+    HOW_TO_PLAY = 0,
+    ACHIEVEMENTS,
+    CARS,
+    CAR,
+    TAP_BOTH_SIDES,
+    TAP_TWICE,
+    TIME,
+    DISTANCE,
+    SCORE,
+    MENU,
+    RESUME,
+    RESTART,
+    ARE_YOU_SURE,
+    GAME_OVER_OVERTAKING,
+    GAME_OVER_CROSSING_STOPPING,
+    GAME_OVER_CRASH,
+    GAME_OVER_CROSSING_CRASH,
+    GAME_OVER_TRAFFIC_LIGHTS,
+    TUTORIAL_SWIPE_RIGHT,
+    TUTORIAL_SWIPE_LEFT,
+    HOLD_TO_SLOW_DOWN,
+    HOLD_TO_SPEED_UP,
+    INFO,
+    EDUCATIONAL_BOARD_1,
+    EDUCATIONAL_BOARD_2,
+    EDUCATIONAL_BOARD_3,
+    EDUCATIONAL_BOARD_4,
+    EDUCATIONAL_BOARD_5,
+    EDUCATIONAL_BOARD_6,
+    EDUCATIONAL_BOARD_7,
+    GAME_OVER_STOP_SIGN,
+    EXIT_GAME,
+    ACCELERATE,
+    BRAKE,
+    TURN_LEFT,
+    TURN_RIGHT,
+    SCORE_INFO,
+    GAME_OVER_CROSSED_LINE,
+    GAME_OVER_STOPPING_BETWEEN_LINES,
+    END
+};
+
+}  // namespace game
