@@ -108,9 +108,9 @@ TEST_F(GameStateTest, NewGameCountsTheRunCopiesTheStarsAndClearsCountersAndPedal
     account.scoreStars = 2;
     account.timeStars = 1;
     state.AddDistance(50.0f);
-    world.input->LeftTouch = world.input->RightTouch = true;
-    world.input->LeftDoubleTouch = world.input->RightDoubleTouch = true;
-    world.input->LeftSwipe = true;
+    world.inputManager->LeftTouch = world.inputManager->RightTouch = true;
+    world.inputManager->LeftDoubleTouch = world.inputManager->RightDoubleTouch = true;
+    world.inputManager->LeftSwipe = true;
 
     state.NewGame();
 
@@ -121,9 +121,9 @@ TEST_F(GameStateTest, NewGameCountsTheRunCopiesTheStarsAndClearsCountersAndPedal
     EXPECT_EQ(state.GetStartingsStars(AchievementType::time), 1);
     EXPECT_EQ(state.GetStartingsStars(static_cast<AchievementType>(5)), 0);
     EXPECT_EQ(state.distance, 0.0f);
-    EXPECT_FALSE(world.input->LeftTouch || world.input->RightTouch ||
-                 world.input->LeftDoubleTouch || world.input->RightDoubleTouch);
-    EXPECT_TRUE(world.input->LeftSwipe);  // swipes are the input holder's own business
+    EXPECT_FALSE(world.inputManager->LeftTouch || world.inputManager->RightTouch ||
+                 world.inputManager->LeftDoubleTouch || world.inputManager->RightDoubleTouch);
+    EXPECT_TRUE(world.inputManager->LeftSwipe);  // swipes are the input holder's own business
     // The counters keep their old text until the next add redraws them.
     EXPECT_EQ(Label("Distance"), "50m");
 }

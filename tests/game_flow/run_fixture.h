@@ -36,7 +36,7 @@ public:
         Add<game::LocalizationManager>("LocalizationManager");
         Add<game::AccountData>("AccountData");
         state = &Add<game::GameState>("GameState");
-        input = &Add<game::InputManager>("InputManager");
+        inputManager = &Add<game::InputManager>("InputManager");
         scene.Instantiate(platform::TemplateLibrary::Instance().Add(
                               "test/run/ui/" + startingMenu, Ui(startingMenu)),
                           &canvas->transform());
@@ -48,7 +48,7 @@ public:
     game::AudioManager& audio() const { return *game::AudioManager::Instance.Get(); }
 
     game::GameState* state = nullptr;
-    game::InputManager* input = nullptr;
+    game::InputManager* inputManager = nullptr;
     game::MenuManager* menus = nullptr;
 
 private:
