@@ -29,7 +29,10 @@ std::string_view UsageText() {
            "  --bench-frames N         render N frames as fast as possible and print figures\n"
            "  --ui-gallery             show every kind of widget\n"
            "  --lang en|pl             language of the texts\n"
-           "  --check-catalogue N      place N segments and check that the road joins up\n";
+           "  --check-catalogue N      place N segments and check that the road joins up\n"
+           "  --record FILE            start a run at once and write every input to FILE\n"
+           "  --replay FILE            start a run at once and feed it the inputs in FILE\n"
+           "  --seconds N              end the run after N seconds of game time\n";
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -106,9 +109,30 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             int32_t n = 0;
             integer(i, arg, n);
             options.checkCatalogue = n;
+        } else if (arg == "--record") {
+            if (const auto text = value(i, arg)) {
+                options.record = std::string(*text);
+            }
+        } else if (arg == "--replay") {
+            if (const auto text = value(i, arg)) {
+                options.replay = std::string(*text);
+            }
+        } else if (arg == "--seconds") {
+            if (const auto text = value(i, arg)) {
+                float parsed = 0.0f;
+                if (ParseNumber(*text, parsed) && parsed > 0.0f) {
+                    options.seconds = parsed;
+                } else {
+                    options.errors.push_back("--seconds needs a positive number, not \"" +
+                                             std::string(*text) + "\"");
+                }
+            }
         } else {
             options.errors.push_back("unknown option \"" + std::string(arg) + "\"");
         }
+    }
+    if (options.record && options.replay) {
+        options.errors.push_back("--record and --replay cannot be used together");
     }
     if (options.width <= 0 || options.height <= 0) {
         options.errors.push_back("--width and --height must be positive");

@@ -31,6 +31,11 @@ struct CommandLine {
     std::optional<std::string> language;  // "en" or "pl"
     std::optional<int32_t> checkCatalogue;
 
+    // Replays.
+    std::optional<std::string> record;  // replay file to write
+    std::optional<std::string> replay;  // replay file to play back
+    std::optional<float> seconds;       // game time after which a run ends
+
     std::vector<std::string> errors;
 };
 

@@ -3,6 +3,7 @@
 
 #include "app/catalogue_check.h"
 #include "app/command_line.h"
+#include "app/game_app.h"
 #include "app/headless_app.h"
 #include "app/render_app.h"
 #include "app/ui_gallery.h"
@@ -20,7 +21,10 @@ int Run(const app::CommandLine& options) {
     if (options.uiGallery) {
         return app::RunUiGallery(options);
     }
-    return app::RunWindowed(options);
+    if (options.preview || options.benchFrames) {
+        return app::RunWindowed(options);
+    }
+    return app::RunGame(options);
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ void GameState::NewGame() {
     distance = 0.0f;
     score = 0.0f;
     time = 0.0f;
+    lastDangerType = DangerType::NoDanger;
     if (InputManager* input = InputManager::Instance.Get()) {
         input->LeftTouch = false;
         input->RightTouch = false;
@@ -93,6 +94,7 @@ void GameState::NewGame() {
 
 void GameState::EndGame(DangerType dangerType) {
     isPlaying = false;
+    lastDangerType = dangerType;
     if (AudioManager* audio = AudioManager::Instance.Get()) {
         audio->PlayUIGameOver();
     }

@@ -37,6 +37,8 @@ public:
     float distance = 0.0f;  // world units, shown as metres
     float score = 0.0f;
     float time = 0.0f;  // seconds of game time
+    // The fault that ended the last run (NoDanger while none has); what the replay reports.
+    DangerType lastDangerType = DangerType::NoDanger;
 
     // True while a run is in progress in the scene's run state (false without one).
     static bool IsPlaying();

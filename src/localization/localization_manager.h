@@ -15,11 +15,20 @@ public:
     static inline Language selectedLanguage = Language::PL;
 
     static void ChangeLanguage(Language language) { selectedLanguage = language; }
-    // The real table reads strings.csv; this one names the identifier, so tests can tell which
-    // string was asked for.
+    // The real table reads strings.csv; this one knows the fault messages in English and
+    // names any other identifier.
     std::string GetString(LocalizedString id) const {
-        return std::string(selectedLanguage == Language::EN ? "en:" : "pl:") +
-               std::to_string(static_cast<int32_t>(id));
+        switch (id) {
+            case LocalizedString::GAME_OVER_OVERTAKING: return "Never overtake across a double continuous line!";
+            case LocalizedString::GAME_OVER_CROSSING_STOPPING: return "Never stop on the tracks!";
+            case LocalizedString::GAME_OVER_CRASH: return "You crashed into another car!";
+            case LocalizedString::GAME_OVER_CROSSING_CRASH: return "You drove into a closed barrier!";
+            case LocalizedString::GAME_OVER_TRAFFIC_LIGHTS: return "You drove through a red light!";
+            case LocalizedString::GAME_OVER_STOP_SIGN: return "Stop before the tracks at a stop sign!";
+            case LocalizedString::GAME_OVER_CROSSED_LINE: return "The crossing was closed!";
+            case LocalizedString::GAME_OVER_STOPPING_BETWEEN_LINES: return "Never stop where stopping is forbidden!";
+            default: return "string " + std::to_string(static_cast<int32_t>(id));
+        }
     }
 
 protected:
