@@ -9,6 +9,7 @@
 #include "app/replay.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
+#include "menus/summary_menu.h"
 #include "platform/application.h"
 #include "platform/content_loader.h"
 #include "platform/engine.h"
@@ -97,6 +98,11 @@ TEST(GameScene, AFaultEndsTheSessionAndNamesItself) {
     const std::string lines = run.Report().Lines();
     EXPECT_NE(lines.find("fault: OvertakingOnDoubleContinous\n"), std::string::npos) << lines;
     EXPECT_NE(lines.find("frames: 201\n"), std::string::npos) << lines;
+
+    auto* summary = static_cast<game::SummaryMenu*>(game.menus().GetMenu(MenuType::SummaryMenu));
+    summary->ShowMainMenu();
+    EXPECT_TRUE(game::SegmentManager::Instance->segments.empty());
+    EXPECT_EQ(game.menus().LastInQueue(), MenuType::TutorialMenu);
 }
 
 TEST(GameScene, TheSameReplayGivesTheSameReport) {
