@@ -143,11 +143,17 @@ int RunGame(const CommandLine& given) {
         while (!platform::Application::quitRequested()) {
             captureIfDue(run.frames());
             if (!run.Frame() || run.frames() == shotFrame ||
-                (options.frames && run.frames() >= *options.frames)) {
+                (options.frames && run.frames() >= *options.frames) ||
+                (!screenshot && replay && replay->finished() && GameSession::Stalled())) {
                 break;
             }
         }
         std::fputs(run.Report().Lines().c_str(), stdout);
+        // A run that ended before the frame asked for goes on showing its summary until then.
+        for (int32_t frame = run.frames(); frame < shotFrame; ++frame) {
+            captureIfDue(frame);
+            engine.Frame(GameSession::kStep);
+        }
         if (recorder && !WriteTextFile(*options.record, WriteReplay(recorder->events()))) {
             std::fprintf(stderr, "roadwise: cannot write %s\n", options.record->c_str());
             return 1;

@@ -48,8 +48,8 @@ private:
 
 std::string RunReport::Lines() const {
     char buffer[512];
-    const auto name = fault ? game::kDangerTypeNames[static_cast<size_t>(*fault)]
-                            : std::string_view("none");
+    const auto name =
+        fault ? game::kDangerTypeNames[static_cast<size_t>(*fault)] : std::string_view("none");
     std::snprintf(buffer, sizeof buffer,
                   "distance_m: %.2f\nscore: %.2f\ntime_s: %.2f\nstars_earned: %d\nfault: %.*s\n"
                   "frames: %d\nstate_hash: %016llx\n",
@@ -77,6 +77,11 @@ bool GameSession::Frame() {
     const bool timeUp = platform::Time::timeAsDouble() - startedAt_ >= seconds_;
     over_ = faulted || timeUp;
     return !over_;
+}
+
+bool GameSession::Stalled() {
+    const game::MenuManager* menus = game::MenuManager::Instance.Get();
+    return platform::Time::timeScale() == 0.0f && (menus == nullptr || !menus->resumeGameCoroutine);
 }
 
 RunReport GameSession::Report() const {

@@ -42,6 +42,10 @@ public:
     int32_t frames() const { return frames_; }
     RunReport Report() const;
 
+    // The clock stands with no countdown to restart it: without more input the run never
+    // goes on.
+    static bool Stalled();
+
     // Every road object's position and speed and the run's counters, hashed.
     static uint64_t StateHash();
 

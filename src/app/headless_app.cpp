@@ -33,7 +33,8 @@ int RunHeadless(const CommandLine& given) {
 
     GameSession run(engine, options.seconds.value_or(kDefaultRunSeconds));
     while (run.Frame() && !platform::Application::quitRequested()) {
-        if (options.frames && run.frames() >= *options.frames) {
+        if ((options.frames && run.frames() >= *options.frames) ||
+            (input.finished() && GameSession::Stalled())) {
             break;
         }
     }

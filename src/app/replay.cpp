@@ -61,7 +61,10 @@ std::vector<int32_t> ElementLines(std::string_view text) {
             expectElement = false;
         }
         switch (c) {
-            case '"': inString = true; escaped = false; break;
+            case '"':
+                inString = true;
+                escaped = false;
+                break;
             case '[':
             case '{':
                 ++depth;
@@ -70,13 +73,16 @@ std::vector<int32_t> ElementLines(std::string_view text) {
                 }
                 break;
             case ']':
-            case '}': --depth; break;
+            case '}':
+                --depth;
+                break;
             case ',':
                 if (depth == 1) {
                     expectElement = true;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return lines;
@@ -112,8 +118,8 @@ public:
 
     float Coordinate(const char* key, float limit) {
         const nlohmann::json& value = Required(key);
-        if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0.0 ||
-            value.get<double>() > limit) {
+        if (!value.is_number() || !std::isfinite(value.get<double>()) ||
+            value.get<double>() < 0.0 || value.get<double>() > limit) {
             Fail(std::string("\"") + key + "\" must be a number from 0 to " +
                  std::to_string(static_cast<int32_t>(limit)) + " (pixels of a 1920x1080 screen)");
         }
@@ -129,8 +135,9 @@ public:
                     Fail("unknown field \"" + key + "\"");
                 }
             }
-            Fail("a key event has \"frame\", \"key\" and \"down\"; a touch event has \"frame\", "
-                 "\"touch\", \"phase\", \"x\" and \"y\"");
+            Fail(
+                "a key event has \"frame\", \"key\" and \"down\"; a touch event has \"frame\", "
+                "\"touch\", \"phase\", \"x\" and \"y\"");
         }
     }
 
@@ -144,7 +151,8 @@ private:
 ReplayEvent ReadEvent(const nlohmann::json& element, const std::string& file, int32_t line) {
     EventReader reader(element, file, line);
     if (!element.is_object()) {
-        reader.Fail("expected an event object such as {\"frame\": 0, \"key\": \"w\", \"down\": true}");
+        reader.Fail(
+            "expected an event object such as {\"frame\": 0, \"key\": \"w\", \"down\": true}");
     }
     ReplayEvent event;
     event.frame = reader.Integer("frame", 0);
@@ -286,9 +294,15 @@ void ReplayInput::Poll(platform::InputState& state) {
         }
         const glm::vec2 at = ToScreen(e.position, state);
         switch (e.phase) {
-            case ReplayEvent::Phase::Began: state.TouchDown(e.touch, at); break;
-            case ReplayEvent::Phase::Moved: state.TouchMove(e.touch, at); break;
-            case ReplayEvent::Phase::Ended: state.TouchUp(e.touch, at); break;
+            case ReplayEvent::Phase::Began:
+                state.TouchDown(e.touch, at);
+                break;
+            case ReplayEvent::Phase::Moved:
+                state.TouchMove(e.touch, at);
+                break;
+            case ReplayEvent::Phase::Ended:
+                state.TouchUp(e.touch, at);
+                break;
         }
     }
     ++frame_;
@@ -299,25 +313,34 @@ void RecordingInput::Poll(platform::InputState& state) {
     for (const NamedKey& k : kKeys) {
         // A key pressed and let go within one frame is written as both.
         if (state.GetKeyDown(k.key)) {
-            events_.push_back({.frame = frame_, .kind = ReplayEvent::Kind::Key, .key = k.key,
-                               .down = true});
+            events_.push_back(
+                {.frame = frame_, .kind = ReplayEvent::Kind::Key, .key = k.key, .down = true});
         }
         if (state.GetKeyUp(k.key)) {
-            events_.push_back({.frame = frame_, .kind = ReplayEvent::Kind::Key, .key = k.key,
-                               .down = false});
+            events_.push_back(
+                {.frame = frame_, .kind = ReplayEvent::Kind::Key, .key = k.key, .down = false});
         }
     }
     for (int32_t i = 0; i < state.touchCount(); ++i) {
         const platform::Touch& touch = state.GetTouch(i);
-        ReplayEvent event{.frame = frame_, .kind = ReplayEvent::Kind::Touch, .touch = touch.fingerId,
+        ReplayEvent event{.frame = frame_,
+                          .kind = ReplayEvent::Kind::Touch,
+                          .touch = touch.fingerId,
                           .position = ToFile(touch.position, state)};
         switch (touch.phase) {
-            case platform::TouchPhase::Began: event.phase = ReplayEvent::Phase::Began; break;
-            case platform::TouchPhase::Moved: event.phase = ReplayEvent::Phase::Moved; break;
+            case platform::TouchPhase::Began:
+                event.phase = ReplayEvent::Phase::Began;
+                break;
+            case platform::TouchPhase::Moved:
+                event.phase = ReplayEvent::Phase::Moved;
+                break;
             // A cancelled touch has no phase of its own in the file; it ends where it was.
             case platform::TouchPhase::Ended:
-            case platform::TouchPhase::Canceled: event.phase = ReplayEvent::Phase::Ended; break;
-            case platform::TouchPhase::Stationary: continue;
+            case platform::TouchPhase::Canceled:
+                event.phase = ReplayEvent::Phase::Ended;
+                break;
+            case platform::TouchPhase::Stationary:
+                continue;
         }
         events_.push_back(event);
     }

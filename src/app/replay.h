@@ -49,6 +49,7 @@ public:
     ReplayInput(std::vector<ReplayEvent> events, platform::IInputBackend* inner);
     void Poll(platform::InputState& state) override;
     int32_t frame() const { return frame_; }
+    bool finished() const { return next_ >= events_.size(); }
 
 private:
     std::vector<ReplayEvent> events_;

@@ -15,7 +15,10 @@ public:
     bool soundEnabled = true;
     bool musicEnabled = true;
 
-    void PlayUICountdown() { ++countdownsPlayed; countdownPlaying = true; }
+    void PlayUICountdown() {
+        ++countdownsPlayed;
+        countdownPlaying = true;
+    }
     // The real manager stops its UICountdown source.
     void StopUICountdown() { countdownPlaying = false; }
     void PlayUIGameOver() { ++gameOversPlayed; }

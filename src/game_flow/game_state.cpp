@@ -127,9 +127,12 @@ void GameState::ApplyNewScore() {
 
 int32_t GameState::GetStartingsStars(AchievementType achievementType) const {
     switch (achievementType) {
-        case AchievementType::distance: return startingDistanceStars;
-        case AchievementType::score: return startingScoreStars;
-        case AchievementType::time: return startingTimeStars;
+        case AchievementType::distance:
+            return startingDistanceStars;
+        case AchievementType::score:
+            return startingScoreStars;
+        case AchievementType::time:
+            return startingTimeStars;
     }
     return 0;
 }
@@ -163,9 +166,12 @@ std::string GameState::ConvertTimeToString(int32_t time) {
 std::optional<std::string> GameState::ConvertAchievementValueToString(
     AchievementType achievementType, int32_t value, bool details) {
     switch (achievementType) {
-        case AchievementType::distance: return ConvertDistanceToString(value, details);
-        case AchievementType::score: return ConvertScoreToString(value, details);
-        case AchievementType::time: return ConvertTimeToString(value);
+        case AchievementType::distance:
+            return ConvertDistanceToString(value, details);
+        case AchievementType::score:
+            return ConvertScoreToString(value, details);
+        case AchievementType::time:
+            return ConvertTimeToString(value);
     }
     return std::nullopt;
 }

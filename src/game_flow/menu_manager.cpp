@@ -63,8 +63,7 @@ void MenuManager::ReadFields(platform::FieldReader& fields) {
     fields.ReadEnum("startingMenu", startingMenu,
                     {kMenuTypeNames[0], kMenuTypeNames[1], kMenuTypeNames[2], kMenuTypeNames[3],
                      kMenuTypeNames[4], kMenuTypeNames[5], kMenuTypeNames[6], kMenuTypeNames[7],
-                     kMenuTypeNames[8], kMenuTypeNames[9], kMenuTypeNames[10],
-                     kMenuTypeNames[11]});
+                     kMenuTypeNames[8], kMenuTypeNames[9], kMenuTypeNames[10], kMenuTypeNames[11]});
 }
 
 void MenuManager::OnCreated() {
@@ -146,7 +145,8 @@ void MenuManager::SetFurniture(MenuType type) {
             background = exitType == ExitType::exit_game;
             backButton = false;
             break;
-        default: break;
+        default:
+            break;
     }
     SetActive(Overlay, overlay);
     SetImageShown(Background, background);
@@ -172,7 +172,9 @@ void MenuManager::Back() {
             exitType = ExitType::exit_run;
             ShowMenu(MenuType::ConfirmExitMenu);
             return;
-        case MenuType::SummaryMenu: ShowMenu(MenuType::TutorialMenu); return;
+        case MenuType::SummaryMenu:
+            ShowMenu(MenuType::TutorialMenu);
+            return;
         case MenuType::ConfirmExitMenu:
             if (exitType == ExitType::exit_run) {
                 PauseGame();
@@ -301,8 +303,7 @@ platform::ScreenActions MenuManager::ButtonActions() {
         {"ShowEducationalPanelMenu",
          OnManager([](MenuManager& m) { m.ShowEducationalPanelMenu(); })},
         {"ShowConfirmExitRunMenu", OnManager([](MenuManager& m) { m.ShowConfirmExitRunMenu(); })},
-        {"ShowConfirmExitGameMenu",
-         OnManager([](MenuManager& m) { m.ShowConfirmExitGameMenu(); })},
+        {"ShowConfirmExitGameMenu", OnManager([](MenuManager& m) { m.ShowConfirmExitGameMenu(); })},
     };
 }
 

@@ -27,8 +27,8 @@ inline constexpr int32_t kMenuTypeCount = static_cast<int32_t>(MenuType::END);
 
 // The names templates use for the values, in value order.
 inline constexpr std::array<std::string_view, kMenuTypeCount> kMenuTypeNames = {
-    "AchievementMenu", "CarMenu",     "InfoMenu",    "InGameUI",
-    "MainMenu",        "SettingsMenu", "TutorialMenu", "PauseMenu",
-    "SummaryMenu",     "ConfirmExitMenu", "ReadyMenu", "EducationalPanelMenu"};
+    "AchievementMenu", "CarMenu",         "InfoMenu",     "InGameUI",
+    "MainMenu",        "SettingsMenu",    "TutorialMenu", "PauseMenu",
+    "SummaryMenu",     "ConfirmExitMenu", "ReadyMenu",    "EducationalPanelMenu"};
 
 }  // namespace game

@@ -23,9 +23,12 @@ public:
     void RecalculateSumOfStars() { sumOfStars = distanceStars + scoreStars + timeStars; }
     int32_t GetCollectedStars(AchievementType type) const {
         switch (type) {
-            case AchievementType::distance: return distanceStars;
-            case AchievementType::score: return scoreStars;
-            case AchievementType::time: return timeStars;
+            case AchievementType::distance:
+                return distanceStars;
+            case AchievementType::score:
+                return scoreStars;
+            case AchievementType::time:
+                return timeStars;
         }
         return 0;
     }

@@ -30,9 +30,8 @@ public:
         const float value = achievementType == AchievementType::distance ? state->distance
                             : achievementType == AchievementType::score  ? state->score
                                                                          : state->time;
-        label->SetText(GameState::ConvertAchievementValueToString(achievementType,
-                                                                  static_cast<int32_t>(value),
-                                                                  false)
+        label->SetText(GameState::ConvertAchievementValueToString(
+                           achievementType, static_cast<int32_t>(value), false)
                            .value_or(""));
     }
 

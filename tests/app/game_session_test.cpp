@@ -30,8 +30,7 @@ namespace {
 // The real game scene, headless, fed by a replay.
 class GameScene {
 public:
-    explicit GameScene(std::vector<ReplayEvent> events = {})
-        : input(std::move(events), nullptr) {
+    explicit GameScene(std::vector<ReplayEvent> events = {}) : input(std::move(events), nullptr) {
         app::RegisterComponentTypes();
         platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
         platform::Application::Reset();
@@ -81,9 +80,13 @@ TEST(GameScene, AReplayStartsARunAtFrameZeroAndEscapeThenPausesIt) {
     while (run.frames() < 240 && run.Frame()) {
     }
     EXPECT_EQ(platform::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(app::GameSession::Stalled());
     run.Frame();
     EXPECT_EQ(game.menus().LastInQueue(), MenuType::PauseMenu);
     EXPECT_EQ(platform::Time::timeScale(), 0.0f);
+    EXPECT_TRUE(app::GameSession::Stalled());
+    game.menus().Resume();
+    EXPECT_FALSE(app::GameSession::Stalled());  // the countdown will start the clock
 }
 
 TEST(GameScene, AFaultEndsTheSessionAndNamesItself) {
@@ -106,13 +109,20 @@ TEST(GameScene, AFaultEndsTheSessionAndNamesItself) {
 }
 
 TEST(GameScene, TheSameReplayGivesTheSameReport) {
-    const std::vector<ReplayEvent> events = {
-        Key(200, KeyCode::W, true), Key(260, KeyCode::W, false), Key(300, KeyCode::D, true),
-        Key(301, KeyCode::D, false),
-        {.frame = 320, .kind = ReplayEvent::Kind::Touch, .touch = 0,
-         .phase = ReplayEvent::Phase::Began, .position = {1200.0f, 500.0f}},
-        {.frame = 330, .kind = ReplayEvent::Kind::Touch, .touch = 0,
-         .phase = ReplayEvent::Phase::Ended, .position = {700.0f, 520.0f}}};
+    const std::vector<ReplayEvent> events = {Key(200, KeyCode::W, true),
+                                             Key(260, KeyCode::W, false),
+                                             Key(300, KeyCode::D, true),
+                                             Key(301, KeyCode::D, false),
+                                             {.frame = 320,
+                                              .kind = ReplayEvent::Kind::Touch,
+                                              .touch = 0,
+                                              .phase = ReplayEvent::Phase::Began,
+                                              .position = {1200.0f, 500.0f}},
+                                             {.frame = 330,
+                                              .kind = ReplayEvent::Kind::Touch,
+                                              .touch = 0,
+                                              .phase = ReplayEvent::Phase::Ended,
+                                              .position = {700.0f, 520.0f}}};
     std::string reports[2];
     for (std::string& report : reports) {
         GameScene game(events);

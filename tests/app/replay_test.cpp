@@ -28,7 +28,8 @@ TEST(ReplayFile, AMalformedFileIsRefusedWithItsLineAndWhatIsWrong) {
     };
     const Case cases[] = {
         {"{\"frame\": 0}", "run.json:1: expected an array of events"},
-        {"[\n  {\"frame\": 0, \"key\": \"w\", \"down\": true},\n  {\"frame\": 1, \"key\": \"w\" \"down\": false}\n]",
+        {"[\n  {\"frame\": 0, \"key\": \"w\", \"down\": true},\n  {\"frame\": 1, \"key\": \"w\" "
+         "\"down\": false}\n]",
          "run.json:3:"},
         {"[\n  {\"frame\": -1, \"key\": \"w\", \"down\": true}\n]",
          "run.json:2: \"frame\" must be a whole number from 0"},
@@ -69,11 +70,17 @@ TEST(ReplayFile, AMalformedFileIsRefusedWithItsLineAndWhatIsWrong) {
 TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
     const std::vector<ReplayEvent> events = {
         {.frame = 0, .kind = ReplayEvent::Kind::Key, .key = KeyCode::UpArrow, .down = true},
-        {.frame = 3, .kind = ReplayEvent::Kind::Touch, .touch = 2,
-         .phase = ReplayEvent::Phase::Began, .position = {1200.25f, 640.5f}},
+        {.frame = 3,
+         .kind = ReplayEvent::Kind::Touch,
+         .touch = 2,
+         .phase = ReplayEvent::Phase::Began,
+         .position = {1200.25f, 640.5f}},
         {.frame = 3, .kind = ReplayEvent::Kind::Key, .key = KeyCode::Escape, .down = false},
-        {.frame = 9, .kind = ReplayEvent::Kind::Touch, .touch = 2,
-         .phase = ReplayEvent::Phase::Ended, .position = {0.0f, 1080.0f}},
+        {.frame = 9,
+         .kind = ReplayEvent::Kind::Touch,
+         .touch = 2,
+         .phase = ReplayEvent::Phase::Ended,
+         .position = {0.0f, 1080.0f}},
     };
     EXPECT_EQ(ParseReplay(app::WriteReplay(events), "again.json"), events);
     EXPECT_TRUE(ParseReplay("[]", "empty.json").empty());

@@ -22,9 +22,12 @@ struct FormatCase {
 
 std::string Format(const FormatCase& c, bool details) {
     switch (c.kind) {
-        case FormatCase::Distance: return GameState::ConvertDistanceToString(c.value, details);
-        case FormatCase::Score: return GameState::ConvertScoreToString(c.value, details);
-        case FormatCase::Time: return GameState::ConvertTimeToString(c.value);
+        case FormatCase::Distance:
+            return GameState::ConvertDistanceToString(c.value, details);
+        case FormatCase::Score:
+            return GameState::ConvertScoreToString(c.value, details);
+        case FormatCase::Time:
+            return GameState::ConvertTimeToString(c.value);
     }
     return {};
 }
@@ -82,10 +85,14 @@ protected:
         for (const char* name : {"Distance", "Score", "Time", "Fps"}) {
             platform::GameObject& object = world.scene.CreateObject(name);
             platform::Text& text = object.AddComponent<platform::Text>();
-            if (std::string(name) == "Distance") world.state->distanceText = &text;
-            if (std::string(name) == "Score") world.state->scoreText = &text;
-            if (std::string(name) == "Time") world.state->timeText = &text;
-            if (std::string(name) == "Fps") world.state->FPSText = &text;
+            if (std::string(name) == "Distance")
+                world.state->distanceText = &text;
+            if (std::string(name) == "Score")
+                world.state->scoreText = &text;
+            if (std::string(name) == "Time")
+                world.state->timeText = &text;
+            if (std::string(name) == "Fps")
+                world.state->FPSText = &text;
         }
     }
     run_test::RunWorld world;

@@ -48,8 +48,8 @@ TEST_F(MenuManagerTest, ShowingAScreenAlreadyQueuedCutsTheQueueBackToIt) {
     menus().ShowMenu(MenuType::PauseMenu);
     menus().ShowMenu(MenuType::SettingsMenu);
     menus().ShowMenu(MenuType::PauseMenu);
-    EXPECT_EQ(menus().menuQueue, (Queue{MenuType::MainMenu, MenuType::InGameUI,
-                                        MenuType::PauseMenu}));
+    EXPECT_EQ(menus().menuQueue,
+              (Queue{MenuType::MainMenu, MenuType::InGameUI, MenuType::PauseMenu}));
     ExpectOnlyLastShown();
     menus().ShowMenu(MenuType::MainMenu, false);
     EXPECT_EQ(menus().menuQueue, Queue{MenuType::MainMenu});
@@ -95,20 +95,48 @@ TEST_F(MenuManagerTest, BackFollowsItsTableForEveryLastScreen) {
                    C = MenuType::ConfirmExitMenu, S = MenuType::SummaryMenu,
                    T = MenuType::TutorialMenu, Set = MenuType::SettingsMenu;
     const Case cases[] = {
-        {"starting screen alone asks to quit", {M}, ExitType::exit_run, {M, C},
-         ExitType::exit_game, false},
-        {"in-run goes to pause through the exit confirmation", {M, G}, ExitType::exit_game,
-         {M, G, C, P}, ExitType::exit_run, true},
-        {"pause asks to leave the run", {M, G, P}, ExitType::exit_game, {M, G, P, C},
-         ExitType::exit_run, false},
-        {"summary goes to the tutorial", {M, G, S}, ExitType::exit_game, {M, G, S, T},
-         ExitType::exit_game, false},
-        {"leaving the run refused goes back to pause", {M, G, C}, ExitType::exit_run,
-         {M, G, C, P}, ExitType::exit_run, true},
-        {"quitting refused goes to the main screen", {M, C}, ExitType::exit_game, {M},
-         ExitType::exit_game, false},
-        {"any other screen steps back", {M, Set}, ExitType::exit_game, {M},
-         ExitType::exit_game, false},
+        {"starting screen alone asks to quit",
+         {M},
+         ExitType::exit_run,
+         {M, C},
+         ExitType::exit_game,
+         false},
+        {"in-run goes to pause through the exit confirmation",
+         {M, G},
+         ExitType::exit_game,
+         {M, G, C, P},
+         ExitType::exit_run,
+         true},
+        {"pause asks to leave the run",
+         {M, G, P},
+         ExitType::exit_game,
+         {M, G, P, C},
+         ExitType::exit_run,
+         false},
+        {"summary goes to the tutorial",
+         {M, G, S},
+         ExitType::exit_game,
+         {M, G, S, T},
+         ExitType::exit_game,
+         false},
+        {"leaving the run refused goes back to pause",
+         {M, G, C},
+         ExitType::exit_run,
+         {M, G, C, P},
+         ExitType::exit_run,
+         true},
+        {"quitting refused goes to the main screen",
+         {M, C},
+         ExitType::exit_game,
+         {M},
+         ExitType::exit_game,
+         false},
+        {"any other screen steps back",
+         {M, Set},
+         ExitType::exit_game,
+         {M},
+         ExitType::exit_game,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

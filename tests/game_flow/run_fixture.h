@@ -17,9 +17,9 @@
 #include "platform/time.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_world.h"
 #include "progression/account_data.h"
 #include "traffic/input_manager.h"
-#include "platform/ui/ui_world.h"
 
 namespace run_test {
 
@@ -37,8 +37,8 @@ public:
         Add<game::AccountData>("AccountData");
         state = &Add<game::GameState>("GameState");
         inputManager = &Add<game::InputManager>("InputManager");
-        scene.Instantiate(platform::TemplateLibrary::Instance().Add(
-                              "test/run/ui/" + startingMenu, Ui(startingMenu)),
+        scene.Instantiate(platform::TemplateLibrary::Instance().Add("test/run/ui/" + startingMenu,
+                                                                    Ui(startingMenu)),
                           &canvas->transform());
         menus = game::MenuManager::Instance.Get();
     }
@@ -69,9 +69,9 @@ private:
         }
         if (type == "SummaryMenu") {
             screen["components"][1]["messageText"] = "Message";
-            screen["children"] = {{{"name", "Message"},
-                                   {"components",
-                                    {{{"type", "RectTransform"}}, {{"type", "Text"}}}}}};
+            screen["children"] = {
+                {{"name", "Message"},
+                 {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}}};
         }
         return screen;
     }
@@ -90,31 +90,31 @@ private:
             children.push_back(Screen(screen, type));
             paths.push_back("../" + screen);
         }
-        children.push_back(
-            {{"name", "MenuManager"},
-             {"components",
-              {{{"type", "RectTransform"}},
-               {{"type", "MenuManager"},
-                {"Background", "../Background"},
-                {"Overlay", "../Overlay"},
-                {"StartCounter", "Counter"},
-                {"UnlockedStars", "Stars"},
-                {"SpeedBoost", "Boost"},
-                {"BackButton", "BackButton"},
-                {"menus", paths},
-                {"startingMenu", startingMenu}}}},
-             {"children",
-              {{{"name", "Counter"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}},
-               {{"name", "Stars"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}},
-               {{"name", "Boost"}, {"components", {{{"type", "RectTransform"}}}}},
-               {{"name", "BackButton"},
-                {"components",
-                 {{{"type", "RectTransform"}},
-                  {{"type", "Image"}},
-                  {{"type", "Button"}, {"action", "Back"}}}}}}}});
-        return {{"name", "UI"},
-                {"components", {{{"type", "RectTransform"}}}},
-                {"children", children}};
+        children.push_back({{"name", "MenuManager"},
+                            {"components",
+                             {{{"type", "RectTransform"}},
+                              {{"type", "MenuManager"},
+                               {"Background", "../Background"},
+                               {"Overlay", "../Overlay"},
+                               {"StartCounter", "Counter"},
+                               {"UnlockedStars", "Stars"},
+                               {"SpeedBoost", "Boost"},
+                               {"BackButton", "BackButton"},
+                               {"menus", paths},
+                               {"startingMenu", startingMenu}}}},
+                            {"children",
+                             {{{"name", "Counter"},
+                               {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}},
+                              {{"name", "Stars"},
+                               {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}},
+                              {{"name", "Boost"}, {"components", {{{"type", "RectTransform"}}}}},
+                              {{"name", "BackButton"},
+                               {"components",
+                                {{{"type", "RectTransform"}},
+                                 {{"type", "Image"}},
+                                 {{"type", "Button"}, {"action", "Back"}}}}}}}});
+        return {
+            {"name", "UI"}, {"components", {{{"type", "RectTransform"}}}}, {"children", children}};
     }
 };
 

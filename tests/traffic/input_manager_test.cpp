@@ -35,9 +35,8 @@ TEST_F(SwipeTest, ASwipeMustBeLongerThanANinthOfTheScreenHeight) {
         bool left, right;
     };
     const Case cases[] = {
-        {1080, -121.0f, true, false}, {1080, -120.0f, false, false},
-        {1080, 121.0f, false, true},  {1080, 120.0f, false, false},
-        {1000, -112.0f, true, false}, {1000, -111.0f, false, false},
+        {1080, -121.0f, true, false}, {1080, -120.0f, false, false}, {1080, 121.0f, false, true},
+        {1080, 120.0f, false, false}, {1000, -112.0f, true, false},  {1000, -111.0f, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.height << " px high, " << c.dx << " px");
