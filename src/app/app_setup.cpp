@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "localization/register_localization_components.h"
+#include "game_flow/register_game_flow_components.h"
+#include "menus/register_menus_components.h"
 #include "platform/application.h"
 #include "platform/backends/sqlite_preferences.h"
 #include "platform/data_folder.h"
@@ -27,6 +29,8 @@ void RegisterComponentTypes() {
     game::RegisterTrafficComponents();
     game::RegisterProgressionComponents();
     game::RegisterLocalizationComponents();
+    game::RegisterGameFlowComponents();
+    game::RegisterMenusComponents();
 }
 
 void SetUpCommon(const CommandLine& options) {

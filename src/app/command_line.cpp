@@ -30,7 +30,10 @@ std::string_view UsageText() {
            "  --ui-gallery             show every kind of widget\n"
            "  --lang en|pl             language of the texts\n"
            "  --check-catalogue N      place N segments and check that the road joins up\n"
-           "  --print-progress         print the saved stars, car and settings (never writes)\n";
+           "  --print-progress         print the saved stars, car and settings (never writes)\n"
+           "  --record FILE            start a run at once and write every input to FILE\n"
+           "  --replay FILE            start a run at once and feed it the inputs in FILE\n"
+           "  --seconds N              end the run after N seconds of game time\n";
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -109,9 +112,30 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             options.checkCatalogue = n;
         } else if (arg == "--print-progress") {
             options.printProgress = true;
+        } else if (arg == "--record") {
+            if (const auto text = value(i, arg)) {
+                options.record = std::string(*text);
+            }
+        } else if (arg == "--replay") {
+            if (const auto text = value(i, arg)) {
+                options.replay = std::string(*text);
+            }
+        } else if (arg == "--seconds") {
+            if (const auto text = value(i, arg)) {
+                float parsed = 0.0f;
+                if (ParseNumber(*text, parsed) && parsed > 0.0f) {
+                    options.seconds = parsed;
+                } else {
+                    options.errors.push_back("--seconds needs a positive number, not \"" +
+                                             std::string(*text) + "\"");
+                }
+            }
         } else {
             options.errors.push_back("unknown option \"" + std::string(arg) + "\"");
         }
+    }
+    if (options.record && options.replay) {
+        options.errors.push_back("--record and --replay cannot be used together");
     }
     if (options.width <= 0 || options.height <= 0) {
         options.errors.push_back("--width and --height must be positive");

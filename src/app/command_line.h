@@ -33,6 +33,10 @@ struct CommandLine {
 
     // --print-progress: the saved progress, read without writing.
     bool printProgress = false;
+    // Replays.
+    std::optional<std::string> record;  // replay file to write
+    std::optional<std::string> replay;  // replay file to play back
+    std::optional<float> seconds;       // game time after which a run ends
 
     std::vector<std::string> errors;
 };

@@ -1,30 +1,45 @@
 #include "app/headless_app.h"
 
-#include <string>
+#include <cstdio>
 
 #include "app/app_setup.h"
+#include "app/game_app.h"
+#include "app/game_session.h"
+#include "platform/application.h"
 #include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/template.h"
+#include "platform/time.h"
+#include "platform/ui/ui_assets.h"
 
 namespace app {
 
-namespace {
-
-constexpr float kHeadlessStep = 1.0f / 60.0f;
-constexpr int32_t kDefaultHeadlessFrames = 600;
-
-}  // namespace
-
-int RunHeadless(const CommandLine& options) {
+int RunHeadless(const CommandLine& given) {
+    const CommandLine options = WithReplaySeed(given);
+    // A malformed replay is refused before the run starts.
+    std::vector<ReplayEvent> events;
+    if (options.replay) {
+        events = LoadReplayFile(*options.replay);
+    }
     SetUpCommon(options);
+    platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
+
     platform::Scene scene;
-    platform::ScriptedInput input;
+    platform::Scene::SetCurrent(&scene);
+    ReplayInput input(std::move(events), nullptr);
     platform::Engine engine(scene, input);
-    const int32_t frames = options.frames.value_or(kDefaultHeadlessFrames);
-    const int32_t ran = engine.RunFixed(frames, kHeadlessStep);
-    platform::Log::Info("headless run finished after " + std::to_string(ran) + " frames");
+    platform::Time::Reset();
+    platform::LoadSceneFile(scene, "scenes/game");
+
+    GameSession run(engine, options.seconds.value_or(kDefaultRunSeconds));
+    while (run.Frame() && !platform::Application::quitRequested()) {
+        if ((options.frames && run.frames() >= *options.frames) ||
+            (input.finished() && GameSession::Stalled())) {
+            break;
+        }
+    }
+    std::fputs(run.Report().Lines().c_str(), stdout);
+    platform::Scene::SetCurrent(nullptr);
     return 0;
 }
 

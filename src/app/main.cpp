@@ -3,6 +3,7 @@
 
 #include "app/catalogue_check.h"
 #include "app/command_line.h"
+#include "app/game_app.h"
 #include "app/headless_app.h"
 #include "app/print_progress.h"
 #include "app/render_app.h"
@@ -24,7 +25,10 @@ int Run(const app::CommandLine& options) {
     if (options.uiGallery) {
         return app::RunUiGallery(options);
     }
-    return app::RunWindowed(options);
+    if (options.preview || options.benchFrames) {
+        return app::RunWindowed(options);
+    }
+    return app::RunGame(options);
 }
 
 }  // namespace

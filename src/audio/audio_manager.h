@@ -1,6 +1,8 @@
 // STAND-IN: owned by sound; replaced at merge
 #pragma once
 
+#include <cstdint>
+
 #include "platform/component.h"
 #include "platform/ref.h"
 
@@ -14,6 +16,17 @@ public:
     bool musicEnabled = true;
 
     void PlayUIAchievement() {}
+    void PlayUICountdown() {
+        ++countdownsPlayed;
+        countdownPlaying = true;
+    }
+    // The real manager stops its UICountdown source.
+    void StopUICountdown() { countdownPlaying = false; }
+    void PlayUIGameOver() { ++gameOversPlayed; }
+
+    int32_t countdownsPlayed = 0;
+    int32_t gameOversPlayed = 0;
+    bool countdownPlaying = false;
 
 protected:
     void OnCreated() override { Instance = this; }

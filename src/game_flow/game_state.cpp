@@ -1,15 +1,130 @@
 #include "game_flow/game_state.h"
 
-#include <string>
+#include <cstdio>
+
+#include "audio/audio_manager.h"
+#include "game_flow/menu_manager.h"
+#include "platform/template.h"
+#include "platform/time.h"
+#include "platform/ui/text.h"
+#include "traffic/input_manager.h"
 
 namespace game {
+
+namespace {
+
+constexpr size_t kFpsReserve = 512;
+
+// Digits of the integer part of value / 1000 and its tenths digit, both truncated.
+std::string Thousands(int32_t value, bool details, const char* unit, const char* detailedUnit) {
+    char buffer[32];
+    const int32_t thousands = value / 1000;
+    if (details) {
+        std::snprintf(buffer, sizeof buffer, "%d.%d%s", thousands, (value / 100) % 10,
+                      detailedUnit);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%d%s", thousands, unit);
+    }
+    return buffer;
+}
+
+void Write(const platform::Ref<platform::Text>& label, const std::string& text) {
+    if (platform::Text* shown = label.Get()) {
+        shown->SetText(text);
+    }
+}
+
+}  // namespace
 
 bool GameState::IsPlaying() {
     const GameState* state = Instance.Get();
     return state != nullptr && state->isPlaying;
 }
 
-// STAND-IN block: owned by run; replaced at merge.
+void GameState::ReadFields(platform::FieldReader& fields) {
+    fields.Read("distanceText", distanceText);
+    fields.Read("scoreText", scoreText);
+    fields.Read("timeText", timeText);
+    fields.Read("FPSText", FPSText);
+}
+
+void GameState::OnCreated() {
+    Instance = this;
+    FPSTimes.reserve(kFpsReserve);
+}
+
+void GameState::OnFrame() {
+    CountFrame();
+}
+
+void GameState::CountFrame() {
+    const float now = platform::Time::time();
+    FPSTimes.push_back(now);
+    size_t aged = 0;
+    while (aged < FPSTimes.size() && FPSTimes[aged] + 1.0f < now) {
+        ++aged;
+    }
+    FPSTimes.erase(FPSTimes.begin(), FPSTimes.begin() + static_cast<std::ptrdiff_t>(aged));
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%zufps", FPSTimes.size());
+    if (platform::Text* label = FPSText.Get()) {
+        label->SetText(buffer);
+    }
+}
+
+void GameState::NewGame() {
+    isPlaying = true;
+    ++gameId;
+    if (const AccountData* account = AccountData::Instance.Get()) {
+        startingDistanceStars = account->distanceStars;
+        startingScoreStars = account->scoreStars;
+        startingTimeStars = account->timeStars;
+    }
+    distance = 0.0f;
+    score = 0.0f;
+    time = 0.0f;
+    lastDangerType = DangerType::NoDanger;
+    if (InputManager* input = InputManager::Instance.Get()) {
+        input->LeftTouch = false;
+        input->RightTouch = false;
+        input->LeftDoubleTouch = false;
+        input->RightDoubleTouch = false;
+    }
+}
+
+void GameState::EndGame(DangerType dangerType) {
+    isPlaying = false;
+    lastDangerType = dangerType;
+    if (AudioManager* audio = AudioManager::Instance.Get()) {
+        audio->PlayUIGameOver();
+    }
+    if (MenuManager* menus = MenuManager::Instance.Get()) {
+        menus->ShowSummaryMenu(dangerType);
+    }
+}
+
+void GameState::AddDistance(float delta) {
+    distance += delta;
+    Write(distanceText, ConvertDistanceToString(static_cast<int32_t>(distance)));
+}
+
+void GameState::AddScore(float delta) {
+    score += delta;
+    // The 0.001 keeps a sum such as 9.9999 from showing as 9.
+    Write(scoreText, ConvertScoreToString(static_cast<int32_t>(score + 0.001f)));
+}
+
+void GameState::AddTime(float delta) {
+    time += delta;
+    Write(timeText, ConvertTimeToString(static_cast<int32_t>(time)));
+}
+
+void GameState::ApplyNewScore() {
+    if (AccountData* account = AccountData::Instance.Get()) {
+        account->ApplyNewScore(distance, score, time);
+    }
+}
+
 int32_t GameState::GetStartingsStars(AchievementType achievementType) const {
     switch (achievementType) {
         case AchievementType::distance:
@@ -26,38 +141,30 @@ std::string GameState::ConvertDistanceToString(int32_t distance, bool details) {
     if (distance < 10000) {
         return std::to_string(distance) + "m";
     }
-    std::string text = std::to_string(distance / 1000);
-    if (details) {
-        text += "." + std::to_string(distance / 100 % 10);
-    }
-    return text + "km";
+    return Thousands(distance, details, "km", "km");
 }
 
 std::string GameState::ConvertScoreToString(int32_t score, bool details) {
     if (score < 10000) {
-        return std::to_string(score) + (details ? "pkt" : "");
+        return details ? std::to_string(score) + "pkt" : std::to_string(score);
     }
-    std::string text = std::to_string(score / 1000);
-    if (details) {
-        return text + "." + std::to_string(score / 100 % 10) + "k pkt";
-    }
-    return text + "k";
+    return Thousands(score, details, "k", "k pkt");
 }
 
 std::string GameState::ConvertTimeToString(int32_t time) {
+    char buffer[32];
     const int32_t seconds = time % 60;
     const int32_t minutes = time / 60;
-    const std::string twoDigitSeconds = (seconds < 10 ? "0" : "") + std::to_string(seconds);
     if (time < 3600) {
-        return std::to_string(minutes) + ":" + twoDigitSeconds;
+        std::snprintf(buffer, sizeof buffer, "%d:%02d", minutes, seconds);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%d:%02d:%02d", minutes / 60, minutes % 60, seconds);
     }
-    const int32_t minutesInHour = minutes % 60;
-    return std::to_string(minutes / 60) + ":" + (minutesInHour < 10 ? "0" : "") +
-           std::to_string(minutesInHour) + ":" + twoDigitSeconds;
+    return buffer;
 }
 
-std::string GameState::ConvertAchievementValueToString(AchievementType achievementType,
-                                                       int32_t value, bool details) {
+std::optional<std::string> GameState::ConvertAchievementValueToString(
+    AchievementType achievementType, int32_t value, bool details) {
     switch (achievementType) {
         case AchievementType::distance:
             return ConvertDistanceToString(value, details);
@@ -66,12 +173,7 @@ std::string GameState::ConvertAchievementValueToString(AchievementType achieveme
         case AchievementType::time:
             return ConvertTimeToString(value);
     }
-    return {};
-}
-// End of the STAND-IN block.
-
-void GameState::OnCreated() {
-    Instance = this;
+    return std::nullopt;
 }
 
 }  // namespace game

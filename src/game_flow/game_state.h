@@ -1,43 +1,71 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/ref.h"
-#include "progression/achievement_type.h"
+#include "progression/account_data.h"
+#include "traffic/danger_type.h"
+
+namespace platform {
+class Text;
+}
 
 namespace game {
 
-// The state of the current run. Road objects act only while isPlaying is set.
+// The state of the current run: its counters, the stars owned when it began, and the text
+// formats every screen uses for distances, scores and times. Road objects act only while
+// isPlaying is set.
 class GameState : public platform::Component {
 public:
     // The last one created; never cleared.
     static inline platform::Ref<GameState> Instance;
 
+    int32_t gameId = 0;  // runs started since the scene loaded
     bool isPlaying = false;
+    platform::Ref<platform::Text> distanceText;
+    platform::Ref<platform::Text> scoreText;
+    platform::Ref<platform::Text> timeText;
+    platform::Ref<platform::Text> FPSText;
+    std::vector<float> FPSTimes;  // game-clock stamps of the frames of the last second
+    int32_t startingDistanceStars = 0;
+    int32_t startingScoreStars = 0;
+    int32_t startingTimeStars = 0;
+    float distance = 0.0f;  // world units, shown as metres
+    float score = 0.0f;
+    float time = 0.0f;  // seconds of game time
+    // The fault that ended the last run (NoDanger while none has); what the replay reports.
+    DangerType lastDangerType = DangerType::NoDanger;
 
     // True while a run is in progress in the scene's run state (false without one).
     static bool IsPlaying();
 
-    // STAND-IN block: owned by run; replaced at merge. What the progress widgets read.
-    int32_t startingDistanceStars = 0;
-    int32_t startingScoreStars = 0;
-    int32_t startingTimeStars = 0;
-    float distance = 0.0f;  // world units (metres) driven in this run
-    float score = 0.0f;
-    float time = 0.0f;  // seconds of game time in this run
+    void NewGame();
+    void EndGame(DangerType dangerType);
+    void AddDistance(float delta);
+    void AddScore(float delta);
+    void AddTime(float delta);
+    void ApplyNewScore();
     int32_t GetStartingsStars(AchievementType achievementType) const;
+
     static std::string ConvertDistanceToString(int32_t distance, bool details = true);
     static std::string ConvertScoreToString(int32_t score, bool details = true);
     static std::string ConvertTimeToString(int32_t time);
-    // Empty for a value that is not a track.
-    static std::string ConvertAchievementValueToString(AchievementType achievementType,
-                                                       int32_t value, bool details = true);
-    // End of the STAND-IN block.
+    // No text for a value outside the three tracks.
+    static std::optional<std::string> ConvertAchievementValueToString(
+        AchievementType achievementType, int32_t value, bool details = true);
+
+    void ReadFields(platform::FieldReader& fields) override;
 
 protected:
     void OnCreated() override;
+    void OnFrame() override;
+
+private:
+    void CountFrame();
 };
 
 }  // namespace game

@@ -1,22 +1,95 @@
-// STAND-IN: owned by run; replaced at merge
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "game_flow/menu_type.h"
 #include "platform/component.h"
 #include "platform/ref.h"
-#include "platform/ui/rect_transform.h"
-#include "platform/ui/text.h"
+#include "platform/routine.h"
+#include "platform/ui/screen_builder.h"
+#include "traffic/danger_type.h"
+
+namespace platform {
+class GameObject;
+class Image;
+class Text;
+}  // namespace platform
 
 namespace game {
 
+class Menu;
+
+// The single controller of the screens and of the game clock: shows one screen at a time,
+// keeps the back stack (the menu queue), sets the shared furniture for each screen, and
+// starts, pauses and resumes runs. A run starts or resumes only after a countdown of about
+// three seconds of real time, during which the game clock stands still.
 class MenuManager : public platform::Component {
 public:
+    // What the exit confirmation confirms.
+    enum class ExitType : int32_t { exit_run = 0, exit_game = 1 };
+
+    // Set during set-up; never cleared.
     static inline platform::Ref<MenuManager> Instance;
 
+    platform::Ref<platform::Image> Background;
     platform::Ref<platform::Text> UnlockedStars;
-    platform::Ref<platform::RectTransform> PopUps;
+    platform::Ref<platform::Text> StartCounter;
+    platform::Ref<platform::GameObject> Overlay;
+    platform::Ref<platform::GameObject> SpeedBoost;
+    platform::Ref<platform::GameObject> PopUps;
+    platform::Ref<platform::Image> BackButton;
+    std::array<platform::Ref<Menu>, kMenuTypeCount> menus;
+    MenuType startingMenu = MenuType::MainMenu;
+    ExitType exitType = ExitType::exit_game;
+    std::vector<MenuType> menuQueue;  // the back stack; the last entry is on show
+    platform::RoutineHandle resumeGameCoroutine;
+    float ResumeTimer = 0.0f;  // seconds of countdown left
+
+    void Init();
+    void ShowMenu(MenuType type, bool addToQueue = true);
+    void HideLastMenu();
+    void HideAll();
+    void Back();
+    MenuType LastInQueue() const { return menuQueue.back(); }
+    Menu* GetMenu(MenuType type) const;
+
+    void ShowAchievementMenu() { ShowMenu(MenuType::AchievementMenu); }
+    void ShowCarMenu() { ShowMenu(MenuType::CarMenu); }
+    void ShowInfoMenu() { ShowMenu(MenuType::InfoMenu); }
+    void ShowMainMenu() { ShowMenu(MenuType::MainMenu); }
+    void ShowSettingsMenu() { ShowMenu(MenuType::SettingsMenu); }
+    void ShowTutorialMenu() { ShowMenu(MenuType::TutorialMenu); }
+    void ShowReadyMenu() { ShowMenu(MenuType::ReadyMenu); }
+    void ShowEducationalPanelMenu() { ShowMenu(MenuType::EducationalPanelMenu); }
+    void ShowPauseMenu();
+    void ShowConfirmExitRunMenu();
+    void ShowConfirmExitGameMenu();
+    void ShowSummaryMenu(DangerType dangerType);
+
+    void PauseGame();
+    void Resume();
+    void Play();
+    void EnableStartCounter(bool enabled);
+    void UpdateNumberOfStars();
+
+    // The targets screens' buttons may name, each reaching the manager of the moment.
+    static platform::ScreenActions ButtonActions();
+
+    void ReadFields(platform::FieldReader& fields) override;
 
 protected:
-    void OnCreated() override { Instance = this; }
+    void OnCreated() override;
+
+private:
+    platform::Routine ResumeGame();
+    void SetFurniture(MenuType type);
+    void SetStartCounter(int32_t digit);
+
+    // The screens' references resolve here once the tree is built; set-up moves them into menus.
+    std::vector<platform::Ref<Menu>> pendingScreens_;
+    int32_t shownDigit_ = -1000;
 };
 
 }  // namespace game

@@ -42,7 +42,8 @@ void Achievement::Init(AchievementType type, int32_t starNumber, bool unlocked,
     achievementType = type;
     SetLabel(descriptionText, Localized(type));
     SetLabel(valueText, GameState::ConvertAchievementValueToString(
-                            type, AccountData::ValueRequiredForStar(type, starNumber), false));
+                            type, AccountData::ValueRequiredForStar(type, starNumber), false)
+                            .value_or(""));
     SetLabel(numberOfStarsText, numberOfStars != 0 ? std::to_string(numberOfStars) : "");
     const ResourcesManager* resources = ResourcesManager::Instance.Get();
     platform::Image* icon = achievementIcon.Get();
@@ -86,7 +87,8 @@ void Achievement::UpdateUnlock(bool unlocked) {
 
 void Achievement::SetValue(int32_t value) {
     SetLabel(descriptionText, Localized(achievementType));
-    SetLabel(valueText, GameState::ConvertAchievementValueToString(achievementType, value, false));
+    SetLabel(valueText,
+             GameState::ConvertAchievementValueToString(achievementType, value, false).value_or(""));
 }
 
 }  // namespace game

@@ -27,7 +27,7 @@ void AchievementPopUpManager::CreatePopUp(AchievementType achievementType, int32
     }
     platform::Transform* parent = nullptr;
     if (const MenuManager* menu = MenuManager::Instance.Get()) {
-        if (platform::RectTransform* popUps = menu->PopUps.Get()) {
+        if (platform::GameObject* popUps = menu->PopUps.Get()) {
             parent = &popUps->transform();
         }
     }

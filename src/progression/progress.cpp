@@ -106,7 +106,8 @@ void Progress::SetValue() {
     }
     const auto v = static_cast<int32_t>(runValue);
     if (platform::Text* label = ValueText.Get()) {
-        label->SetText(GameState::ConvertAchievementValueToString(achievementType, v, false));
+        label->SetText(
+            GameState::ConvertAchievementValueToString(achievementType, v, false).value_or(""));
     }
     const int32_t top = AccountData::ValueRequiredForMaxStars(achievementType);
     if (progressType == ProgressType::progressBar && account != nullptr) {

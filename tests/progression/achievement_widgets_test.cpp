@@ -97,7 +97,8 @@ TEST_F(AchievementWidgetsTest, PopUp_SlidesInRestsAndSlidesOutOverTwoSeconds) {
     EXPECT_EQ(rect.anchorMax(), glm::vec2(1.0f));
     EXPECT_EQ(rect.anchoredPosition(), glm::vec2(200.0f, -300.0f));
     EXPECT_EQ(rect.localScale(), glm::vec3(1.0f, 1.0f, 0.0f));
-    EXPECT_EQ(rect.parentRect(), game::MenuManager::Instance->PopUps.Get());
+    EXPECT_EQ(rect.parentRect(),
+              game::MenuManager::Instance->PopUps->GetComponent<platform::RectTransform>());
 
     const float slide = 200.0f - 400.0f * std::sin(std::numbers::pi_v<float> / 4.0f);
     const float expected[] = {slide, -200.0f, -200.0f, -200.0f, -200.0f, -200.0f, slide, 200.0f};

@@ -79,9 +79,10 @@ public:
         auto& label = scene.CreateObject("Stars", &menu.transform());
         label.AddComponent<platform::RectTransform>();
         menu.UnlockedStars = &label.AddComponent<platform::Text>();
-        menu.PopUps = &menu.gameObject().AddComponent<platform::RectTransform>();
-        menu.PopUps->SetAnchors(glm::vec2(0.0f), glm::vec2(1.0f));
-        menu.PopUps->SetSizeDelta(glm::vec2(0.0f));
+        auto& popUps = menu.gameObject().AddComponent<platform::RectTransform>();
+        popUps.SetAnchors(glm::vec2(0.0f), glm::vec2(1.0f));
+        popUps.SetSizeDelta(glm::vec2(0.0f));
+        menu.PopUps = &menu.gameObject();
         return menu;
     }
     game::AccountData& Account() {

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/common.hpp>
+#include <glm/vec2.hpp>
+
+#include "platform/input.h"
+
+namespace app {
+
+// One input the game received, as a replay file stores it. Touch positions are pixels of a
+// 1920×1080 screen with the origin at the top-left corner and y pointing down, whatever the
+// size of the window that recorded them.
+struct ReplayEvent {
+    enum class Kind : uint8_t { Key, Touch };
+    enum class Phase : uint8_t { Began, Moved, Ended };
+
+    int32_t frame = 0;
+    Kind kind = Kind::Key;
+    platform::KeyCode key = platform::KeyCode::None;
+    bool down = false;
+    int32_t touch = 0;
+    Phase phase = Phase::Began;
+    glm::vec2 position{0.0f};
+
+    bool operator==(const ReplayEvent&) const = default;
+};
+
+inline constexpr glm::vec2 kReplayScreen{1920.0f, 1080.0f};
+
+// The keys a replay may name, by their names in the file.
+std::string_view ReplayKeyName(platform::KeyCode key);
+bool IsReplayKey(platform::KeyCode key);
+
+// Reads a replay file's text: a JSON array of events in frame order. Throws ContentError
+// naming the file and the line of the first problem.
+std::vector<ReplayEvent> ParseReplay(std::string_view text, std::string_view fileName);
+std::string WriteReplay(const std::vector<ReplayEvent>& events);
+
+// Feeds recorded events into the engine's input state, frame 0 being the first Poll. With an
+// inner backend (a window) it still takes the window's size, focus and quit from it, but none
+// of its keys or touches.
+class ReplayInput : public platform::IInputBackend {
+public:
+    ReplayInput(std::vector<ReplayEvent> events, platform::IInputBackend* inner);
+    void Poll(platform::InputState& state) override;
+    int32_t frame() const { return frame_; }
+    bool finished() const { return next_ >= events_.size(); }
+
+private:
+    std::vector<ReplayEvent> events_;
+    platform::IInputBackend* inner_;
+    platform::InputState scratch_;
+    size_t next_ = 0;
+    int32_t frame_ = 0;
+};
+
+// Passes another backend's input through and writes down every key of the replay set and
+// every touch the game sees, frame by frame.
+class RecordingInput : public platform::IInputBackend {
+public:
+    explicit RecordingInput(platform::IInputBackend& inner) : inner_(inner) {}
+    void Poll(platform::InputState& state) override;
+    const std::vector<ReplayEvent>& events() const { return events_; }
+
+private:
+    platform::IInputBackend& inner_;
+    std::vector<ReplayEvent> events_;
+    int32_t frame_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,20 @@
+#include "game_flow/register_game_flow_components.h"
+
+#include "game_flow/game_state.h"
+#include "game_flow/loader_script.h"
+#include "game_flow/menu_manager.h"
+#include "platform/template.h"
+#include "traffic/input_manager.h"
+
+namespace game {
+
+void RegisterGameFlowComponents() {
+    auto& registry = platform::ComponentRegistry::Instance();
+    registry.Register<GameState>("GameState");
+    registry.Register<MenuManager>("MenuManager");
+    registry.Register<LoaderScript>("LoaderScript");
+    registry.Register<ApplicationManager>("ApplicationManager");
+    registry.Register<InputManager>("InputManager");
+}
+
+}  // namespace game

@@ -1,0 +1,71 @@
+#include "menus/summary_menu.h"
+
+#include "game_flow/menu_manager.h"
+#include "localization/localization_manager.h"
+#include "menus/run_exit.h"
+#include "platform/template.h"
+#include "platform/ui/text.h"
+#include "progression/progress.h"
+
+namespace game {
+
+void SummaryMenu::ReadFields(platform::FieldReader& fields) {
+    fields.Read("progresses", progresses);
+    fields.Read("messageText", messageText);
+}
+
+void SummaryMenu::AddActions(platform::ScreenActions& actions) {
+    actions["Restart"] = [this] { Restart(); };
+    actions["ShowMainMenu"] = [this] { ShowMainMenu(); };
+}
+
+void SummaryMenu::Show() {
+    Menu::Show();
+    InitProgresses(progresses, ProgressType::achievementProgress);
+}
+
+std::optional<LocalizedString> SummaryMenu::LoseReasonString(DangerType dangerType) {
+    switch (dangerType) {
+        case DangerType::CollisionWithCar:
+            return LocalizedString::GAME_OVER_CRASH;
+        case DangerType::OvertakingOnDoubleContinous:
+            return LocalizedString::GAME_OVER_OVERTAKING;
+        case DangerType::HittingRailBlockade:
+            return LocalizedString::GAME_OVER_CROSSING_CRASH;
+        case DangerType::Rails:
+            return LocalizedString::GAME_OVER_CROSSING_STOPPING;
+        case DangerType::CrossingRedLight:
+            return LocalizedString::GAME_OVER_TRAFFIC_LIGHTS;
+        case DangerType::NotStoppingBeforeRails:
+            return LocalizedString::GAME_OVER_STOP_SIGN;
+        case DangerType::CrossingLineDuringDanger:
+            return LocalizedString::GAME_OVER_CROSSED_LINE;
+        case DangerType::StoppingBetweenLines:
+            return LocalizedString::GAME_OVER_STOPPING_BETWEEN_LINES;
+        case DangerType::NoDanger:
+            break;
+    }
+    return std::nullopt;
+}
+
+void SummaryMenu::SetLoseReason(DangerType dangerType) {
+    const std::optional<LocalizedString> id = LoseReasonString(dangerType);
+    platform::Text* label = messageText.Get();
+    const LocalizationManager* strings = LocalizationManager::Instance.Get();
+    if (!id || label == nullptr || strings == nullptr) {
+        return;
+    }
+    label->SetText(strings->GetString(*id));
+}
+
+void SummaryMenu::Restart() {
+    if (MenuManager* menus = MenuManager::Instance.Get()) {
+        menus->Play();
+    }
+}
+
+void SummaryMenu::ShowMainMenu() {
+    LeaveRun();
+}
+
+}  // namespace game

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "localization/localized_string.h"
+#include "menus/menu.h"
+#include "platform/ref.h"
+#include "traffic/danger_type.h"
+
+namespace platform {
+class Text;
+}
+
+namespace game {
+
+class Progress;
+
+// Shown when a fault ends the run: names the fault, shows what the run earned on the three
+// tracks, and offers a restart or a way out of the run.
+class SummaryMenu : public Menu {
+public:
+    std::vector<platform::Ref<Progress>> progresses;  // distance, score, time
+    platform::Ref<platform::Text> messageText;
+
+    void Show() override;
+    void SetLoseReason(DangerType dangerType);
+    void Restart();
+    void ShowMainMenu();
+
+    // The message string of a fault; none for NoDanger.
+    static std::optional<LocalizedString> LoseReasonString(DangerType dangerType);
+
+    void ReadFields(platform::FieldReader& fields) override;
+
+protected:
+    void AddActions(platform::ScreenActions& actions) override;
+};
+
+}  // namespace game

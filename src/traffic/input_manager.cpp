@@ -1,0 +1,78 @@
+#include "traffic/input_manager.h"
+
+#include <algorithm>
+
+#include "game_flow/menu_manager.h"
+#include "platform/template.h"
+#include "platform/time.h"
+
+namespace game {
+
+void InputManager::ReadFields(platform::FieldReader& fields) {
+    fields.Read("doubleTouchTimeLimit", doubleTouchTimeLimit);
+}
+
+void InputManager::LeftTouchPress() {
+    const float now = platform::Time::time();
+    if (now - LastLeftTouchTime < doubleTouchTimeLimit) {
+        LeftDoubleTouch = true;
+    }
+    LastLeftTouchTime = now;
+    LeftTouch = true;
+}
+
+void InputManager::RightTouchPress() {
+    const float now = platform::Time::time();
+    if (now - LastRightTouchTime < doubleTouchTimeLimit) {
+        RightDoubleTouch = true;
+    }
+    LastRightTouchTime = now;
+    RightTouch = true;
+}
+
+void InputManager::Reset() {
+    LeftTouch = false;
+    RightTouch = false;
+    LeftDoubleTouch = false;
+    RightDoubleTouch = false;
+}
+
+void InputManager::OnFrame() {
+    Step(platform::Input::State());
+}
+
+void InputManager::Step(const platform::InputState& input) {
+    LeftSwipe = false;
+    RightSwipe = false;
+    FollowTouches(input);
+    if (input.GetKeyDown(platform::KeyCode::Escape) || input.GetKeyDown(platform::KeyCode::P)) {
+        if (MenuManager* menus = MenuManager::Instance.Get()) {
+            menus->Back();
+        }
+    }
+}
+
+void InputManager::FollowTouches(const platform::InputState& input) {
+    // Touches beyond the tenth are not followed.
+    const int32_t count = std::min(input.touchCount(), kTouchSlots);
+    const float threshold = static_cast<float>(input.screenHeight() / 9);
+    for (int32_t i = 0; i < count; ++i) {
+        const platform::Touch& touch = input.GetTouch(i);
+        const auto slot = static_cast<size_t>(i);
+        if (touching[slot] && touch.phase == platform::TouchPhase::Ended) {
+            touching[slot] = false;
+            const float x = touch.position.x;
+            const float x0 = startingTouchPosition[slot].x;
+            if (x + threshold < x0) {
+                LeftSwipe = true;
+            } else if (x - threshold > x0) {
+                RightSwipe = true;
+            }
+        } else if (!touching[slot] && touch.phase == platform::TouchPhase::Began) {
+            touching[slot] = true;
+            startingTouchPosition[slot] = touch.position;
+        }
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/app_setup.h"
+#include "app/game_app.h"
+#include "app/game_session.h"
+#include "app/replay.h"
+#include "game_flow/game_state.h"
+#include "game_flow/menu_manager.h"
+#include "menus/summary_menu.h"
+#include "platform/application.h"
+#include "platform/content_loader.h"
+#include "platform/engine.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "platform/template.h"
+#include "platform/time.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_assets.h"
+#include "road/segment_manager.h"
+
+using app::ReplayEvent;
+using game::MenuType;
+using platform::KeyCode;
+
+namespace {
+
+// The real game scene, headless, fed by a replay.
+class GameScene {
+public:
+    explicit GameScene(std::vector<ReplayEvent> events = {}) : input(std::move(events), nullptr) {
+        app::RegisterComponentTypes();
+        platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
+        platform::Application::Reset();
+        platform::Random::SetGenerator(nullptr);
+        platform::Random::Default().Seed(app::kReplaySeed);
+        engine = std::make_unique<platform::Engine>(scene, input);
+        platform::Time::Reset();
+        platform::LoadSceneFile(scene, "scenes/game");
+    }
+    ~GameScene() {
+        engine.reset();
+        platform::Time::Reset();
+    }
+
+    game::MenuManager& menus() { return *game::MenuManager::Instance.Get(); }
+
+    platform::Scene scene;
+    app::ReplayInput input;
+    std::unique_ptr<platform::Engine> engine;
+};
+
+ReplayEvent Key(int32_t frame, KeyCode key, bool down) {
+    return {.frame = frame, .kind = ReplayEvent::Kind::Key, .key = key, .down = down};
+}
+
+TEST(GameScene, StartsOnTheMainScreenWithEveryManagerInPlace) {
+    GameScene game;
+    EXPECT_EQ(game.menus().menuQueue, std::vector<MenuType>{MenuType::MainMenu});
+    for (int32_t i = 0; i < game::kMenuTypeCount; ++i) {
+        ASSERT_NE(game.menus().GetMenu(static_cast<MenuType>(i)), nullptr)
+            << game::kMenuTypeNames[static_cast<size_t>(i)];
+    }
+    EXPECT_NE(game::GameState::Instance.Get(), nullptr);
+    EXPECT_NE(game::SegmentManager::Instance.Get(), nullptr);
+    EXPECT_EQ(game.menus().UnlockedStars->text(), "0/30");
+    game.engine->Frame(app::GameSession::kStep);
+    EXPECT_EQ(platform::Application::sleepTimeout(), platform::Application::NeverSleep);
+}
+
+TEST(GameScene, AReplayStartsARunAtFrameZeroAndEscapeThenPausesIt) {
+    GameScene game({Key(240, KeyCode::Escape, true), Key(241, KeyCode::Escape, false)});
+    app::GameSession run(*game.engine, 10.0f);
+    run.Frame();
+    EXPECT_TRUE(game::GameState::IsPlaying());
+    EXPECT_EQ(game.menus().LastInQueue(), MenuType::InGameUI);
+    EXPECT_FALSE(game::SegmentManager::Instance->segments.empty());
+    while (run.frames() < 240 && run.Frame()) {
+    }
+    EXPECT_EQ(platform::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(app::GameSession::Stalled());
+    run.Frame();
+    EXPECT_EQ(game.menus().LastInQueue(), MenuType::PauseMenu);
+    EXPECT_EQ(platform::Time::timeScale(), 0.0f);
+    EXPECT_TRUE(app::GameSession::Stalled());
+    game.menus().Resume();
+    EXPECT_FALSE(app::GameSession::Stalled());  // the countdown will start the clock
+}
+
+TEST(GameScene, AFaultEndsTheSessionAndNamesItself) {
+    GameScene game;
+    app::GameSession run(*game.engine, 10.0f);
+    for (int32_t i = 0; i < 200; ++i) {
+        run.Frame();
+    }
+    game::GameState::Instance->EndGame(game::DangerType::OvertakingOnDoubleContinous);
+    EXPECT_FALSE(run.Frame());
+    EXPECT_EQ(game.menus().LastInQueue(), MenuType::SummaryMenu);
+    const std::string lines = run.Report().Lines();
+    EXPECT_NE(lines.find("fault: OvertakingOnDoubleContinous\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("frames: 201\n"), std::string::npos) << lines;
+
+    auto* summary = static_cast<game::SummaryMenu*>(game.menus().GetMenu(MenuType::SummaryMenu));
+    summary->ShowMainMenu();
+    EXPECT_TRUE(game::SegmentManager::Instance->segments.empty());
+    EXPECT_EQ(game.menus().LastInQueue(), MenuType::TutorialMenu);
+}
+
+TEST(GameScene, TheSameReplayGivesTheSameReport) {
+    const std::vector<ReplayEvent> events = {Key(200, KeyCode::W, true),
+                                             Key(260, KeyCode::W, false),
+                                             Key(300, KeyCode::D, true),
+                                             Key(301, KeyCode::D, false),
+                                             {.frame = 320,
+                                              .kind = ReplayEvent::Kind::Touch,
+                                              .touch = 0,
+                                              .phase = ReplayEvent::Phase::Began,
+                                              .position = {1200.0f, 500.0f}},
+                                             {.frame = 330,
+                                              .kind = ReplayEvent::Kind::Touch,
+                                              .touch = 0,
+                                              .phase = ReplayEvent::Phase::Ended,
+                                              .position = {700.0f, 520.0f}}};
+    std::string reports[2];
+    for (std::string& report : reports) {
+        GameScene game(events);
+        app::GameSession run(*game.engine, 8.0f);
+        while (run.Frame()) {
+        }
+        report = run.Report().Lines();
+    }
+    EXPECT_EQ(reports[0], reports[1]);
+    EXPECT_NE(reports[0].find("frames: 661\n"), std::string::npos) << reports[0];
+}
+
+TEST(GameScene, AMissingReplayFileIsNamed) {
+    try {
+        app::LoadReplayFile("/nonexistent/run.json");
+        FAIL() << "accepted";
+    } catch (const platform::ContentError& error) {
+        EXPECT_STREQ(error.what(), "/nonexistent/run.json: cannot read the replay file");
+    }
+}
+
+}  // namespace
