@@ -91,7 +91,7 @@ protected:
         road.manager->StartingSegments = 1;
         road.manager->Init();
         std::vector<InteractiveObstacle*> objects;
-        road.manager->segments[0]->GetComponentsInChildren(objects);
+        road.manager->segments()[0]->GetComponentsInChildren(objects);
         return objects;
     }
 
@@ -139,7 +139,7 @@ TEST_F(SpawnedTemplateTest, RoadObjects_StandWhereTheRoadNeedsThem) {
         }
         if (segment->segmentType == SegmentType::rails) {
             EXPECT_EQ(stopZones, 1);
-            EXPECT_NE(road.manager->segments[0]->transform().Find("RailCrossingSpot"), nullptr);
+            EXPECT_NE(road.manager->segments()[0]->transform().Find("RailCrossingSpot"), nullptr);
         } else {
             EXPECT_EQ(stopZones, 0);
         }
@@ -163,7 +163,7 @@ TEST_F(SpawnedTemplateTest, StopZone_EndsBeforeTheTrackAcrossTheRightHandLane) {
                 continue;
             }
             const platform::Transform* spot =
-                road.manager->segments[0]->transform().Find("RailCrossingSpot");
+                road.manager->segments()[0]->transform().Find("RailCrossingSpot");
             ASSERT_NE(spot, nullptr);
             const auto& volume = *object->gameObject().GetComponent<platform::BoxCollider>();
             const float zoneEnd =
