@@ -36,8 +36,8 @@
 #include "road/main_segment.h"
 #include "road/segment_catalogue.h"
 #include "road/segment_manager.h"
-#include "traffic/interactive_obstacle.h"
 #include "road/theme.h"
+#include "traffic/interactive_obstacle.h"
 
 namespace app {
 

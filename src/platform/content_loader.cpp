@@ -188,10 +188,10 @@ void CheckNesting(std::string_view text, std::string_view fileName) {
             inString = true;
         } else if (c == '[' || c == '{') {
             if (++depth > content_limits::kJsonDepth) {
-                throw ContentError::AtLine(
-                    std::string(fileName), LineAt(text, i),
-                    "arrays and objects nested deeper than " +
-                        std::to_string(content_limits::kJsonDepth) + " levels");
+                throw ContentError::AtLine(std::string(fileName), LineAt(text, i),
+                                           "arrays and objects nested deeper than " +
+                                               std::to_string(content_limits::kJsonDepth) +
+                                               " levels");
             }
         } else if (c == ']' || c == '}') {
             --depth;
@@ -342,8 +342,8 @@ glm::vec3 JsonReader::AsPoint() const {
         if (std::abs(point[i]) > content_limits::kCoordinate) {
             const std::string limit =
                 std::to_string(static_cast<int32_t>(content_limits::kCoordinate));
-            (*this)[static_cast<size_t>(i)].Fail("a coordinate must lie within -" + limit +
-                                                 " to " + limit);
+            (*this)[static_cast<size_t>(i)].Fail("a coordinate must lie within -" + limit + " to " +
+                                                 limit);
         }
     }
     return point;

@@ -11,7 +11,8 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void Reject(std::string_view file, std::string_view pointer, std::string_view message) {
+[[noreturn]] void Reject(std::string_view file, std::string_view pointer,
+                         std::string_view message) {
     throw ContentError::AtPointer(std::string(file), std::string(pointer), std::string(message));
 }
 
@@ -86,8 +87,9 @@ const TemplateNode* Resolve(std::string_view path, std::vector<const TemplateNod
         }
         children.clear();
         BuiltChildren(*at.back(), children);
-        const auto found = std::find_if(children.begin(), children.end(),
-                                        [&](const TemplateNode* child) { return child->name == part; });
+        const auto found =
+            std::find_if(children.begin(), children.end(),
+                         [&](const TemplateNode* child) { return child->name == part; });
         if (found == children.end()) {
             return nullptr;
         }
@@ -105,8 +107,7 @@ void CheckPaths(const TemplateNode& node, const std::string& file,
         for (const auto& check : entry.paths) {
             const TemplateNode* target = Resolve(check.path, chain);
             if (target == nullptr) {
-                Reject(file, check.pointer,
-                       "no object at \"" + check.path + "\" in this template");
+                Reject(file, check.pointer, "no object at \"" + check.path + "\" in this template");
             }
             if (check.accepts != nullptr && !HasComponent(*target, check.accepts)) {
                 Reject(file, check.pointer,
@@ -139,7 +140,9 @@ ComponentRegistry::Factory ComponentRegistry::Find(std::string_view name) const 
     return it == factories_.end() ? nullptr : it->second;
 }
 
-void RegisterPlatformComponents() { ComponentRegistry::Instance().Register<BoxCollider>("BoxCollider"); }
+void RegisterPlatformComponents() {
+    ComponentRegistry::Instance().Register<BoxCollider>("BoxCollider");
+}
 
 // ---- field reader ----
 
@@ -161,8 +164,8 @@ struct FieldReader::Context {
 };
 
 FieldReader::FieldReader(const nlohmann::json& fields, std::string_view file,
-                         std::string_view pointer, std::string_view componentType,
-                         Context* context, GameObject* owner)
+                         std::string_view pointer, std::string_view componentType, Context* context,
+                         GameObject* owner)
     : fields_(fields),
       file_(file),
       pointer_(pointer),
@@ -194,7 +197,9 @@ const nlohmann::json* FieldReader::Find(std::string_view key) {
     return &*it;
 }
 
-const nlohmann::json* FieldReader::Take(std::string_view key) { return Find(key); }
+const nlohmann::json* FieldReader::Take(std::string_view key) {
+    return Find(key);
+}
 
 JsonReader FieldReader::At(std::string_view key, const nlohmann::json& value) const {
     return JsonReader(file_, value, PointerTo(key));
@@ -260,13 +265,21 @@ void FieldReader::ReadList(std::string_view key, std::vector<T>& out) {
     }
 }
 
-void FieldReader::Read(std::string_view key, std::vector<float>& out) { ReadList(key, out); }
+void FieldReader::Read(std::string_view key, std::vector<float>& out) {
+    ReadList(key, out);
+}
 
-void FieldReader::Read(std::string_view key, std::vector<int32_t>& out) { ReadList(key, out); }
+void FieldReader::Read(std::string_view key, std::vector<int32_t>& out) {
+    ReadList(key, out);
+}
 
-void FieldReader::Read(std::string_view key, std::vector<std::string>& out) { ReadList(key, out); }
+void FieldReader::Read(std::string_view key, std::vector<std::string>& out) {
+    ReadList(key, out);
+}
 
-void FieldReader::Read(std::string_view key, std::vector<glm::vec3>& out) { ReadList(key, out); }
+void FieldReader::Read(std::string_view key, std::vector<glm::vec3>& out) {
+    ReadList(key, out);
+}
 
 void FieldReader::Read(std::string_view key, const TemplateAsset*& out) {
     if (const auto* v = Find(key)) {
@@ -471,8 +484,8 @@ TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, i
         const int32_t reaches = depth + result.nested->height() - 1;
         if (reaches > content_limits::kTemplateDepth) {
             nested->Fail("placed here, this template's objects lie " + std::to_string(reaches) +
-                         " levels deep; at most " +
-                         std::to_string(content_limits::kTemplateDepth) + " are allowed");
+                         " levels deep; at most " + std::to_string(content_limits::kTemplateDepth) +
+                         " are allowed");
         }
         deepest = std::max(deepest, reaches);
         if (result.name.empty()) {

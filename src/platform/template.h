@@ -117,7 +117,7 @@ public:
 
     // An enumeration written as one of its names (or as its number).
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void ReadEnum(std::string_view key, E& out, std::initializer_list<std::string_view> names) {
         int32_t value = static_cast<int32_t>(out);
         if (ReadEnumValue(key, value, names)) {
@@ -191,8 +191,8 @@ private:
                        std::initializer_list<std::string_view> names);
     bool ReadPath(std::string_view key, std::string& path);
     bool ReadPaths(std::string_view key, std::vector<std::string>& paths);
-    void Defer(const std::string& path, void* target, Assign assign,
-               TemplateNode::Accepts accepts, std::string_view key);
+    void Defer(const std::string& path, void* target, Assign assign, TemplateNode::Accepts accepts,
+               std::string_view key);
 
     const nlohmann::json& fields_;
     std::string file_;

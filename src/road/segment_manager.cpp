@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/content_loader.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/object_pool.h"
@@ -21,7 +22,7 @@ namespace game {
 
 namespace {
 
-constexpr size_t kWindowCapacity = 64;
+constexpr auto kWindowCapacity = static_cast<size_t>(platform::content_limits::kWindowSegments);
 constexpr size_t kObstaclesPerSegment = 256;
 // Share of its gap to 1 that every type modifier recovers at each placement.
 constexpr float kRestorationPerPlacement = 0.1f;
@@ -55,7 +56,12 @@ void SegmentManager::ReadFields(platform::FieldReader& fields) {
             }
         }
     }
-    fields.Read("StartingSegments", StartingSegments);
+    if (const nlohmann::json* count = fields.Take("StartingSegments")) {
+        // The car must be able to reach segment 2, and the window must fit what is reserved.
+        StartingSegments =
+            platform::JsonReader(fields.file(), *count, fields.PointerTo("StartingSegments"))
+                .AsIntegerIn(3, platform::content_limits::kWindowSegments);
+    }
     fields.Read("playerPrefab", playerPrefab);
     fields.Read("carPrefab", carPrefab);
 }

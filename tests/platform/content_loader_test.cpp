@@ -129,14 +129,11 @@ TEST(JsonParse, RandomBytesNeverEscapeAsAnythingButContentError) {
 }
 
 TEST(JsonParse, NestingIsBoundedBeforeTheParserOrTheTreeCanExhaustTheStack) {
-    auto nested = [](size_t depth) {
-        return std::string(depth, '[') + std::string(depth, ']');
-    };
+    auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     const auto limit = static_cast<size_t>(platform::content_limits::kJsonDepth);
     EXPECT_NO_THROW(ContentLoader::ParseJson(nested(limit), "deep.json"));
-    for (const std::string& text :
-         {nested(limit + 1), nested(100000), std::string(100000, '['),
-          "{\"a\": \"[[[[\",\n \"b\": " + nested(limit + 1) + "}"}) {
+    for (const std::string& text : {nested(limit + 1), nested(100000), std::string(100000, '['),
+                                    "{\"a\": \"[[[[\",\n \"b\": " + nested(limit + 1) + "}"}) {
         try {
             ContentLoader::ParseJson(text, "deep.json");
             ADD_FAILURE() << "accepted " << text.size() << " bytes";

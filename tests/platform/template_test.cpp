@@ -74,8 +74,8 @@ TEST_F(TemplateTest, BuildsTreeWithFieldsNestedTemplatesAndRelativeReferences) {
         "name": "Car", "tag": "Player",
         "children": [
             {"name": "Body", "position": [0, 1, 0], "rotation": [0, 90, 0],
-             "components": [{"type": "Lamp", "brightness": 2, "count": 3, "blinking": true,
-                             "label": "ż", "offset": [1, 2, 3], "mood": "Busy",
+             "components": [{"type": "Lamp", "brightness": 2, "count": 3.0, "blinking": true,
+                             "label": "ż", "offset": [1, 2, 3], "mood": 1,
                              "target": "../Wheels/Front", "trigger": "/Wheels/Front",
                              "spare": "test/wheel"}]},
             {"name": "Wheels", "children": [
@@ -148,6 +148,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadTemplate{"int_wraps_to_minus_one",
                     R"({"components": [{"type": "Lamp", "count": 18446744073709551615}]})",
                     "/components/0/count", "to 2147483647"},
+        BadTemplate{"float_beyond_float_range",
+                    R"({"components": [{"type": "Lamp", "brightness": 1e39}]})",
+                    "/components/0/brightness", "32-bit float"},
+        BadTemplate{
+            "float_just_beyond_the_largest",
+            R"({"children": [{"components": [{"type": "Lamp", "offset": [0, 3.5e38, 0]}]}]})",
+            "/children/0/components/0/offset/1", "32-bit float"},
+        BadTemplate{"enum_one_past_the_last_name",
+                    R"({"components": [{"type": "Lamp", "mood": 2}]})", "/components/0/mood",
+                    "Calm, Busy"},
+        BadTemplate{"position_far_beyond_the_world", R"({"position": [0, 0, -2e5]})", "/position",
+                    "within -100000 to 100000"},
+        BadTemplate{"missing_template_in_a_field",
+                    R"({"components": [{"type": "Lamp", "spare": "test/nowhere"}]})",
+                    "/components/0/spare", "no such file"},
         BadTemplate{"int_list_too_big",
                     R"({"components": [{"type": "Lamp", "steps": [1, 4294967297]}]})",
                     "/components/0/steps/1", "to 2147483647"}),
@@ -250,7 +265,8 @@ TEST_F(TemplateTest, LimitsOfDepthAreCheckedBeforeTheyCanExhaustTheStack) {
     // A nested template counts with all its levels where it is placed.
     Add("test/three", chain(2).c_str());
     EXPECT_NO_THROW(Add("test/fits", (R"({"children": [)" + chain(limit - 5) + R"(,
-        {"template": "test/three"}]})").c_str()));
+        {"template": "test/three"}]})")
+                                         .c_str()));
     try {
         Add("test/bad", (std::string(R"({"children": [{"children": [{"children": [)") +
                          R"({"template": "test/deepest"}]}]}]})")

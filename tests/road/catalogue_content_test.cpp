@@ -187,6 +187,19 @@ TEST(SegmentManagerFieldsTest, StartingSegment_MustNameATemplateOfTheCatalogue) 
     } catch (const platform::ContentError& error) {
         EXPECT_EQ(error.pointer(), "/components/0/startingSegment");
     }
+    // The window is built at once: a huge one would eat all memory, a short one never moves.
+    for (const int64_t count : {int64_t{1000000000}, int64_t{65}, int64_t{2}, int64_t{-1}}) {
+        try {
+            road_test::Template(
+                "test/catalogue/bad_window_" + std::to_string(count),
+                {{"components", {{{"type", "SegmentManager"}, {"StartingSegments", count}}}}});
+            ADD_FAILURE() << count << " accepted";
+        } catch (const platform::ContentError& error) {
+            EXPECT_EQ(error.pointer(), "/components/0/StartingSegments");
+            EXPECT_NE(std::string(error.what()).find("from 3 to 64"), std::string::npos)
+                << error.what();
+        }
+    }
     const auto& good = road_test::Template("test/catalogue/good_manager",
                                            {{"components",
                                              {{{"type", "SegmentManager"},

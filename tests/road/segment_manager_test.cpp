@@ -153,7 +153,8 @@ TEST_F(SegmentManagerTest, AdvanceWindow_StepsOnlyOnceTheCarHasReachedSegmentTwo
     InteractiveObstacle& car = PlayerOn(1);
     car.transform().Translate({0, 0, 19.5f});  // the far end of segment 1
     EXPECT_EQ(manager.AdvanceWindow(), 0);
-    EXPECT_EQ(WindowNames(), (std::vector<std::string>{"start", "start", "start", "next", "other"}));
+    EXPECT_EQ(WindowNames(),
+              (std::vector<std::string>{"start", "start", "start", "next", "other"}));
     EXPECT_TRUE(log.shifts.empty());
 
     PlayerOn(2);
@@ -192,8 +193,7 @@ TEST_F(SegmentManagerTest, AdvanceWindow_CatchesUpWithACarTwoSegmentsAheadInOneC
     road.world.random.QueueFloat(0.0f).QueueInt(0).QueueFloat(0.0f).QueueInt(0);
 
     EXPECT_EQ(manager.AdvanceWindow(), 2);
-    EXPECT_EQ(WindowNames(),
-              (std::vector<std::string>{"start", "next", "other", "next", "other"}));
+    EXPECT_EQ(WindowNames(), (std::vector<std::string>{"start", "next", "other", "next", "other"}));
     EXPECT_EQ(manager.segments().size(), 5u);
     EXPECT_EQ(manager.segments()[1], fourth) << "the car's segment is number 1 again";
     EXPECT_EQ(car.segmentNumber, 1);
