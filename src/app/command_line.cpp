@@ -29,7 +29,11 @@ std::string_view UsageText() {
            "  --bench-frames N         render N frames as fast as possible and print figures\n"
            "  --ui-gallery             show every kind of widget\n"
            "  --lang en|pl             language of the texts\n"
-           "  --check-catalogue N      place N segments and check that the road joins up\n";
+           "  --check-catalogue N      place N segments and check that the road joins up\n"
+           "  --check-content          load every content file, build every template once and\n"
+           "                           report every error (exit 1 if there is any)\n"
+           "environment:\n"
+           "  ROADWISE_CONTENT_DIR     the content folder to read (default: the one built in)\n";
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -106,6 +110,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             int32_t n = 0;
             integer(i, arg, n);
             options.checkCatalogue = n;
+        } else if (arg == "--check-content") {
+            options.checkContent = true;
         } else {
             options.errors.push_back("unknown option \"" + std::string(arg) + "\"");
         }

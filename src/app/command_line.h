@@ -30,6 +30,7 @@ struct CommandLine {
     bool uiGallery = false;
     std::optional<std::string> language;  // "en" or "pl"
     std::optional<int32_t> checkCatalogue;
+    bool checkContent = false;
 
     std::vector<std::string> errors;
 };

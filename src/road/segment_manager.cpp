@@ -40,6 +40,13 @@ void SegmentManager::OnCreated() {
 }
 
 void SegmentManager::ReadFields(platform::FieldReader& fields) {
+    // The plain values first: a broken catalogue must not hide their own mistakes.
+    if (const nlohmann::json* count = fields.Take("StartingSegments")) {
+        // The car must be able to reach segment 2, and the window must fit what is reserved.
+        StartingSegments =
+            platform::JsonReader(fields.file(), *count, fields.PointerTo("StartingSegments"))
+                .AsIntegerIn(3, platform::content_limits::kWindowSegments);
+    }
     std::string catalogue(kDefaultCatalogue);
     fields.Read("catalogue", catalogue);
     if (const nlohmann::json* start = fields.Take("startingSegment")) {
@@ -55,12 +62,6 @@ void SegmentManager::ReadFields(platform::FieldReader& fields) {
                             "no segment template named \"" + name + "\" in " + catalogue);
             }
         }
-    }
-    if (const nlohmann::json* count = fields.Take("StartingSegments")) {
-        // The car must be able to reach segment 2, and the window must fit what is reserved.
-        StartingSegments =
-            platform::JsonReader(fields.file(), *count, fields.PointerTo("StartingSegments"))
-                .AsIntegerIn(3, platform::content_limits::kWindowSegments);
     }
     fields.Read("playerPrefab", playerPrefab);
     fields.Read("carPrefab", carPrefab);
