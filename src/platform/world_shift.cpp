@@ -24,6 +24,10 @@ Listeners& State() {
 
 }  // namespace
 
+WorldShiftListener::~WorldShiftListener() {
+    WorldShift::Unregister(*this);
+}
+
 void WorldShift::Register(WorldShiftListener& listener) {
     if (listener.worldShiftSlot_ >= 0) {
         return;

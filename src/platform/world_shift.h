@@ -17,7 +17,8 @@ protected:
     // A copy is a listener of its own and starts unregistered.
     WorldShiftListener(const WorldShiftListener&) {}
     WorldShiftListener& operator=(const WorldShiftListener&) { return *this; }
-    ~WorldShiftListener() = default;
+    // One destroyed while still registered leaves no dangling entry behind.
+    ~WorldShiftListener();
 
 private:
     friend class WorldShift;
