@@ -1,5 +1,6 @@
-// The road: appending a segment with its whole spawn tree from the authored catalogue, the
-// recycling the player's car triggers, and the danger search traffic runs every frame.
+// The road: one step of the road window (the oldest segment out, a new one with its whole
+// spawn tree from the authored catalogue in, the world moved back), many steps in a row, and
+// the danger search traffic runs every frame.
 #include <benchmark/benchmark.h>
 
 #include <glm/glm.hpp>
@@ -36,61 +37,63 @@ public:
         scene.Instantiate(library.Load("templates/road/obstacle_manager"));
         manager = scene.Instantiate(library.Load("templates/road/segment_manager"))
                       .GetComponent<game::SegmentManager>();
-        registry = game::ObstacleManager::Instance.Get();
         manager->Init();
+        AttachCar();
         for (int32_t i = 0; i < recycles; ++i) {
             Recycle();
         }
         random_.Seed(kSeed);
         manager->Init();
+        AttachCar();
     }
     ~Road() { platform::Random::SetGenerator(nullptr); }
 
-    // What the player's car does on entering segment 2.
+    // What happens when the player's car enters segment 2.
     void Recycle() {
-        DropOldest();
-        manager->CreateSegment();
-        MoveBack();
-    }
-    void DropOldest() {
-        manager->DespawnSegment(0);
-        registry->RepositionEverything(1);
-        manager->segments.erase(manager->segments.begin());
-        manager->mainSegments.erase(manager->mainSegments.begin());
-    }
-    void MoveBack() {
-        const glm::vec3 car = manager->segments[1]->transform().TransformPoint(
-            manager->mainSegments[1]->GetPointOnSection(0, 0, 0.0f));
-        manager->RepositionEverything(-car);
+        PutCarOnSegment2();
+        manager->AdvanceWindow();
         scene.FlushDestroyed();
+    }
+    void PutCarOnSegment2() {
+        place->segmentNumber = 2;
+        place->transform().SetPosition(manager->segments()[2]->transform().TransformPoint(
+            manager->mainSegments()[2]->GetPointOnSection(0, 0, 0.0f)));
     }
 
     platform::SeededRandom random_;
     platform::Scene scene;
     game::SegmentManager* manager = nullptr;
-    game::ObstacleManager* registry = nullptr;
+    game::InteractiveObstacle* place = nullptr;
+
+private:
+    // Init clears the road and its car; the benchmark's car stands in for the player's.
+    void AttachCar() {
+        platform::GameObject& car = scene.CreateObject("Player");
+        place = &car.AddComponent<game::InteractiveObstacle>();
+        manager->playerInstance = car;
+    }
 };
 
 constexpr int32_t kCreateIterations = 2000;
 
-void BM_CreateSegment_WarmPool(benchmark::State& state) {
+void BM_AdvanceWindow_WarmPool(benchmark::State& state) {
     Road road(kCreateIterations);
     uint64_t allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        road.DropOldest();
+        road.PutCarOnSegment2();
         state.ResumeTiming();
         const uint64_t before = bench::AllocationCount();
-        benchmark::DoNotOptimize(road.manager->CreateSegment());
+        benchmark::DoNotOptimize(road.manager->AdvanceWindow());
         allocations += bench::AllocationCount() - before;
         state.PauseTiming();
-        road.MoveBack();
+        road.scene.FlushDestroyed();
         state.ResumeTiming();
     }
     state.counters["allocs_per_segment"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_CreateSegment_WarmPool)
+BENCHMARK(BM_AdvanceWindow_WarmPool)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kCreateIterations)
     ->Repetitions(5)

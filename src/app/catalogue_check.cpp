@@ -17,6 +17,7 @@
 #include "road/main_segment.h"
 #include "road/segment_catalogue.h"
 #include "road/segment_manager.h"
+#include "traffic/interactive_obstacle.h"
 #include "traffic/obstacle_manager.h"
 
 namespace app {
@@ -79,12 +80,12 @@ public:
 
     // Segment number `newest` of the window has just been placed.
     void Placed(int32_t newest) {
-        const game::MainSegment& segment = *manager_.mainSegments[static_cast<size_t>(newest)];
+        const game::MainSegment& segment = *manager_.mainSegments()[static_cast<size_t>(newest)];
         ++report_.segments;
         ++report_.themes[static_cast<size_t>(segment.theme)];
         ++report_.types[static_cast<size_t>(segment.segmentType)];
         placed_.insert(&segment);
-        CheckCarHeadings(segment, *manager_.segments[static_cast<size_t>(newest)]);
+        CheckCarHeadings(segment, *manager_.segments()[static_cast<size_t>(newest)]);
         if (newest > 0) {
             CheckJoint(newest - 1, newest);
         }
@@ -111,7 +112,7 @@ public:
     }
 
     void MeasureCoordinates() {
-        for (const auto& entry : manager_.segments) {
+        for (const auto& entry : manager_.segments()) {
             if (const platform::GameObject* segment = entry.Get()) {
                 const glm::vec3 p = segment->transform().position();
                 report_.maxCoordinate =
@@ -122,11 +123,11 @@ public:
 
 private:
     void CheckJoint(int32_t previous, int32_t next) {
-        const game::MainSegment& a = *manager_.mainSegments[static_cast<size_t>(previous)];
-        const game::MainSegment& b = *manager_.mainSegments[static_cast<size_t>(next)];
+        const game::MainSegment& a = *manager_.mainSegments()[static_cast<size_t>(previous)];
+        const game::MainSegment& b = *manager_.mainSegments()[static_cast<size_t>(next)];
         const platform::Transform& ta =
-            manager_.segments[static_cast<size_t>(previous)]->transform();
-        const platform::Transform& tb = manager_.segments[static_cast<size_t>(next)]->transform();
+            manager_.segments()[static_cast<size_t>(previous)]->transform();
+        const platform::Transform& tb = manager_.segments()[static_cast<size_t>(next)]->transform();
         const int32_t paths = std::min(a.PathCount(), b.PathCount());
         for (int32_t p = 0; p < paths; ++p) {
             const auto& pa = a.Path[static_cast<size_t>(p)];
@@ -234,7 +235,6 @@ CatalogueCheckReport CheckCatalogue(int32_t segments, uint64_t seed) {
     platform::GameObject& holder =
         scene.Instantiate(library.Load("templates/road/segment_manager"));
     game::SegmentManager& manager = *holder.GetComponent<game::SegmentManager>();
-    game::ObstacleManager& registry = *game::ObstacleManager::Instance;
     if (manager.startingSegment == nullptr || manager.StartingSegments < 3) {
         report.problems.push_back(
             "the segment manager needs a starting segment and a window of "
@@ -244,23 +244,27 @@ CatalogueCheckReport CheckCatalogue(int32_t segments, uint64_t seed) {
 
     Checker checker(manager, report);
     manager.Init();
-    const auto initial = std::min(segments, static_cast<int32_t>(manager.segments.size()));
+    const auto initial = std::min(segments, static_cast<int32_t>(manager.segments().size()));
     for (int32_t i = 0; i < initial; ++i) {
         checker.Placed(i);
     }
-    // Drive on as the player's car does: whenever it enters segment 2, the oldest segment goes,
-    // a new one comes, and the world moves back so that the car stands at the origin.
+    // Drive on as the player's car does: put a car at the start of segment 2 and let the
+    // window advance under it.
+    platform::GameObject& car = scene.CreateObject("Player");
+    game::InteractiveObstacle& place = car.AddComponent<game::InteractiveObstacle>();
+    manager.playerInstance = car;
     while (report.segments < segments) {
-        manager.DespawnSegment(0);
-        registry.RepositionEverything(1);
-        manager.segments.erase(manager.segments.begin());
-        manager.mainSegments.erase(manager.mainSegments.begin());
-        manager.CreateSegment();
-        checker.Placed(static_cast<int32_t>(manager.segments.size()) - 1);
-        const game::MainSegment& carSegment = *manager.mainSegments[1];
-        const glm::vec3 car = manager.segments[1]->transform().TransformPoint(
-            carSegment.GetPointOnSection(0, 0, 0.0f));
-        manager.RepositionEverything(-car);
+        const platform::GameObject* ahead = manager.segments()[2].Get();
+        place.segmentNumber = 2;
+        place.sectionNumber = 0;
+        place.sectionCovered = 0.0f;
+        car.transform().SetPosition(
+            ahead->transform().TransformPoint(manager.mainSegments()[2]->GetPointOnSection(0, 0)));
+        if (manager.AdvanceWindow() != 1) {
+            report.problems.push_back("the road window did not advance by one segment");
+            break;
+        }
+        checker.Placed(static_cast<int32_t>(manager.segments().size()) - 1);
         checker.MeasureCoordinates();
         scene.FlushDestroyed();
     }

@@ -33,7 +33,11 @@ std::string_view UsageText() {
            "  --print-progress         print the saved stars, car and settings (never writes)\n"
            "  --record FILE            start a run at once and write every input to FILE\n"
            "  --replay FILE            start a run at once and feed it the inputs in FILE\n"
-           "  --seconds N              end the run after N seconds of game time\n";
+           "  --seconds N              end the run after N seconds of game time\n"
+           "  --check-content          load every content file, build every template once and\n"
+           "                           report every error (exit 1 if there is any)\n"
+           "environment:\n"
+           "  ROADWISE_CONTENT_DIR     the content folder to read (default: the one built in)\n";
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -130,6 +134,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                                              std::string(*text) + "\"");
                 }
             }
+        } else if (arg == "--check-content") {
+            options.checkContent = true;
         } else {
             options.errors.push_back("unknown option \"" + std::string(arg) + "\"");
         }

@@ -30,6 +30,7 @@ struct CommandLine {
     bool uiGallery = false;
     std::optional<std::string> language;  // "en" or "pl"
     std::optional<int32_t> checkCatalogue;
+    bool checkContent = false;
 
     // --print-progress: the saved progress, read without writing.
     bool printProgress = false;

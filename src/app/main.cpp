@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "app/catalogue_check.h"
+#include "app/check_content.h"
 #include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/headless_app.h"
@@ -13,6 +14,9 @@
 namespace {
 
 int Run(const app::CommandLine& options) {
+    if (options.checkContent) {
+        return app::RunContentCheck();
+    }
     if (options.checkCatalogue) {
         return app::RunCatalogueCheck(*options.checkCatalogue, options.seed.value_or(1));
     }

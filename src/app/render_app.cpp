@@ -37,6 +37,7 @@
 #include "road/segment_catalogue.h"
 #include "road/segment_manager.h"
 #include "road/theme.h"
+#include "traffic/interactive_obstacle.h"
 
 namespace app {
 
@@ -134,60 +135,49 @@ GameObject& AddCamera(Scene& scene) {
     return camera;
 }
 
-// Flies along lane path 0 of the road window and, like the player's car, drops the oldest
-// segment and moves the world back to the origin once it reaches segment number 2.
+// Flies along lane path 0 of the road window as the player's car of the road, so that the
+// segment manager drops the oldest segment and moves the world back to the origin once it
+// reaches segment number 2.
 class RoadFlyer : public platform::Component {
 protected:
     void OnFrame() override {
         game::SegmentManager* manager = game::SegmentManager::Instance.Get();
-        if (manager == nullptr) {
+        game::InteractiveObstacle* place = gameObject().GetComponent<game::InteractiveObstacle>();
+        if (manager == nullptr || place == nullptr) {
             return;
         }
-        covered_ += kFlySpeed * platform::Time::deltaTime();
+        place->sectionCovered += kFlySpeed * platform::Time::deltaTime();
         const game::MainSegment* segment = nullptr;
         int32_t path = 0;
-        while ((segment = manager->GetSegment(segment_)) != nullptr) {
+        while ((segment = manager->GetSegment(place->segmentNumber)) != nullptr) {
             path = segment->CorrectPath(0);
-            if (section_ >= segment->PointCount(path) - 1) {
-                section_ = 0;
-                ++segment_;
+            if (place->sectionNumber >= segment->PointCount(path) - 1) {
+                place->sectionNumber = 0;
+                ++place->segmentNumber;
                 continue;
             }
-            const float length = segment->GetLengthOfSection(path, section_);
-            if (covered_ <= length) {
+            const float length = segment->GetLengthOfSection(path, place->sectionNumber);
+            if (place->sectionCovered <= length) {
                 break;
             }
-            covered_ -= length;
-            ++section_;
+            place->sectionCovered -= length;
+            ++place->sectionNumber;
         }
         if (segment == nullptr) {
             return;
         }
-        const GameObject* object = manager->segments[static_cast<size_t>(segment_)].Get();
+        const GameObject* object =
+            manager->segments()[static_cast<size_t>(place->segmentNumber)].Get();
         if (object == nullptr) {
             return;
         }
         transform().SetPositionAndRotation(
             object->transform().TransformPoint(
-                segment->GetPointOnSection(path, section_, covered_)),
+                segment->GetPointOnSection(path, place->sectionNumber, place->sectionCovered)),
             object->transform().rotation() *
-                platform::QuatFromEuler(segment->GetSectionAngle(path, section_)));
-        if (segment_ >= 2) {
-            manager->DespawnSegment(0);
-            manager->segments.erase(manager->segments.begin());
-            manager->mainSegments.erase(manager->mainSegments.begin());
-            --segment_;
-            manager->AddSegment();
-            const glm::vec3 delta = -transform().position();
-            manager->RepositionEverything(delta);
-            transform().Translate(delta);
-        }
+                platform::QuatFromEuler(segment->GetSectionAngle(path, place->sectionNumber)));
+        manager->AdvanceWindow();
     }
-
-private:
-    int32_t segment_ = 0;
-    int32_t section_ = 0;
-    float covered_ = 0.0f;
 };
 
 bool BuildCatalogueRoad(Scene& scene, game::Theme theme) {
@@ -208,7 +198,9 @@ bool BuildCatalogueRoad(Scene& scene, game::Theme theme) {
     manager.StartingSegments = kPreviewSegments;
     manager.Init();
     GameObject& flyer = scene.CreateObject("Flyer");
+    flyer.AddComponent<game::InteractiveObstacle>().segmentNumber = 0;
     flyer.AddComponent<RoadFlyer>();
+    manager.playerInstance = flyer;
     game::PlayerCar::SetStandIn(&flyer);
     return true;
 }

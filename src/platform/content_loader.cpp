@@ -168,12 +168,44 @@ nlohmann::json ContentLoader::LoadJson(std::string_view relativePath) const {
     return ParseJson(ReadText(relativePath), relativePath);
 }
 
+// The parsed tree is copied and destroyed recursively, so depth is bounded before parsing.
+// Brackets inside strings do not count.
+void CheckNesting(std::string_view text, std::string_view fileName) {
+    int32_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > content_limits::kJsonDepth) {
+                throw ContentError::AtLine(std::string(fileName), LineAt(text, i),
+                                           "arrays and objects nested deeper than " +
+                                               std::to_string(content_limits::kJsonDepth) +
+                                               " levels");
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
 nlohmann::json ContentLoader::ParseJson(std::string_view text, std::string_view fileName) {
     // The parser would take a NUL byte for the end of the input and accept what came before.
     if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
         throw ContentError::AtLine(std::string(fileName), LineAt(text, nul),
                                    "unexpected NUL byte; expected text");
     }
+    CheckNesting(text, fileName);
     try {
         return nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::parse_error& error) {
@@ -192,6 +224,11 @@ nlohmann::json ContentLoader::ParseJson(std::string_view text, std::string_view 
 
 JsonReader::JsonReader(std::string file, const nlohmann::json& root)
     : file_(std::make_shared<const std::string>(std::move(file))), node_(&root) {}
+
+JsonReader::JsonReader(std::string file, const nlohmann::json& node, std::string pointer)
+    : file_(std::make_shared<const std::string>(std::move(file))),
+      node_(&node),
+      pointer_(std::move(pointer)) {}
 
 JsonReader::JsonReader(std::shared_ptr<const std::string> file, const nlohmann::json* node,
                        std::string pointer)
@@ -289,8 +326,45 @@ size_t JsonReader::AsOneOf(std::span<const std::string_view> names) const {
         if (found != names.end()) {
             return static_cast<size_t>(found - names.begin());
         }
+    } else if (node_->is_number()) {
+        const double value = node_->get<double>();
+        if (value >= 0.0 && value < static_cast<double>(names.size()) &&
+            value == std::trunc(value)) {
+            return static_cast<size_t>(value);
+        }
     }
     FailExpected("one of: " + JoinNames(names));
+}
+
+glm::vec3 JsonReader::AsPoint() const {
+    const glm::vec3 point = As<glm::vec3>();
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(point[i]) > content_limits::kCoordinate) {
+            const std::string limit =
+                std::to_string(static_cast<int32_t>(content_limits::kCoordinate));
+            (*this)[static_cast<size_t>(i)].Fail("a coordinate must lie within -" + limit + " to " +
+                                                 limit);
+        }
+    }
+    return point;
+}
+
+int32_t JsonReader::AsIntegerIn(int32_t lowest, int32_t highest) const {
+    const auto value = As<int32_t>();
+    if (value < lowest || value > highest) {
+        Fail("expected an integer from " + std::to_string(lowest) + " to " +
+             std::to_string(highest) + ", found " + std::to_string(value));
+    }
+    return value;
+}
+
+size_t JsonReader::SizeAtMost(size_t most) const {
+    const size_t count = size();
+    if (count > most) {
+        Fail("at most " + std::to_string(most) + " elements are allowed here, found " +
+             std::to_string(count));
+    }
+    return count;
 }
 
 template <>

@@ -18,6 +18,29 @@
 
 namespace platform {
 
+// Limits on authored content, checked where it is loaded, each reported with its file and
+// place. Real content stays far below them; they exist so that no file, however written, can
+// exhaust the stack or the memory or overflow a sum.
+namespace content_limits {
+// Arrays and objects inside one another in any JSON file.
+inline constexpr int32_t kJsonDepth = 128;
+// Objects inside one another in a built template: `children`, nested templates included.
+inline constexpr int32_t kTemplateDepth = 32;
+// Spawn nodes below a segment template's top node, written in place or named.
+inline constexpr int32_t kSpawnDepth = 32;
+// Entries of one list in the catalogue: possibleSegments, Subsegments, successors, lane paths.
+inline constexpr int32_t kListEntries = 1000;
+// Any rngWeight: a thousand of the largest still sum within a 32-bit integer.
+inline constexpr int32_t kWeight = 1000000;
+// Points of one lane path.
+inline constexpr int32_t kLanePoints = 4096;
+// Segments in the road window (StartingSegments).
+inline constexpr int32_t kWindowSegments = 64;
+// |x|, |y| and |z| of any authored position or point, in world units. The world is moved back
+// to the origin as the car drives, so nothing authored lies anywhere near this far out.
+inline constexpr float kCoordinate = 100000.0f;
+}  // namespace content_limits
+
 // Bad content, located: what() reads "file:line: message", "file: /json/pointer: message" or,
 // when neither is known, "file: message".
 class ContentError : public std::runtime_error {
@@ -71,6 +94,9 @@ class JsonReader {
 public:
     JsonReader(std::string file, const nlohmann::json& root);
     JsonReader(std::string file, nlohmann::json&& root) = delete;  // would dangle
+    // A node inside a document, at that JSON pointer.
+    JsonReader(std::string file, const nlohmann::json& node, std::string pointer);
+    JsonReader(std::string file, nlohmann::json&& node, std::string pointer) = delete;
 
     const std::string& file() const { return *file_; }
     const std::string& pointer() const { return pointer_; }
@@ -114,12 +140,20 @@ public:
         }
     }
 
-    // This node as a value. Supported: bool, int32_t, float, double, std::string, and
-    // glm::vec2/vec3/vec4 written as arrays of numbers. Integers also accept whole-valued
-    // numbers such as 3.0; floats reject magnitudes beyond the float range.
+    // This node as a value: the one set of rules every content reader follows. Supported:
+    // bool, int32_t, float, double, std::string, and glm::vec2/vec3/vec4 written as arrays of
+    // numbers. Integers also accept whole-valued numbers such as 3.0; floats reject
+    // magnitudes beyond the float range (1e39, or an overflow to infinity).
     template <class T>
     T As() const = delete;
+    // An enumeration: one of its names, or its number from 0 to the count of names minus 1.
     size_t AsOneOf(std::span<const std::string_view> names) const;
+    // A coordinate: a vector whose every component lies within content_limits::kCoordinate.
+    glm::vec3 AsPoint() const;
+    // An integer from lowest to highest; the message names the range.
+    int32_t AsIntegerIn(int32_t lowest, int32_t highest) const;
+    // An array of at most `most` elements; its size.
+    size_t SizeAtMost(size_t most) const;
 
     [[noreturn]] void Fail(std::string_view message) const;
 

@@ -11,58 +11,17 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void Reject(std::string_view file, std::string_view pointer, std::string_view message) {
+[[noreturn]] void Reject(std::string_view file, std::string_view pointer,
+                         std::string_view message) {
     throw ContentError::AtPointer(std::string(file), std::string(pointer), std::string(message));
 }
 
-std::string Join(std::initializer_list<std::string_view> names) {
-    std::string joined;
-    for (std::string_view name : names) {
-        if (!joined.empty()) {
-            joined += ", ";
-        }
-        joined += name;
+// A vector field, or one number standing for all three components.
+glm::vec3 ReadVector3(const JsonReader& value) {
+    if (value.json().is_number()) {
+        return glm::vec3(value.As<float>());
     }
-    return joined;
-}
-
-std::optional<glm::vec3> ReadVector3(const nlohmann::json& value) {
-    if (value.is_number()) {
-        const float f = value.get<float>();
-        return glm::vec3(f);
-    }
-    if (!value.is_array() || value.size() != 3) {
-        return std::nullopt;
-    }
-    glm::vec3 result;
-    for (size_t i = 0; i < 3; ++i) {
-        if (!value[i].is_number()) {
-            return std::nullopt;
-        }
-        result[static_cast<int>(i)] = value[i].get<float>();
-    }
-    return result;
-}
-
-// JSON keeps integers as 64-bit signed or unsigned; both must land in 32 bits unchanged.
-bool ReadInt32(const nlohmann::json& value, int32_t& out) {
-    if (value.is_number_unsigned()) {
-        const uint64_t number = value.get<uint64_t>();
-        if (number > static_cast<uint64_t>(INT32_MAX)) {
-            return false;
-        }
-        out = static_cast<int32_t>(number);
-        return true;
-    }
-    if (!value.is_number_integer()) {
-        return false;
-    }
-    const int64_t number = value.get<int64_t>();
-    if (number < INT32_MIN || number > INT32_MAX) {
-        return false;
-    }
-    out = static_cast<int32_t>(number);
-    return true;
+    return value.As<glm::vec3>();
 }
 
 // A template named from another file: when its file is missing altogether, the error points
@@ -80,18 +39,87 @@ const TemplateAsset& LoadNamed(TemplateLibrary& library, const std::string& id,
     }
 }
 
-template <int N>
-bool ReadFloats(const nlohmann::json& value, float* out) {
-    if (!value.is_array() || value.size() != N) {
-        return false;
+// The children of a node as the builder makes them: a nested template's own, then the ones
+// written beside it.
+void BuiltChildren(const TemplateNode& node, std::vector<const TemplateNode*>& out) {
+    if (node.nested != nullptr) {
+        BuiltChildren(node.nested->root(), out);
     }
-    for (size_t i = 0; i < N; ++i) {
-        if (!value[i].is_number()) {
-            return false;
+    for (const TemplateNode& child : node.children) {
+        out.push_back(&child);
+    }
+}
+
+bool HasComponent(const TemplateNode& node, TemplateNode::Accepts accepts) {
+    if (node.nested != nullptr && HasComponent(node.nested->root(), accepts)) {
+        return true;
+    }
+    for (const auto& entry : node.components) {
+        const std::unique_ptr<Component> probe = entry.factory();
+        if (accepts(*probe)) {
+            return true;
         }
-        out[i] = value[i].get<float>();
     }
-    return true;
+    return false;
+}
+
+// Follows a path the way Transform::Find does on the built tree; null when it leads nowhere
+// or out of the template.
+const TemplateNode* Resolve(std::string_view path, std::vector<const TemplateNode*> at) {
+    if (!path.empty() && path.front() == '/') {
+        at.resize(1);
+        path.remove_prefix(1);
+    }
+    std::vector<const TemplateNode*> children;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            if (at.size() == 1) {
+                return nullptr;
+            }
+            at.pop_back();
+            continue;
+        }
+        children.clear();
+        BuiltChildren(*at.back(), children);
+        const auto found =
+            std::find_if(children.begin(), children.end(),
+                         [&](const TemplateNode* child) { return child->name == part; });
+        if (found == children.end()) {
+            return nullptr;
+        }
+        at.push_back(*found);
+    }
+    return at.back();
+}
+
+// Every path written in this file's nodes must name an object of the template with the kind
+// of component its field needs. Nested templates checked their own when they loaded.
+void CheckPaths(const TemplateNode& node, const std::string& file,
+                std::vector<const TemplateNode*>& chain) {
+    chain.push_back(&node);
+    for (const auto& entry : node.components) {
+        for (const auto& check : entry.paths) {
+            const TemplateNode* target = Resolve(check.path, chain);
+            if (target == nullptr) {
+                Reject(file, check.pointer, "no object at \"" + check.path + "\" in this template");
+            }
+            if (check.accepts != nullptr && !HasComponent(*target, check.accepts)) {
+                Reject(file, check.pointer,
+                       "the object at \"" + check.path +
+                           "\" has no component of the kind this field needs");
+            }
+        }
+    }
+    for (const TemplateNode& child : node.children) {
+        CheckPaths(child, file, chain);
+    }
+    chain.pop_back();
 }
 
 }  // namespace
@@ -112,7 +140,9 @@ ComponentRegistry::Factory ComponentRegistry::Find(std::string_view name) const 
     return it == factories_.end() ? nullptr : it->second;
 }
 
-void RegisterPlatformComponents() { ComponentRegistry::Instance().Register<BoxCollider>("BoxCollider"); }
+void RegisterPlatformComponents() {
+    ComponentRegistry::Instance().Register<BoxCollider>("BoxCollider");
+}
 
 // ---- field reader ----
 
@@ -134,8 +164,8 @@ struct FieldReader::Context {
 };
 
 FieldReader::FieldReader(const nlohmann::json& fields, std::string_view file,
-                         std::string_view pointer, std::string_view componentType,
-                         Context* context, GameObject* owner)
+                         std::string_view pointer, std::string_view componentType, Context* context,
+                         GameObject* owner)
     : fields_(fields),
       file_(file),
       pointer_(pointer),
@@ -167,140 +197,88 @@ const nlohmann::json* FieldReader::Find(std::string_view key) {
     return &*it;
 }
 
-const nlohmann::json* FieldReader::Take(std::string_view key) { return Find(key); }
+const nlohmann::json* FieldReader::Take(std::string_view key) {
+    return Find(key);
+}
+
+JsonReader FieldReader::At(std::string_view key, const nlohmann::json& value) const {
+    return JsonReader(file_, value, PointerTo(key));
+}
 
 void FieldReader::Read(std::string_view key, float& out) {
     if (const auto* v = Find(key)) {
-        if (!v->is_number()) {
-            Fail(key, "expected a number");
-        }
-        out = v->get<float>();
+        out = At(key, *v).As<float>();
     }
 }
 
 void FieldReader::Read(std::string_view key, int32_t& out) {
     if (const auto* v = Find(key)) {
-        if (!v->is_number_integer()) {
-            Fail(key, "expected a whole number");
-        }
-        if (!ReadInt32(*v, out)) {
-            Fail(key, "expected a whole number that fits in 32 bits");
-        }
+        out = At(key, *v).As<int32_t>();
     }
 }
 
 void FieldReader::Read(std::string_view key, bool& out) {
     if (const auto* v = Find(key)) {
-        if (!v->is_boolean()) {
-            Fail(key, "expected true or false");
-        }
-        out = v->get<bool>();
+        out = At(key, *v).As<bool>();
     }
 }
 
 void FieldReader::Read(std::string_view key, std::string& out) {
     if (const auto* v = Find(key)) {
-        if (!v->is_string()) {
-            Fail(key, "expected a text");
-        }
-        out = v->get<std::string>();
+        out = At(key, *v).As<std::string>();
     }
 }
 
 void FieldReader::Read(std::string_view key, glm::vec2& out) {
     if (const auto* v = Find(key)) {
-        float values[2];
-        if (!ReadFloats<2>(*v, values)) {
-            Fail(key, "expected an array of 2 numbers");
-        }
-        out = {values[0], values[1]};
+        out = At(key, *v).As<glm::vec2>();
     }
 }
 
 void FieldReader::Read(std::string_view key, glm::vec3& out) {
     if (const auto* v = Find(key)) {
-        const auto value = ReadVector3(*v);
-        if (!value) {
-            Fail(key, "expected an array of 3 numbers");
-        }
-        out = *value;
+        out = ReadVector3(At(key, *v));
     }
 }
 
 void FieldReader::Read(std::string_view key, glm::vec4& out) {
     if (const auto* v = Find(key)) {
-        float values[4];
-        if (v->is_array() && v->size() == 3 && ReadFloats<3>(*v, values)) {
-            out = {values[0], values[1], values[2], 1.0f};
+        const JsonReader value = At(key, *v);
+        if (v->is_array() && v->size() == 3) {
+            out = glm::vec4(value.As<glm::vec3>(), 1.0f);  // a colour without its opacity
             return;
         }
-        if (!ReadFloats<4>(*v, values)) {
-            Fail(key, "expected an array of 3 or 4 numbers");
+        out = value.As<glm::vec4>();
+    }
+}
+
+template <class T>
+void FieldReader::ReadList(std::string_view key, std::vector<T>& out) {
+    if (const auto* v = Find(key)) {
+        const JsonReader list = At(key, *v);
+        const size_t count = list.size();
+        out.clear();
+        out.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            out.push_back(list[i].As<T>());
         }
-        out = {values[0], values[1], values[2], values[3]};
     }
 }
 
 void FieldReader::Read(std::string_view key, std::vector<float>& out) {
-    if (const auto* v = Find(key)) {
-        if (!v->is_array()) {
-            Fail(key, "expected an array of numbers");
-        }
-        out.clear();
-        for (const auto& item : *v) {
-            if (!item.is_number()) {
-                Fail(key, "expected an array of numbers");
-            }
-            out.push_back(item.get<float>());
-        }
-    }
+    ReadList(key, out);
 }
 
 void FieldReader::Read(std::string_view key, std::vector<int32_t>& out) {
-    if (const auto* v = Find(key)) {
-        if (!v->is_array()) {
-            Fail(key, "expected an array of whole numbers");
-        }
-        out.clear();
-        for (const auto& item : *v) {
-            int32_t number = 0;
-            if (!ReadInt32(item, number)) {
-                Fail(key, "expected an array of whole numbers that fit in 32 bits");
-            }
-            out.push_back(number);
-        }
-    }
+    ReadList(key, out);
 }
 
 void FieldReader::Read(std::string_view key, std::vector<std::string>& out) {
-    if (const auto* v = Find(key)) {
-        if (!v->is_array()) {
-            Fail(key, "expected an array of texts");
-        }
-        out.clear();
-        for (const auto& item : *v) {
-            if (!item.is_string()) {
-                Fail(key, "expected an array of texts");
-            }
-            out.push_back(item.get<std::string>());
-        }
-    }
+    ReadList(key, out);
 }
 
 void FieldReader::Read(std::string_view key, std::vector<glm::vec3>& out) {
-    if (const auto* v = Find(key)) {
-        if (!v->is_array()) {
-            Fail(key, "expected an array of [x, y, z] points");
-        }
-        out.clear();
-        for (const auto& item : *v) {
-            const auto value = ReadVector3(item);
-            if (!value || item.is_number()) {
-                Fail(key, "expected an array of [x, y, z] points");
-            }
-            out.push_back(*value);
-        }
-    }
+    ReadList(key, out);
 }
 
 void FieldReader::Read(std::string_view key, const TemplateAsset*& out) {
@@ -309,24 +287,20 @@ void FieldReader::Read(std::string_view key, const TemplateAsset*& out) {
             out = nullptr;
             return;
         }
-        if (!v->is_string()) {
-            Fail(key, "expected the id of a template");
-        }
-        out = &TemplateLibrary::Instance().Load(v->get<std::string>());
+        const std::string id = At(key, *v).As<std::string>();
+        out = &LoadNamed(TemplateLibrary::Instance(), id, file_, PointerTo(key));
     }
 }
 
 void FieldReader::Read(std::string_view key, std::vector<const TemplateAsset*>& out) {
     if (const auto* v = Find(key)) {
-        if (!v->is_array()) {
-            Fail(key, "expected an array of template ids");
-        }
+        const JsonReader list = At(key, *v);
+        const size_t count = list.size();
         out.clear();
-        for (const auto& item : *v) {
-            if (!item.is_string()) {
-                Fail(key, "expected an array of template ids");
-            }
-            out.push_back(&TemplateLibrary::Instance().Load(item.get<std::string>()));
+        for (size_t i = 0; i < count; ++i) {
+            const JsonReader item = list[i];
+            out.push_back(&LoadNamed(TemplateLibrary::Instance(), item.As<std::string>(), file_,
+                                     item.pointer()));
         }
     }
 }
@@ -337,24 +311,9 @@ bool FieldReader::ReadEnumValue(std::string_view key, int32_t& value,
     if (v == nullptr) {
         return false;
     }
-    if (v->is_string()) {
-        const std::string text = v->get<std::string>();
-        int32_t index = 0;
-        for (std::string_view name : names) {
-            if (name == text) {
-                value = index;
-                return true;
-            }
-            ++index;
-        }
-    } else if (v->is_number_integer()) {
-        const int64_t number = v->get<int64_t>();
-        if (number >= 0 && number < static_cast<int64_t>(names.size())) {
-            value = static_cast<int32_t>(number);
-            return true;
-        }
-    }
-    Fail(key, "expected one of: " + Join(names));
+    value = static_cast<int32_t>(
+        At(key, *v).AsOneOf(std::span<const std::string_view>(names.begin(), names.size())));
+    return true;
 }
 
 bool FieldReader::ReadPath(std::string_view key, std::string& path) {
@@ -387,9 +346,13 @@ bool FieldReader::ReadPaths(std::string_view key, std::vector<std::string>& path
 }
 
 void FieldReader::Defer(const std::string& path, void* target, Assign assign,
-                        std::string_view key) {
+                        TemplateNode::Accepts accepts, std::string_view key) {
     if (context_ == nullptr || owner_ == nullptr) {
-        return;  // checking a template: paths are resolved when it is built
+        // Checking a template at load: the library resolves the paths once the tree is read.
+        if (paths_ != nullptr) {
+            paths_->push_back(TemplateNode::PathCheck{path, PointerTo(key), accepts});
+        }
+        return;
     }
     context_->pending.push_back(Context::Pending{owner_, context_->templateRoot, path, target,
                                                  assign, file_, PointerTo(key)});
@@ -429,6 +392,12 @@ const TemplateAsset& TemplateLibrary::Load(std::string_view id) {
     if (std::find(loading_.begin(), loading_.end(), id) != loading_.end()) {
         Reject(path, "", "template includes itself");
     }
+    // Each template in the chain adds a level, so the chain is bounded like the depth.
+    if (loading_.size() >= static_cast<size_t>(content_limits::kTemplateDepth)) {
+        Reject(path, "",
+               "templates nested in one another more than " +
+                   std::to_string(content_limits::kTemplateDepth) + " deep");
+    }
     const nlohmann::json description = loader_.LoadJson(path);
     return Add(id, description, path);
 }
@@ -449,7 +418,12 @@ const TemplateAsset& TemplateLibrary::Add(std::string_view id, const nlohmann::j
     asset->id_ = std::string(id);
     asset->file_ = fileName;
     try {
-        asset->root_ = ParseNode(description, fileName, std::string(pointer));
+        int32_t deepest = 0;
+        asset->root_ =
+            ParseNode(JsonReader(fileName, description, std::string(pointer)), 1, deepest);
+        asset->height_ = deepest;
+        std::vector<const TemplateNode*> chain;
+        CheckPaths(asset->root_, fileName, chain);
     } catch (...) {
         loading_.pop_back();
         throw;
@@ -468,92 +442,84 @@ const TemplateAsset& TemplateLibrary::Add(std::string_view id, const nlohmann::j
     return *slot;
 }
 
-TemplateNode TemplateLibrary::ParseNode(const nlohmann::json& node, const std::string& file,
-                                        const std::string& pointer) {
-    if (!node.is_object()) {
-        Reject(file, pointer, "expected an object description");
+TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, int32_t& deepest) {
+    if (!node.json().is_object()) {
+        node.Fail("expected an object description");
     }
+    // Checked before going deeper, so no file can run the parse out of stack.
+    if (depth > content_limits::kTemplateDepth) {
+        node.Fail("objects nested deeper than " + std::to_string(content_limits::kTemplateDepth) +
+                  " levels");
+    }
+    deepest = std::max(deepest, depth);
     TemplateNode result;
-    result.pointer = pointer;
-    static constexpr std::string_view kKeys[] = {"name",  "tag",        "active",   "position",
-                                                 "rotation", "scale",   "template", "components",
-                                                 "children", "comment"};
-    for (const auto& [key, value] : node.items()) {
-        if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
-            Reject(file, pointer + "/" + key,
-                   "unknown key \"" + key +
-                       "\"; expected name, tag, active, position, rotation, scale, template, "
-                       "components or children");
+    result.pointer = node.pointer();
+    node.RejectUnknownKeys({"name", "tag", "active", "position", "rotation", "scale", "template",
+                            "components", "children", "comment"});
+    result.name = node.Optional<std::string>("name", "");
+    if (const auto tag = node.Find("tag")) {
+        result.tag = tag->As<std::string>();
+    }
+    if (const auto active = node.Find("active")) {
+        result.active = active->As<bool>();
+    }
+    if (const auto position = node.Find("position")) {
+        result.position = ReadVector3(*position);
+        if (glm::any(glm::greaterThan(glm::abs(*result.position),
+                                      glm::vec3(content_limits::kCoordinate)))) {
+            const std::string limit =
+                std::to_string(static_cast<int32_t>(content_limits::kCoordinate));
+            position->Fail("a coordinate must lie within -" + limit + " to " + limit);
         }
     }
-    auto text = [&](const char* key) -> std::optional<std::string> {
-        if (!node.contains(key)) {
-            return std::nullopt;
-        }
-        if (!node[key].is_string()) {
-            Reject(file, pointer + "/" + key, "expected a text");
-        }
-        return node[key].get<std::string>();
-    };
-    auto vector = [&](const char* key) -> std::optional<glm::vec3> {
-        if (!node.contains(key)) {
-            return std::nullopt;
-        }
-        const auto value = ReadVector3(node[key]);
-        if (!value) {
-            Reject(file, pointer + "/" + key, "expected an array of 3 numbers");
-        }
-        return value;
-    };
-    result.name = text("name").value_or("");
-    result.tag = text("tag");
-    if (node.contains("active")) {
-        if (!node["active"].is_boolean()) {
-            Reject(file, pointer + "/active", "expected true or false");
-        }
-        result.active = node["active"].get<bool>();
+    if (const auto rotation = node.Find("rotation")) {
+        result.rotation = ReadVector3(*rotation);
     }
-    result.position = vector("position");
-    result.rotation = vector("rotation");
-    result.scale = vector("scale");
-    if (const auto nested = text("template")) {
-        result.nested = &LoadNamed(*this, *nested, file, pointer + "/template");
+    if (const auto scale = node.Find("scale")) {
+        result.scale = ReadVector3(*scale);
+    }
+    if (const auto nested = node.Find("template")) {
+        result.nested =
+            &LoadNamed(*this, nested->As<std::string>(), node.file(), nested->pointer());
+        const int32_t reaches = depth + result.nested->height() - 1;
+        if (reaches > content_limits::kTemplateDepth) {
+            nested->Fail("placed here, this template's objects lie " + std::to_string(reaches) +
+                         " levels deep; at most " + std::to_string(content_limits::kTemplateDepth) +
+                         " are allowed");
+        }
+        deepest = std::max(deepest, reaches);
         if (result.name.empty()) {
             result.name = result.nested->root().name;
         }
     }
-    if (node.contains("components")) {
-        const auto& components = node["components"];
-        if (!components.is_array()) {
-            Reject(file, pointer + "/components", "expected an array of components");
-        }
-        for (size_t i = 0; i < components.size(); ++i) {
-            const std::string at = pointer + "/components/" + std::to_string(i);
-            const auto& entry = components[i];
-            if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
-                Reject(file, at, "expected a component with a \"type\"");
+    if (const auto components = node.Find("components")) {
+        const size_t count = components->size();
+        for (size_t i = 0; i < count; ++i) {
+            const JsonReader entry = (*components)[i];
+            if (!entry.json().is_object() || !entry.Has("type")) {
+                entry.Fail("expected a component with a \"type\"");
             }
-            const std::string type = entry["type"].get<std::string>();
+            const JsonReader typeName = entry.Field("type");
+            const std::string type = typeName.As<std::string>();
             const auto factory = ComponentRegistry::Instance().Find(type);
             if (factory == nullptr) {
-                Reject(file, at + "/type", "unknown component type \"" + type + "\"");
+                typeName.Fail("unknown component type \"" + type + "\"");
             }
             // Check the fields now, on a detached instance, so a bad template fails at load.
+            TemplateNode::ComponentEntry added{type, factory, entry.json(), entry.pointer(), {}};
             std::unique_ptr<Component> probe = factory();
-            FieldReader reader(entry, file, at, type, nullptr, nullptr);
+            FieldReader reader(entry.json(), node.file(), entry.pointer(), type, nullptr, nullptr);
+            reader.CollectPaths(&added.paths);
             probe->ReadFields(reader);
             reader.CheckAllRead();
-            result.components.push_back(TemplateNode::ComponentEntry{type, factory, entry, at});
+            result.components.push_back(std::move(added));
         }
     }
-    if (node.contains("children")) {
-        const auto& children = node["children"];
-        if (!children.is_array()) {
-            Reject(file, pointer + "/children", "expected an array of objects");
-        }
-        for (size_t i = 0; i < children.size(); ++i) {
-            result.children.push_back(
-                ParseNode(children[i], file, pointer + "/children/" + std::to_string(i)));
+    if (const auto children = node.Find("children")) {
+        const size_t count = children->size();
+        result.children.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            result.children.push_back(ParseNode((*children)[i], depth + 1, deepest));
         }
     }
     return result;

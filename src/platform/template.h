@@ -46,11 +46,20 @@ void RegisterPlatformComponents();
 
 // One node of a parsed template: an object, or another template with overrides.
 struct TemplateNode {
+    // Whether a component is of the kind a reference field needs.
+    using Accepts = bool (*)(const Component&);
+    // A reference path written in a component's fields, checked against the tree at load.
+    struct PathCheck {
+        std::string path;
+        std::string pointer;
+        Accepts accepts = nullptr;  // null: any object will do
+    };
     struct ComponentEntry {
         std::string type;
         ComponentRegistry::Factory factory = nullptr;
         nlohmann::json fields;
         std::string pointer;
+        std::vector<PathCheck> paths;
     };
 
     std::string name;
@@ -71,12 +80,15 @@ public:
     const std::string& id() const { return id_; }
     const std::string& file() const { return file_; }
     const TemplateNode& root() const { return root_; }
+    // Levels of objects in a built instance, the root counting as one.
+    int32_t height() const { return height_; }
 
 private:
     friend class TemplateLibrary;
     std::string id_;
     std::string file_;
     TemplateNode root_;
+    int32_t height_ = 1;
 };
 
 // Reads a component's authored values; every key must be read, or the template is rejected.
@@ -105,7 +117,7 @@ public:
 
     // An enumeration written as one of its names (or as its number).
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void ReadEnum(std::string_view key, E& out, std::initializer_list<std::string_view> names) {
         int32_t value = static_cast<int32_t>(out);
         if (ReadEnumValue(key, value, names)) {
@@ -121,7 +133,7 @@ public:
         if (!ReadPath(key, path)) {
             return;
         }
-        Defer(path, &out, &AssignRef<T>, key);
+        Defer(path, &out, &AssignRef<T>, AcceptsFor<T>(), key);
     }
     template <class T>
     void Read(std::string_view key, std::vector<Ref<T>>& out) {
@@ -131,7 +143,7 @@ public:
         }
         out.assign(paths.size(), Ref<T>());
         for (size_t i = 0; i < paths.size(); ++i) {
-            Defer(paths[i], &out[i], &AssignRef<T>, key);
+            Defer(paths[i], &out[i], &AssignRef<T>, AcceptsFor<T>(), key);
         }
     }
 
@@ -141,6 +153,8 @@ public:
     const std::string& file() const { return file_; }
     [[noreturn]] void Fail(std::string_view key, std::string_view message) const;
     void CheckAllRead() const;
+    // While a template is checked at load, the reference paths read go here.
+    void CollectPaths(std::vector<TemplateNode::PathCheck>* paths) { paths_ = paths; }
 
 private:
     using Assign = bool (*)(void* target, GameObject& found);
@@ -158,12 +172,27 @@ private:
         }
     }
 
+    template <class T>
+    static TemplateNode::Accepts AcceptsFor() {
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return nullptr;
+        } else {
+            return [](const Component& component) {
+                return dynamic_cast<const T*>(&component) != nullptr;
+            };
+        }
+    }
+
     const nlohmann::json* Find(std::string_view key);
+    JsonReader At(std::string_view key, const nlohmann::json& value) const;
+    template <class T>
+    void ReadList(std::string_view key, std::vector<T>& out);
     bool ReadEnumValue(std::string_view key, int32_t& value,
                        std::initializer_list<std::string_view> names);
     bool ReadPath(std::string_view key, std::string& path);
     bool ReadPaths(std::string_view key, std::vector<std::string>& paths);
-    void Defer(const std::string& path, void* target, Assign assign, std::string_view key);
+    void Defer(const std::string& path, void* target, Assign assign, TemplateNode::Accepts accepts,
+               std::string_view key);
 
     const nlohmann::json& fields_;
     std::string file_;
@@ -172,6 +201,7 @@ private:
     Context* context_;
     GameObject* owner_;
     std::vector<std::string> read_;
+    std::vector<TemplateNode::PathCheck>* paths_ = nullptr;
 };
 
 // Loads templates by id ("templates/cars/hatchback" reads content/templates/cars/hatchback.json)
@@ -192,8 +222,9 @@ public:
     ContentLoader& loader() { return loader_; }
 
 private:
-    TemplateNode ParseNode(const nlohmann::json& node, const std::string& file,
-                           const std::string& pointer);
+    // depth: the node's level in the built tree (the root is 1); deepest: the lowest level
+    // reached so far, nested templates included.
+    TemplateNode ParseNode(const JsonReader& node, int32_t depth, int32_t& deepest);
     std::map<std::string, std::unique_ptr<TemplateAsset>, std::less<>> assets_;
     std::vector<std::unique_ptr<TemplateAsset>> retired_;
     std::vector<std::string> loading_;

@@ -22,6 +22,21 @@ void CameraScript::OnCreated() {
     transform().SetParent(nullptr, true);
 }
 
+void CameraScript::OnEnabled() {
+    platform::WorldShift::Register(*this);
+}
+
+void CameraScript::OnDisabled() {
+    platform::WorldShift::Unregister(*this);
+}
+
+void CameraScript::OnWorldShift(const glm::vec3& delta) {
+    // The camera detaches itself at creation; one put under a parent again moves with it.
+    if (transform().parent() == nullptr) {
+        transform().Translate(delta);
+    }
+}
+
 void CameraScript::OnLateFrame() {
     Follow(platform::Time::deltaTime());
 }

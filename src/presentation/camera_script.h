@@ -4,6 +4,7 @@
 
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "platform/world_shift.h"
 
 namespace platform {
 class GameObject;
@@ -12,8 +13,8 @@ class GameObject;
 namespace game {
 
 // Follows the player's car with a smoothed lag, keeping its own rotation. The offset is in
-// world axes and does not turn with the car.
-class CameraScript : public platform::Component {
+// world axes and does not turn with the car. Moves with the world while enabled.
+class CameraScript : public platform::Component, public platform::WorldShiftListener {
 public:
     static inline platform::Ref<CameraScript> Instance;
 
@@ -28,9 +29,12 @@ public:
     // One follow step of dt seconds: look for the car if none is followed, then adapt the
     // velocity towards the target and move by it.
     void Follow(float dt);
+    void OnWorldShift(const glm::vec3& delta) override;
 
 protected:
     void OnCreated() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void OnLateFrame() override;
 };
 

@@ -18,6 +18,20 @@ void FogEvasion::OnCreated() {
     sprite = gameObject().GetComponent<platform::SpriteRenderer>();
 }
 
+void FogEvasion::OnEnabled() {
+    platform::WorldShift::Register(*this);
+}
+
+void FogEvasion::OnDisabled() {
+    platform::WorldShift::Unregister(*this);
+}
+
+void FogEvasion::OnWorldShift(const glm::vec3& delta) {
+    if (transform().parent() == nullptr) {
+        transform().Translate(delta);
+    }
+}
+
 void FogEvasion::OnFrame() {
     platform::Transform* car = PlayerCar::Find();
     platform::SpriteRenderer* renderer = sprite.Get();

@@ -2,18 +2,24 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 
 #include "platform/content_loader.h"
 #include "platform/template.h"
+#include "traffic/interactive_obstacle.h"
 
 namespace game {
 
 namespace {
 
 constexpr std::array<std::string_view, 2> kModeNames = {"AND", "OR"};
+constexpr int32_t kSpawnDepth = platform::content_limits::kSpawnDepth;
+constexpr int32_t kWeight = platform::content_limits::kWeight;
+constexpr auto kListEntries = static_cast<size_t>(platform::content_limits::kListEntries);
+constexpr auto kLanePoints = static_cast<size_t>(platform::content_limits::kLanePoints);
 
 }  // namespace
 
@@ -35,7 +41,7 @@ public:
             ReadRandomizer(reader, *randomizer);
         }
         for (const auto& [node, reader] : pendingTrees_) {
-            ReadNode(reader, *node);
+            ReadNode(reader, *node, 0);
         }
         for (const auto& [segment, reader] : pendingSegments_) {
             ReadSegment(reader, *segment);
@@ -43,9 +49,14 @@ public:
         for (const auto& [segment, reader] : pendingSegments_) {
             CheckSegment(reader, *segment);
         }
-        // Only named trees can lead back to themselves.
+        // Only named trees can lead back to themselves; every segment's tree must be shallow
+        // enough to spawn.
         for (const auto& [node, reader] : pendingTrees_) {
-            CheckAcyclic(*node);
+            Height(*node, 0);
+        }
+        for (const auto& [segment, reader] : pendingSegments_) {
+            Height(*segment->segment, 0);
+            CheckRoadObjectLanes(*segment);
         }
     }
 
@@ -100,8 +111,9 @@ private:
         out.rotateY = reader.Optional("rotateY", out.rotateY);
     }
 
-    // A spawn node is either the name of a spawn tree or a node written in place.
-    const GenericSegment* ResolveNode(const platform::JsonReader& reader) {
+    // A spawn node is either the name of a spawn tree or a node written in place. depth counts
+    // the nodes written in place around this one; it is bounded before reading goes deeper.
+    const GenericSegment* ResolveNode(const platform::JsonReader& reader, int32_t depth) {
         if (reader.json().is_null()) {
             return nullptr;
         }
@@ -113,12 +125,16 @@ private:
             }
             return found->second;
         }
+        if (depth > kSpawnDepth) {
+            reader.Fail("spawn nodes nested deeper than " + std::to_string(kSpawnDepth) +
+                        " levels");
+        }
         GenericSegment& node = catalogue_.spawnNodes_.emplace_back();
-        ReadNode(reader, node);
+        ReadNode(reader, node, depth);
         return &node;
     }
 
-    void ReadNode(const platform::JsonReader& reader, GenericSegment& node) {
+    void ReadNode(const platform::JsonReader& reader, GenericSegment& node, int32_t depth) {
         reader.RejectUnknownKeys({"comment", "resetRotationAfterSpawn", "transformRandomizer",
                                   "possibleSegments", "subsegmentMode", "Subsegments"});
         nodeReaders_.emplace(&node, reader);
@@ -132,31 +148,32 @@ private:
             }
             node.transformRandomizer = found->second;
         }
+        // Required: a node written without it would hold the one empty entry a new node
+        // starts with, and silently spawn nothing. An empty list makes a bare spawn point.
         node.possibleSegments.clear();
-        if (const auto possible = reader.Find("possibleSegments")) {
-            possible->ForEachElement([&](const platform::JsonReader& entry) {
-                entry.RejectUnknownKeys({"comment", "prefab", "rngWeight"});
-                Segment segment;
-                if (const auto prefab = entry.Find("prefab"); prefab && !prefab->json().is_null()) {
-                    segment.prefab = LoadPrefab(*prefab);
-                }
-                segment.rngWeight = entry.Optional("rngWeight", 1);
-                if (segment.rngWeight < 0) {
-                    entry.Field("rngWeight").Fail("a weight must not be negative");
-                }
-                node.possibleSegments.push_back(segment);
-            });
-        }
+        const platform::JsonReader possible = reader.RequireArray("possibleSegments");
+        possible.SizeAtMost(kListEntries);
+        possible.ForEachElement([&](const platform::JsonReader& entry) {
+            entry.RejectUnknownKeys({"comment", "prefab", "rngWeight"});
+            Segment segment;
+            if (const auto prefab = entry.Find("prefab"); prefab && !prefab->json().is_null()) {
+                segment.prefab = LoadPrefab(*prefab);
+            }
+            segment.rngWeight = ReadWeight(entry);
+            node.possibleSegments.push_back(segment);
+        });
         if (reader.Has("subsegmentMode")) {
             node.subsegmentMode =
                 static_cast<SubsegmentMode>(reader.RequireOneOf("subsegmentMode", kModeNames));
         }
         if (const auto children = reader.Find("Subsegments")) {
+            children->SizeAtMost(kListEntries);
             children->ForEachElement([&](const platform::JsonReader& entry) {
                 entry.RejectUnknownKeys({"comment", "position", "segment", "chanceToNotSpawn"});
-                Subsegment child(entry.Optional("position", glm::vec3(0.0f)), nullptr);
+                const auto position = entry.Find("position");
+                Subsegment child(position ? position->AsPoint() : glm::vec3(0.0f), nullptr);
                 if (const auto segment = entry.Find("segment")) {
-                    child.segment = ResolveNode(*segment);
+                    child.segment = ResolveNode(*segment, depth + 1);
                 }
                 child.chanceToNotSpawn = entry.Optional("chanceToNotSpawn", 0.0f);
                 if (child.chanceToNotSpawn < 0.0f || child.chanceToNotSpawn > 1.0f) {
@@ -189,8 +206,15 @@ private:
 
     static Connection ReadConnection(const platform::JsonReader& reader) {
         reader.RejectUnknownKeys({"comment", "position", "angle"});
-        return Connection(reader.Optional("position", glm::vec3(0.0f)),
+        const auto position = reader.Find("position");
+        return Connection(position ? position->AsPoint() : glm::vec3(0.0f),
                           reader.Optional("angle", glm::vec3(0.0f)));
+    }
+
+    // Weights are capped so that no list's sum can overflow a 32-bit integer.
+    static int32_t ReadWeight(const platform::JsonReader& entry) {
+        const auto weight = entry.Find("rngWeight");
+        return weight ? weight->AsIntegerIn(0, kWeight) : 1;
     }
 
     void ReadSegment(const platform::JsonReader& reader, MainSegment& out) {
@@ -198,7 +222,7 @@ private:
                                   "chanceReduction", "Path", "Entrance", "Exit",
                                   "nextPossibleMainSegments"});
         const platform::JsonReader tree = reader.Field("segment");
-        out.segment = ResolveNode(tree);
+        out.segment = ResolveNode(tree, 0);
         if (out.segment == nullptr) {
             tree.Fail("a segment template needs a spawn tree");
         }
@@ -207,26 +231,26 @@ private:
         out.chanceReduction = reader.Optional("chanceReduction", 0.0f);
 
         const platform::JsonReader paths = reader.RequireArray("Path");
-        if (paths.size() == 0) {
+        if (paths.SizeAtMost(kListEntries) == 0) {
             paths.Fail("a segment template needs at least one lane path");
         }
         paths.ForEachElement([&](const platform::JsonReader& path) {
             path.RejectUnknownKeys({"comment", "bezier"});
             const platform::JsonReader points = path.RequireArray("bezier");
-            if (points.size() < 2) {
+            if (points.SizeAtMost(kLanePoints) < 2) {
                 points.Fail("a lane path needs at least two points");
             }
             std::vector<glm::vec3> baked;
             baked.reserve(points.size());
             points.ForEachElement(
-                [&](const platform::JsonReader& point) { baked.push_back(point.As<glm::vec3>()); });
+                [&](const platform::JsonReader& point) { baked.push_back(point.AsPoint()); });
             out.Path.emplace_back(std::move(baked));
         });
         out.Entrance = ReadConnection(reader.Child("Entrance"));
         out.Exit = ReadConnection(reader.Child("Exit"));
 
         const platform::JsonReader successors = reader.RequireArray("nextPossibleMainSegments");
-        if (successors.size() == 0) {
+        if (successors.SizeAtMost(kListEntries) == 0) {
             successors.Fail("a segment template needs at least one successor, or the road ends");
         }
         successors.ForEachElement([&](const platform::JsonReader& entry) {
@@ -240,11 +264,7 @@ private:
             if (found->second->segmentType == SegmentType::end) {
                 named.Fail("\"" + name + "\" is of type end, which no template may carry");
             }
-            NextSegment next(found->second, entry.Optional("rngWeight", 1));
-            if (next.rngWeight < 0) {
-                entry.Field("rngWeight").Fail("a weight must not be negative");
-            }
-            out.nextPossibleMainSegments.push_back(next);
+            out.nextPossibleMainSegments.emplace_back(found->second, ReadWeight(entry));
         });
     }
 
@@ -275,23 +295,117 @@ private:
         }
     }
 
-    // A spawn tree that contains itself would never finish spawning.
-    enum class Mark { Visiting, Done };
-    void CheckAcyclic(const GenericSegment& node) {
-        const auto found = marks_.find(&node);
-        if (found != marks_.end()) {
-            if (found->second == Mark::Visiting) {
-                nodeReaders_.at(&node).Fail("this spawn tree contains itself");
-            }
-            return;
+    // Levels of spawn nodes from this one down, 1 for a leaf. A tree that contains itself
+    // would never finish spawning, and one deeper than the limit could run the spawn out of
+    // stack; the walk stops as soon as it passes the limit, so it cannot do so itself.
+    int32_t Height(const GenericSegment& node, int32_t depth) {
+        static constexpr int32_t kVisiting = -1;
+        const platform::JsonReader& reader = nodeReaders_.at(&node);
+        const auto tooDeep = [&] {
+            reader.Fail("spawn nodes nested deeper than " + std::to_string(kSpawnDepth) +
+                        " levels below a segment's top node, named spawn trees included");
+        };
+        if (depth > kSpawnDepth) {
+            tooDeep();
         }
-        marks_.emplace(&node, Mark::Visiting);
+        if (const auto found = heights_.find(&node); found != heights_.end()) {
+            if (found->second == kVisiting) {
+                reader.Fail("this spawn tree contains itself");
+            }
+            if (depth + found->second - 1 > kSpawnDepth) {
+                tooDeep();
+            }
+            return found->second;
+        }
+        heights_.emplace(&node, kVisiting);
+        int32_t height = 1;
         for (const Subsegment& child : node.Subsegments) {
             if (child.segment != nullptr) {
-                CheckAcyclic(*child.segment);
+                height = std::max(height, 1 + Height(*child.segment, depth + 1));
             }
         }
-        marks_[&node] = Mark::Done;
+        heights_[&node] = height;
+        return height;
+    }
+
+    // The lane paths that the road objects of a template object stand on.
+    struct Lanes {
+        int32_t lowest = std::numeric_limits<int32_t>::max();
+        int32_t highest = std::numeric_limits<int32_t>::min();
+        std::string lowestAt;
+        std::string highestAt;
+    };
+
+    static void CollectLanes(const platform::TemplateNode& node, const std::string& file,
+                             Lanes& lanes) {
+        if (node.nested != nullptr) {
+            CollectLanes(node.nested->root(), node.nested->file(), lanes);
+        }
+        for (const auto& entry : node.components) {
+            const std::unique_ptr<platform::Component> probe = entry.factory();
+            auto* obstacle = dynamic_cast<InteractiveObstacle*>(probe.get());
+            if (obstacle == nullptr) {
+                continue;
+            }
+            platform::FieldReader reader(entry.fields, file, entry.pointer, entry.type, nullptr,
+                                         nullptr);
+            obstacle->ReadFields(reader);
+            const std::string at = file + ": " + entry.pointer + "/pathNumber";
+            if (obstacle->pathNumber < lanes.lowest) {
+                lanes.lowest = obstacle->pathNumber;
+                lanes.lowestAt = at;
+            }
+            if (obstacle->pathNumber > lanes.highest) {
+                lanes.highest = obstacle->pathNumber;
+                lanes.highestAt = at;
+            }
+        }
+        for (const platform::TemplateNode& child : node.children) {
+            CollectLanes(child, file, lanes);
+        }
+    }
+
+    const Lanes& LanesOf(const platform::TemplateAsset& asset) {
+        const auto found = lanes_.find(&asset);
+        if (found != lanes_.end()) {
+            return found->second;
+        }
+        Lanes lanes;
+        CollectLanes(asset.root(), asset.file(), lanes);
+        return lanes_.emplace(&asset, std::move(lanes)).first->second;
+    }
+
+    // The road position of a road object is measured along the lane path its pathNumber names
+    // in the segment's template, so every object a segment can spawn must name one it has.
+    void CheckRoadObjectLanes(const MainSegment& segment) {
+        std::vector<const GenericSegment*> open{segment.segment};
+        std::unordered_map<const GenericSegment*, bool> seen;
+        while (!open.empty()) {
+            const GenericSegment* node = open.back();
+            open.pop_back();
+            if (node == nullptr || !seen.emplace(node, true).second) {
+                continue;
+            }
+            for (size_t i = 0; i < node->possibleSegments.size(); ++i) {
+                const platform::TemplateAsset* prefab = node->possibleSegments[i].prefab;
+                if (prefab == nullptr) {
+                    continue;
+                }
+                const Lanes& lanes = LanesOf(*prefab);
+                const bool tooHigh = lanes.highest >= segment.PathCount();
+                if (lanes.lowest < 0 || tooHigh) {
+                    nodeReaders_.at(node).Field("possibleSegments")[i].Field("prefab").Fail(
+                        "\"" + prefab->id() + "\" has a road object on lane path " +
+                        std::to_string(tooHigh ? lanes.highest : lanes.lowest) + " (" +
+                        (tooHigh ? lanes.highestAt : lanes.lowestAt) +
+                        "), but segment template \"" + segment.name + "\" has lane paths 0 to " +
+                        std::to_string(segment.PathCount() - 1));
+                }
+            }
+            for (const Subsegment& child : node->Subsegments) {
+                open.push_back(child.segment);
+            }
+        }
     }
 
     SegmentCatalogue& catalogue_;
@@ -299,7 +413,8 @@ private:
     std::vector<std::pair<GenericSegment*, platform::JsonReader>> pendingTrees_;
     std::vector<std::pair<MainSegment*, platform::JsonReader>> pendingSegments_;
     std::unordered_map<const GenericSegment*, platform::JsonReader> nodeReaders_;
-    std::unordered_map<const GenericSegment*, Mark> marks_;
+    std::unordered_map<const GenericSegment*, int32_t> heights_;
+    std::unordered_map<const platform::TemplateAsset*, Lanes> lanes_;
 };
 
 std::unique_ptr<SegmentCatalogue> SegmentCatalogue::Parse(const std::vector<Document>& documents) {

@@ -5,13 +5,14 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/content_loader.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/object_pool.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/template.h"
-#include "presentation/camera_script.h"
+#include "platform/world_shift.h"
 #include "road/main_segment.h"
 #include "road/segment_catalogue.h"
 #include "traffic/interactive_obstacle.h"
@@ -21,7 +22,7 @@ namespace game {
 
 namespace {
 
-constexpr size_t kWindowCapacity = 64;
+constexpr auto kWindowCapacity = static_cast<size_t>(platform::content_limits::kWindowSegments);
 constexpr size_t kObstaclesPerSegment = 256;
 // Share of its gap to 1 that every type modifier recovers at each placement.
 constexpr float kRestorationPerPlacement = 0.1f;
@@ -33,12 +34,19 @@ constexpr float kDegreesToRadians = 0.017453292f;
 
 void SegmentManager::OnCreated() {
     Instance = this;
-    segments.reserve(kWindowCapacity);
-    mainSegments.reserve(kWindowCapacity);
+    segments_.reserve(kWindowCapacity);
+    mainSegments_.reserve(kWindowCapacity);
     obstacleScratch_.reserve(kObstaclesPerSegment);
 }
 
 void SegmentManager::ReadFields(platform::FieldReader& fields) {
+    // The plain values first: a broken catalogue must not hide their own mistakes.
+    if (const nlohmann::json* count = fields.Take("StartingSegments")) {
+        // The car must be able to reach segment 2, and the window must fit what is reserved.
+        StartingSegments =
+            platform::JsonReader(fields.file(), *count, fields.PointerTo("StartingSegments"))
+                .AsIntegerIn(3, platform::content_limits::kWindowSegments);
+    }
     std::string catalogue(kDefaultCatalogue);
     fields.Read("catalogue", catalogue);
     if (const nlohmann::json* start = fields.Take("startingSegment")) {
@@ -55,7 +63,6 @@ void SegmentManager::ReadFields(platform::FieldReader& fields) {
             }
         }
     }
-    fields.Read("StartingSegments", StartingSegments);
     fields.Read("playerPrefab", playerPrefab);
     fields.Read("carPrefab", carPrefab);
 }
@@ -87,11 +94,11 @@ void SegmentManager::Clear() {
         world.pool().DespawnPoolableChildren(*player);
         world.DestroyNow(*player);
     }
-    for (int32_t i = 0; i < static_cast<int32_t>(segments.size()); ++i) {
+    for (int32_t i = 0; i < static_cast<int32_t>(segments_.size()); ++i) {
         DespawnSegment(i);
     }
-    segments.clear();
-    mainSegments.clear();
+    segments_.clear();
+    mainSegments_.clear();
     if (ObstacleManager* registry = ObstacleManager::Instance.Get()) {
         registry->Clear();
     }
@@ -99,7 +106,7 @@ void SegmentManager::Clear() {
 
 const MainSegment* SegmentManager::ChooseNextTemplate() const {
     const MainSegment* previous = lastSegment;
-    if (previous == nullptr || mainSegments.size() < 3) {
+    if (previous == nullptr || mainSegments_.size() < 3) {
         return startingSegment;
     }
     if (const MainSegment* drawn = previous->GetRandomNextSegment()) {
@@ -141,15 +148,15 @@ platform::GameObject* SegmentManager::CreateSegment() {
     transform.SetPosition(transform.position() + transform.rotation() * -entrance);
 
     lastSegmentObject = created;
-    mainSegments.push_back(chosen);
-    segments.emplace_back(created);
-    const auto segmentNumber = static_cast<int32_t>(mainSegments.size()) - 1;
+    mainSegments_.push_back(chosen);
+    segments_.emplace_back(created);
+    const auto segmentNumber = static_cast<int32_t>(mainSegments_.size()) - 1;
     ApplySegmentParameters(created, segmentNumber);
 
     segmentTypeModifiers[static_cast<size_t>(chosen->segmentType)] -= chosen->chanceReduction;
     RestoreModifiers(kRestorationPerPlacement);
 
-    if (segments.size() > 3 && platform::Random::Range(0, 2) == 1) {
+    if (segments_.size() > 3 && platform::Random::Range(0, 2) == 1) {
         SpawnTrafficCar(segmentNumber);
     }
     return &created;
@@ -186,10 +193,10 @@ void SegmentManager::AddSegment() {
 }
 
 void SegmentManager::DespawnSegment(int32_t segmentNumber) {
-    if (segmentNumber < 0 || segmentNumber >= static_cast<int32_t>(segments.size())) {
+    if (segmentNumber < 0 || segmentNumber >= static_cast<int32_t>(segments_.size())) {
         return;
     }
-    platform::GameObject* segment = segments[static_cast<size_t>(segmentNumber)].Get();
+    platform::GameObject* segment = segments_[static_cast<size_t>(segmentNumber)].Get();
     if (segment == nullptr) {
         return;
     }
@@ -201,10 +208,10 @@ void SegmentManager::DespawnSegment(int32_t segmentNumber) {
         world.DestroyNow(root.GetChild(root.childCount() - 1).gameObject());
     }
     // The root itself goes back to the pool too, and counts as gone from here on.
-    if (lastSegmentObject == segments[static_cast<size_t>(segmentNumber)]) {
+    if (lastSegmentObject == segments_[static_cast<size_t>(segmentNumber)]) {
         lastSegmentObject.Reset();
     }
-    segments[static_cast<size_t>(segmentNumber)].Reset();
+    segments_[static_cast<size_t>(segmentNumber)].Reset();
     if (segment->sourceTemplate() != nullptr) {
         world.pool().Despawn(*segment);
     } else {
@@ -213,25 +220,61 @@ void SegmentManager::DespawnSegment(int32_t segmentNumber) {
 }
 
 const MainSegment* SegmentManager::GetSegment(int32_t segmentNumber) const {
-    if (segmentNumber < 0 || segmentNumber >= static_cast<int32_t>(mainSegments.size())) {
+    if (segmentNumber < 0 || segmentNumber >= static_cast<int32_t>(mainSegments_.size())) {
         return nullptr;
     }
-    return mainSegments[static_cast<size_t>(segmentNumber)];
+    return mainSegments_[static_cast<size_t>(segmentNumber)];
 }
 
 Theme SegmentManager::GetCurrentTheme() const {
-    return mainSegments.empty() ? Theme::City : mainSegments.front()->theme;
+    return mainSegments_.empty() ? Theme::City : mainSegments_.front()->theme;
 }
 
 void SegmentManager::RepositionEverything(const glm::vec3& deltaPosition) {
-    for (const auto& entry : segments) {
+    for (const auto& entry : segments_) {
         if (platform::GameObject* segment = entry.Get()) {
             segment->transform().Translate(deltaPosition);
         }
     }
-    if (CameraScript* camera = CameraScript::Instance.Get()) {
-        camera->transform().Translate(deltaPosition);
+    platform::WorldShift::Apply(deltaPosition);
+}
+
+InteractiveObstacle* SegmentManager::PlayerRoadPosition() const {
+    platform::GameObject* player = playerInstance.Get();
+    return player != nullptr ? player->GetComponent<InteractiveObstacle>() : nullptr;
+}
+
+int32_t SegmentManager::AdvanceWindow() {
+    InteractiveObstacle* car = PlayerRoadPosition();
+    if (car == nullptr) {
+        return 0;
     }
+    ObstacleManager* registry = ObstacleManager::Instance.Get();
+    int32_t advanced = 0;
+    // A car can be at most at the far end of the window; a wilder number is not followed
+    // further than one window's worth.
+    const auto limit = static_cast<int32_t>(segments_.size());
+    while (car->segmentNumber >= 2 && advanced < limit) {
+        DespawnSegment(0);
+        const int32_t before = car->segmentNumber;
+        if (registry != nullptr) {
+            registry->RepositionEverything(1);
+        }
+        if (car->segmentNumber == before) {
+            --car->segmentNumber;  // a car the registry does not hold (a preview, a tool)
+        }
+        segments_.erase(segments_.begin());
+        mainSegments_.erase(mainSegments_.begin());
+        CreateSegment();
+        ++advanced;
+    }
+    if (advanced > 0) {
+        // One shift for all the steps: the car has not moved in between.
+        const glm::vec3 delta = -car->transform().position();
+        RepositionEverything(delta);
+        car->transform().SetPosition(glm::vec3(0.0f));
+    }
+    return advanced;
 }
 
 void SegmentManager::RestoreModifiers(float restorationAmount) {

@@ -37,12 +37,17 @@ public:
     int32_t StartingSegments = 0;
     const MainSegment* lastSegment = nullptr;
     platform::Ref<platform::GameObject> lastSegmentObject;
-    std::vector<platform::Ref<platform::GameObject>> segments;
-    std::vector<const MainSegment*> mainSegments;
     std::array<float, kSegmentTypeCount> segmentTypeModifiers{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     const platform::TemplateAsset* playerPrefab = nullptr;
     const platform::TemplateAsset* carPrefab = nullptr;
+    // The player's car of the current road: its InteractiveObstacle carries the road position
+    // that AdvanceWindow follows.
     platform::Ref<platform::GameObject> playerInstance;
+
+    // The window, oldest first: segment scene objects and their templates, entry i of both
+    // being segment number i. Only the manager changes them.
+    const std::vector<platform::Ref<platform::GameObject>>& segments() const { return segments_; }
+    const std::vector<const MainSegment*>& mainSegments() const { return mainSegments_; }
 
     // Clears the old road and builds a new one of StartingSegments segments, then the
     // player's car.
@@ -60,8 +65,15 @@ public:
     const MainSegment* GetSegment(int32_t segmentNumber) const;
     // The theme of the oldest segment; City while the window is empty.
     Theme GetCurrentTheme() const;
-    // Moves every segment scene object and the camera.
+    // Moves every segment scene object, then everything registered with platform::WorldShift
+    // (camera, fog, effects, cars, trains).
     void RepositionEverything(const glm::vec3& deltaPosition);
+    // The one step of the road window, for the player's car to call after it has moved: while
+    // the car is on segment 2 or further, despawn the oldest segment, lower every road
+    // position by one, drop the front entries and append a segment; then move the world so
+    // that the car stands at the origin. Returns how many segments it advanced (0 without a
+    // car, or with the car on segment 0 or 1).
+    int32_t AdvanceWindow();
     // Pulls every type modifier towards 1: m becomes (1 - r) m + r.
     void RestoreModifiers(float restorationAmount);
     // Gives every active road object inside the segment its road position on its lane.
@@ -88,6 +100,10 @@ private:
     void SpawnTrafficCar(int32_t segmentNumber);
     void SpawnPlayer();
 
+    InteractiveObstacle* PlayerRoadPosition() const;
+
+    std::vector<platform::Ref<platform::GameObject>> segments_;
+    std::vector<const MainSegment*> mainSegments_;
     std::vector<InteractiveObstacle*> obstacleScratch_;
 };
 

@@ -76,7 +76,7 @@ TEST(GameScene, AReplayStartsARunAtFrameZeroAndEscapeThenPausesIt) {
     run.Frame();
     EXPECT_TRUE(game::GameState::IsPlaying());
     EXPECT_EQ(game.menus().LastInQueue(), MenuType::InGameUI);
-    EXPECT_FALSE(game::SegmentManager::Instance->segments.empty());
+    EXPECT_FALSE(game::SegmentManager::Instance->segments().empty());
     while (run.frames() < 240 && run.Frame()) {
     }
     EXPECT_EQ(platform::Time::timeScale(), 1.0f);
@@ -104,7 +104,7 @@ TEST(GameScene, AFaultEndsTheSessionAndNamesItself) {
 
     auto* summary = static_cast<game::SummaryMenu*>(game.menus().GetMenu(MenuType::SummaryMenu));
     summary->ShowMainMenu();
-    EXPECT_TRUE(game::SegmentManager::Instance->segments.empty());
+    EXPECT_TRUE(game::SegmentManager::Instance->segments().empty());
     EXPECT_EQ(game.menus().LastInQueue(), MenuType::TutorialMenu);
 }
 

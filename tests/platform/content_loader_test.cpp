@@ -128,10 +128,22 @@ TEST(JsonParse, RandomBytesNeverEscapeAsAnythingButContentError) {
     }
 }
 
-TEST(JsonParse, DeepNestingIsHandledWithoutExhaustingTheStack) {
-    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-    EXPECT_NO_THROW(ContentLoader::ParseJson(deep, "deep.json"));
-    EXPECT_THROW(ContentLoader::ParseJson(std::string(100000, '['), "deep.json"), ContentError);
+TEST(JsonParse, NestingIsBoundedBeforeTheParserOrTheTreeCanExhaustTheStack) {
+    auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const auto limit = static_cast<size_t>(platform::content_limits::kJsonDepth);
+    EXPECT_NO_THROW(ContentLoader::ParseJson(nested(limit), "deep.json"));
+    for (const std::string& text : {nested(limit + 1), nested(100000), std::string(100000, '['),
+                                    "{\"a\": \"[[[[\",\n \"b\": " + nested(limit + 1) + "}"}) {
+        try {
+            ContentLoader::ParseJson(text, "deep.json");
+            ADD_FAILURE() << "accepted " << text.size() << " bytes";
+        } catch (const ContentError& error) {
+            EXPECT_EQ(error.line(), text.front() == '{' ? 2 : 1);
+            EXPECT_NE(error.message().find("nested deeper than 128"), std::string::npos);
+        }
+    }
+    // Brackets inside strings are text.
+    EXPECT_NO_THROW(ContentLoader::ParseJson("[\"" + std::string(1000, '[') + "\\\"\"]", "s.json"));
 }
 
 const nlohmann::json& Document() {

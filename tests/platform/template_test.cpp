@@ -74,8 +74,8 @@ TEST_F(TemplateTest, BuildsTreeWithFieldsNestedTemplatesAndRelativeReferences) {
         "name": "Car", "tag": "Player",
         "children": [
             {"name": "Body", "position": [0, 1, 0], "rotation": [0, 90, 0],
-             "components": [{"type": "Lamp", "brightness": 2, "count": 3, "blinking": true,
-                             "label": "ż", "offset": [1, 2, 3], "mood": "Busy",
+             "components": [{"type": "Lamp", "brightness": 2, "count": 3.0, "blinking": true,
+                             "label": "ż", "offset": [1, 2, 3], "mood": 1,
                              "target": "../Wheels/Front", "trigger": "/Wheels/Front",
                              "spare": "test/wheel"}]},
             {"name": "Wheels", "children": [
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"children": [{"components": [{"type": "Lamp", "brightnes": 1}]}]})",
                     "/children/0/components/0/brightnes", "unknown field"},
         BadTemplate{"wrong_type", R"({"components": [{"type": "Lamp", "count": 1.5}]})",
-                    "/components/0/count", "whole number"},
+                    "/components/0/count", "expected an integer"},
         BadTemplate{"bad_enum", R"({"components": [{"type": "Lamp", "mood": "Angry"}]})",
                     "/components/0/mood", "Calm, Busy"},
         BadTemplate{"unknown_type", R"({"components": [{"type": "Teapot"}]})", "/components/0/type",
@@ -144,13 +144,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadTemplate{"unknown_key", R"({"childs": []})", "/childs", "unknown key"},
         BadTemplate{"bad_vector", R"({"position": [1, 2]})", "/position", "3 numbers"},
         BadTemplate{"int_too_big", R"({"components": [{"type": "Lamp", "count": 3000000000}]})",
-                    "/components/0/count", "32 bits"},
+                    "/components/0/count", "to 2147483647"},
         BadTemplate{"int_wraps_to_minus_one",
                     R"({"components": [{"type": "Lamp", "count": 18446744073709551615}]})",
-                    "/components/0/count", "32 bits"},
+                    "/components/0/count", "to 2147483647"},
+        BadTemplate{"float_beyond_float_range",
+                    R"({"components": [{"type": "Lamp", "brightness": 1e39}]})",
+                    "/components/0/brightness", "32-bit float"},
+        BadTemplate{
+            "float_just_beyond_the_largest",
+            R"({"children": [{"components": [{"type": "Lamp", "offset": [0, 3.5e38, 0]}]}]})",
+            "/children/0/components/0/offset/1", "32-bit float"},
+        BadTemplate{"enum_one_past_the_last_name",
+                    R"({"components": [{"type": "Lamp", "mood": 2}]})", "/components/0/mood",
+                    "Calm, Busy"},
+        BadTemplate{"position_far_beyond_the_world", R"({"position": [0, 0, -2e5]})", "/position",
+                    "within -100000 to 100000"},
+        BadTemplate{"missing_template_in_a_field",
+                    R"({"components": [{"type": "Lamp", "spare": "test/nowhere"}]})",
+                    "/components/0/spare", "no such file"},
         BadTemplate{"int_list_too_big",
                     R"({"components": [{"type": "Lamp", "steps": [1, 4294967297]}]})",
-                    "/components/0/steps", "32 bits"}),
+                    "/components/0/steps/1", "to 2147483647"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TemplateTest, PathsFromTheRootStartAtTheRootOfTheTemplateThatWritesThem) {
@@ -184,17 +199,84 @@ TEST_F(TemplateTest, AssetsHandedOutStayValidWhenTheirIdIsReplacedOrForgotten) {
     EXPECT_EQ(second.root().name, "Second");
 }
 
-TEST_F(TemplateTest, MissingReferenceTargetFailsTheBuildAndLeavesNothingBehind) {
-    Add("test/dangling", R"({"components": [{"type": "Lamp", "target": "Nowhere"}]})");
-    const size_t before = world.scene.objectCount();
-    try {
-        world.scene.Instantiate(*TemplateLibrary::Instance().Find("test/dangling"));
-        FAIL();
-    } catch (const ContentError& error) {
-        EXPECT_EQ(error.pointer(), "/components/0/target");
+TEST_F(TemplateTest, ReferencePaths_AreCheckedWhenTheTemplateLoads) {
+    Add("test/hubbed", R"({"name": "Hubbed", "children": [{"name": "Hub"}]})");
+    const struct {
+        const char* name;
+        const char* lamp;  // the Lamp's reference fields, on the object Body/Bulb
+        const char* pointer;
+        const char* words;
+    } cases[] = {
+        {"nothing there", R"("target": "Nowhere")", "/children/0/children/0/components/0/target",
+         "no object at \"Nowhere\""},
+        {"a typo on the way", R"("target": "../../Body/Typo")",
+         "/children/0/children/0/components/0/target", "no object at"},
+        {"out of the template", R"("target": "../../..")",
+         "/children/0/children/0/components/0/target", "in this template"},
+        {"an object without the component", R"("trigger": "/Wheel")",
+         "/children/0/children/0/components/0/trigger", "no component of the kind"},
+        {"into a nested template's parts, wrongly", R"("target": "/Wheel/Hub/Rim")",
+         "/children/0/children/0/components/0/target", "no object at"},
+    };
+    for (const auto& c : cases) {
+        const std::string json = std::string(R"({"children": [
+            {"name": "Body", "components": [{"type": "BoxCollider"}], "children": [
+                {"name": "Bulb", "components": [{"type": "Lamp", )") +
+                                 c.lamp + R"(}]}]},
+            {"template": "test/hubbed", "name": "Wheel"}]})";
+        try {
+            Add("test/bad", json.c_str());
+            ADD_FAILURE() << "accepted " << c.name;
+        } catch (const ContentError& error) {
+            EXPECT_EQ(error.file(), "test/bad.json") << c.name;
+            EXPECT_EQ(error.pointer(), c.pointer) << c.name;
+            EXPECT_NE(std::string(error.what()).find(c.words), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(TemplateLibrary::Instance().Find("test/bad"), nullptr) << c.name;
     }
-    world.Step();
-    EXPECT_EQ(world.scene.objectCount(), before);
+    EXPECT_NO_THROW(Add("test/good", R"({"children": [
+        {"name": "Body", "components": [{"type": "BoxCollider"}], "children": [
+            {"name": "Bulb", "components": [{"type": "Lamp", "trigger": "..",
+                                             "target": "/Wheel/Hub"}]}]},
+        {"template": "test/hubbed", "name": "Wheel"}]})"));
+}
+
+TEST_F(TemplateTest, LimitsOfDepthAreCheckedBeforeTheyCanExhaustTheStack) {
+    auto chain = [](int32_t levels) {
+        std::string json;
+        for (int32_t i = 0; i < levels; ++i) {
+            json += R"({"children": [)";
+        }
+        json += "{}";
+        for (int32_t i = 0; i < levels; ++i) {
+            json += "]}";
+        }
+        return json;
+    };
+    const int32_t limit = platform::content_limits::kTemplateDepth;
+    EXPECT_EQ(Add("test/deepest", chain(limit - 1).c_str()).height(), limit);
+    try {
+        Add("test/bad", chain(limit).c_str());
+        ADD_FAILURE();
+    } catch (const ContentError& error) {
+        EXPECT_EQ(error.pointer().size(), std::string("/children/0").size() * limit);
+        EXPECT_NE(std::string(error.what()).find("deeper than 32"), std::string::npos);
+    }
+    // A nested template counts with all its levels where it is placed.
+    Add("test/three", chain(2).c_str());
+    EXPECT_NO_THROW(Add("test/fits", (R"({"children": [)" + chain(limit - 5) + R"(,
+        {"template": "test/three"}]})")
+                                         .c_str()));
+    try {
+        Add("test/bad", (std::string(R"({"children": [{"children": [{"children": [)") +
+                         R"({"template": "test/deepest"}]}]}]})")
+                            .c_str());
+        ADD_FAILURE();
+    } catch (const ContentError& error) {
+        EXPECT_EQ(error.pointer(), "/children/0/children/0/children/0/template");
+        EXPECT_NE(std::string(error.what()).find("35 levels deep"), std::string::npos)
+            << error.what();
+    }
 }
 
 TEST_F(TemplateTest, TemplatesLoadFromFilesAndAMissingNestedFileNamesTheReferringPointer) {

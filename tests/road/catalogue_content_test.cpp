@@ -91,7 +91,7 @@ protected:
         road.manager->StartingSegments = 1;
         road.manager->Init();
         std::vector<InteractiveObstacle*> objects;
-        road.manager->segments[0]->GetComponentsInChildren(objects);
+        road.manager->segments()[0]->GetComponentsInChildren(objects);
         return objects;
     }
 
@@ -139,7 +139,7 @@ TEST_F(SpawnedTemplateTest, RoadObjects_StandWhereTheRoadNeedsThem) {
         }
         if (segment->segmentType == SegmentType::rails) {
             EXPECT_EQ(stopZones, 1);
-            EXPECT_NE(road.manager->segments[0]->transform().Find("RailCrossingSpot"), nullptr);
+            EXPECT_NE(road.manager->segments()[0]->transform().Find("RailCrossingSpot"), nullptr);
         } else {
             EXPECT_EQ(stopZones, 0);
         }
@@ -163,7 +163,7 @@ TEST_F(SpawnedTemplateTest, StopZone_EndsBeforeTheTrackAcrossTheRightHandLane) {
                 continue;
             }
             const platform::Transform* spot =
-                road.manager->segments[0]->transform().Find("RailCrossingSpot");
+                road.manager->segments()[0]->transform().Find("RailCrossingSpot");
             ASSERT_NE(spot, nullptr);
             const auto& volume = *object->gameObject().GetComponent<platform::BoxCollider>();
             const float zoneEnd =
@@ -186,6 +186,19 @@ TEST(SegmentManagerFieldsTest, StartingSegment_MustNameATemplateOfTheCatalogue) 
         ADD_FAILURE() << "accepted";
     } catch (const platform::ContentError& error) {
         EXPECT_EQ(error.pointer(), "/components/0/startingSegment");
+    }
+    // The window is built at once: a huge one would eat all memory, a short one never moves.
+    for (const int64_t count : {int64_t{1000000000}, int64_t{65}, int64_t{2}, int64_t{-1}}) {
+        try {
+            road_test::Template(
+                "test/catalogue/bad_window_" + std::to_string(count),
+                {{"components", {{{"type", "SegmentManager"}, {"StartingSegments", count}}}}});
+            ADD_FAILURE() << count << " accepted";
+        } catch (const platform::ContentError& error) {
+            EXPECT_EQ(error.pointer(), "/components/0/StartingSegments");
+            EXPECT_NE(std::string(error.what()).find("from 3 to 64"), std::string::npos)
+                << error.what();
+        }
     }
     const auto& good = road_test::Template("test/catalogue/good_manager",
                                            {{"components",

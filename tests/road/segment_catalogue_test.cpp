@@ -6,6 +6,7 @@
 
 #include "platform/content_loader.h"
 #include "road_fixtures.h"
+#include "traffic/register_traffic_components.h"
 
 namespace {
 
@@ -49,6 +50,27 @@ json ValidDocument() {
          {{"a",
            Template("Forest", "straight", {{{"nextPossibleMainSegment", "b"}, {"rngWeight", 2}}})},
           {"b", Template("Village", "rails", {{{"nextPossibleMainSegment", "a"}}})}}}};
+}
+
+// The pointer of the inline spawn node `levels` below the top of tree t's second child.
+std::string DeepInline(int levels) {
+    std::string pointer = "/spawnTrees/t/Subsegments/1/segment";
+    for (int i = 1; i < levels; ++i) {
+        pointer += "/Subsegments/0/segment";
+    }
+    return pointer;
+}
+
+// A template object holding a road object, nested one level down, on that lane path.
+std::string RoadObject(int32_t pathNumber) {
+    game::RegisterTrafficComponents();
+    const std::string id = "test/catalogue/road_object_" + std::to_string(pathNumber + 1);
+    road_test::Template(
+        id,
+        {{"children",
+          {{{"name", "Cone"},
+            {"components", {{{"type", "InteractiveObstacle"}, {"pathNumber", pathNumber}}}}}}}});
+    return id;
 }
 
 std::unique_ptr<SegmentCatalogue> Parse(const json& document) {
@@ -115,6 +137,7 @@ struct Rejection {
 };
 
 TEST(SegmentCatalogueTest, BrokenCatalogues_AreRejectedWithFileAndPointer) {
+    const std::string deepInline = DeepInline(platform::content_limits::kSpawnDepth + 1);
     const Rejection cases[] = {
         {"no lane paths", [](json& d) { d["segments"]["a"]["Path"] = json::array(); },
          "/segments/a/Path"},
@@ -176,6 +199,72 @@ TEST(SegmentCatalogueTest, BrokenCatalogues_AreRejectedWithFileAndPointer) {
          "/segments/a/colour"},
         {"a missing entrance", [](json& d) { d["segments"]["b"].erase("Entrance"); },
          "/segments/b"},
+        {"a spawn node without possibleSegments (it would hold one empty entry)",
+         [](json& d) { d["spawnTrees"]["leaf"].erase("possibleSegments"); }, "/spawnTrees/leaf"},
+        {"an inline spawn node without possibleSegments",
+         [](json& d) {
+             d["spawnTrees"]["t"]["Subsegments"][1]["segment"].erase("possibleSegments");
+         },
+         "/spawnTrees/t/Subsegments/1/segment"},
+        {"spawn nodes written in place too deep",
+         [](json& d) {
+             json node = {{"possibleSegments", json::array()}};
+             for (int i = 0; i < 40; ++i) {
+                 node = {{"possibleSegments", json::array()},
+                         {"Subsegments", {{{"segment", node}}}}};
+             }
+             d["spawnTrees"]["t"]["Subsegments"][1]["segment"] = node;
+         },
+         deepInline.c_str()},
+        {"named spawn trees chained too deep",
+         [](json& d) {
+             for (int i = 0; i < 40; ++i) {
+                 d["spawnTrees"]["n" + std::to_string(i)] = {
+                     {"possibleSegments", json::array()},
+                     {"Subsegments", {{{"segment", "n" + std::to_string(i + 1)}}}}};
+             }
+             d["spawnTrees"]["n40"] = {{"possibleSegments", json::array()}};
+         },
+         "/spawnTrees/n33"},
+        {"a template weight whose sums could overflow",
+         [](json& d) { d["spawnTrees"]["leaf"]["possibleSegments"][0]["rngWeight"] = 2147483647; },
+         "/spawnTrees/leaf/possibleSegments/0/rngWeight"},
+        {"a successor weight above the cap",
+         [](json& d) { d["segments"]["a"]["nextPossibleMainSegments"][0]["rngWeight"] = 1000001; },
+         "/segments/a/nextPossibleMainSegments/0/rngWeight"},
+        {"a lane path of too many points",
+         [](json& d) {
+             json points = json::array();
+             for (int i = 0; i < 4097; ++i) {
+                 points.push_back({0, 0, i * 0.01});
+             }
+             d["segments"]["a"]["Path"][0]["bezier"] = points;
+         },
+         "/segments/a/Path/0/bezier"},
+        {"a lane point far beyond the world",
+         [](json& d) {
+             d["segments"]["a"]["Path"][0]["bezier"][1] = {0, 0, 1e6};
+         },
+         "/segments/a/Path/0/bezier/1/2"},
+        {"a spawn point far beyond the world",
+         [](json& d) {
+             d["spawnTrees"]["t"]["Subsegments"][0]["position"] = {-2e5, 0, 0};
+         },
+         "/spawnTrees/t/Subsegments/0/position/0"},
+        {"a float beyond the float range",
+         [](json& d) { d["segments"]["a"]["chanceReduction"] = 1e39; },
+         "/segments/a/chanceReduction"},
+        {"an enumeration one past its last name", [](json& d) { d["segments"]["a"]["theme"] = 4; },
+         "/segments/a/theme"},
+        {"an integer with a fraction",
+         [](json& d) { d["segments"]["a"]["nextPossibleMainSegments"][0]["rngWeight"] = 2.5; },
+         "/segments/a/nextPossibleMainSegments/0/rngWeight"},
+        {"a road object on a lane path the segment lacks",
+         [](json& d) { d["spawnTrees"]["leaf"]["possibleSegments"][0]["prefab"] = RoadObject(2); },
+         "/spawnTrees/leaf/possibleSegments/0/prefab"},
+        {"a road object on a negative lane path",
+         [](json& d) { d["spawnTrees"]["leaf"]["possibleSegments"][0]["prefab"] = RoadObject(-1); },
+         "/spawnTrees/leaf/possibleSegments/0/prefab"},
     };
     for (const Rejection& c : cases) {
         json document = ValidDocument();
@@ -187,6 +276,34 @@ TEST(SegmentCatalogueTest, BrokenCatalogues_AreRejectedWithFileAndPointer) {
             EXPECT_EQ(error.file(), kFile) << c.what;
             EXPECT_EQ(error.pointer(), c.pointer) << c.what << ": " << error.what();
         }
+    }
+}
+
+TEST(SegmentCatalogueTest, ReadingRules_AreTheTemplates) {
+    json document = ValidDocument();
+    document["segments"]["a"]["theme"] = 1;          // an enumeration by its number
+    document["segments"]["a"]["segmentType"] = 5.0;  // whole, written with a point
+    document["segments"]["a"]["nextPossibleMainSegments"][0]["rngWeight"] = 3.0;
+    document["spawnTrees"]["leaf"]["possibleSegments"][0]["rngWeight"] = 1000000;
+    document["spawnTrees"]["leaf"]["possibleSegments"][0]["prefab"] = RoadObject(1);
+    const auto catalogue = Parse(document);
+    const game::MainSegment& a = *catalogue->FindSegment("a");
+    EXPECT_EQ(a.theme, game::Theme::City);
+    EXPECT_EQ(a.segmentType, game::SegmentType::rails);
+    EXPECT_EQ(a.nextPossibleMainSegments[0].rngWeight, 3);
+}
+
+TEST(SegmentCatalogueTest, RoadObjectLaneMessage_NamesTheTemplateTheObjectAndTheSegment) {
+    json document = ValidDocument();
+    document["spawnTrees"]["leaf"]["possibleSegments"][0]["prefab"] = RoadObject(2);
+    try {
+        Parse(document);
+        ADD_FAILURE() << "accepted";
+    } catch (const platform::ContentError& error) {
+        EXPECT_EQ(error.message(),
+                  "\"test/catalogue/road_object_3\" has a road object on lane path 2 "
+                  "(test/catalogue/road_object_3.json: /children/0/components/0/pathNumber), but "
+                  "segment template \"a\" has lane paths 0 to 1");
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/log.h"
 #include "platform/object_pool.h"
+#include "platform/world_shift.h"
 #include "presentation/camera_script.h"
 #include "road/generic_segment.h"
 #include "road/main_segment.h"
@@ -34,17 +35,31 @@ protected:
         EXPECT_FALSE(road.world.random.Mismatch()) << road.world.random.MismatchReport();
         EXPECT_EQ(road.world.random.Remaining(), 0u);
     }
-    // What the player's car does when it enters segment 2.
+    // The player's car of the road at the start of lane 0 of that segment. Init and Clear
+    // remove it.
+    InteractiveObstacle& PlayerOn(int32_t segmentNumber) {
+        InteractiveObstacle* car = nullptr;
+        if (platform::GameObject* player = manager.playerInstance.Get()) {
+            car = player->GetComponent<InteractiveObstacle>();
+        } else {
+            platform::GameObject& object = road.world.scene.CreateObject("Player");
+            car = &object.AddComponent<InteractiveObstacle>();
+            manager.playerInstance = object;
+        }
+        car->segmentNumber = segmentNumber;
+        const auto index = static_cast<size_t>(segmentNumber);
+        car->transform().SetPosition(manager.segments()[index]->transform().TransformPoint(
+            manager.mainSegments()[index]->GetPointOnSection(0, 0)));
+        return *car;
+    }
+    // What happens when the player's car enters segment 2.
     void Recycle() {
-        manager.DespawnSegment(0);
-        game::ObstacleManager::Instance->RepositionEverything(1);
-        manager.segments.erase(manager.segments.begin());
-        manager.mainSegments.erase(manager.mainSegments.begin());
-        manager.CreateSegment();
+        PlayerOn(2);
+        ASSERT_EQ(manager.AdvanceWindow(), 1);
     }
     std::vector<std::string> WindowNames() const {
         std::vector<std::string> names;
-        for (const MainSegment* segment : manager.mainSegments) {
+        for (const MainSegment* segment : manager.mainSegments()) {
             names.push_back(segment->name);
         }
         return names;
@@ -103,26 +118,114 @@ TEST_F(SegmentManagerTest, Recycling_KeepsTheWindowLengthAndLowersRegisteredSegm
     car.segmentNumber = 2;
     for (int32_t i = 0; i < 10; ++i) {
         Recycle();
-        EXPECT_EQ(manager.segments.size(), 5u);
-        EXPECT_EQ(manager.mainSegments.size(), 5u);
+        EXPECT_EQ(manager.segments().size(), 5u);
+        EXPECT_EQ(manager.mainSegments().size(), 5u);
     }
     EXPECT_EQ(car.segmentNumber, -8);
-    for (const auto& segment : manager.segments) {
+    for (const auto& segment : manager.segments()) {
         EXPECT_TRUE(segment) << "every segment of the window exists";
     }
+}
+
+// Records every shift of the world it is told about.
+class ShiftLog : public platform::Component, public platform::WorldShiftListener {
+public:
+    std::vector<glm::vec3> shifts;
+    void OnWorldShift(const glm::vec3& delta) override { shifts.push_back(delta); }
+
+protected:
+    void OnEnabled() override { platform::WorldShift::Register(*this); }
+    void OnDisabled() override { platform::WorldShift::Unregister(*this); }
+};
+
+TEST_F(SegmentManagerTest, AdvanceWindow_StepsOnlyOnceTheCarHasReachedSegmentTwo) {
+    start.nextPossibleMainSegments = {NextSegment(&next, 1)};
+    next.nextPossibleMainSegments = {NextSegment(&other, 1)};
+    other.nextPossibleMainSegments = {NextSegment(&next, 1)};
+    manager.StartingSegments = 5;
+    road.world.random.QueueFloat(0.0f).QueueInt(0).QueueFloat(0.0f).QueueInt(0);
+    manager.Init();
+    ShiftLog& log = road.world.scene.CreateObject("Log").AddComponent<ShiftLog>();
+    auto& parked = road.world.scene.CreateObject("Parked").AddComponent<InteractiveObstacle>();
+    parked.segmentNumber = 4;
+
+    EXPECT_EQ(manager.AdvanceWindow(), 0) << "no player's car yet";
+    InteractiveObstacle& car = PlayerOn(1);
+    car.transform().Translate({0, 0, 19.5f});  // the far end of segment 1
+    EXPECT_EQ(manager.AdvanceWindow(), 0);
+    EXPECT_EQ(WindowNames(),
+              (std::vector<std::string>{"start", "start", "start", "next", "other"}));
+    EXPECT_TRUE(log.shifts.empty());
+
+    PlayerOn(2);
+    car.transform().Translate({0, 0, 0.5f});
+    const glm::vec3 carAt = car.transform().position();
+    platform::Ref<platform::GameObject> third = manager.segments()[2];
+    const glm::vec3 thirdAt = third->transform().position();
+    road.world.random.QueueFloat(0.0f).QueueInt(0);
+
+    EXPECT_EQ(manager.AdvanceWindow(), 1);
+    EXPECT_EQ(WindowNames(), (std::vector<std::string>{"start", "start", "next", "other", "next"}));
+    EXPECT_EQ(manager.segments()[1], third);
+    EXPECT_EQ(car.segmentNumber, 1);
+    EXPECT_EQ(parked.segmentNumber, 3);
+    EXPECT_EQ(car.transform().position(), glm::vec3(0));
+    EXPECT_LT(glm::distance(third->transform().position(), thirdAt - carAt), 1e-5f);
+    ASSERT_EQ(log.shifts.size(), 1u);
+    EXPECT_EQ(log.shifts[0], -carAt);
+    ExpectScriptConsumed();
+}
+
+TEST_F(SegmentManagerTest, AdvanceWindow_CatchesUpWithACarTwoSegmentsAheadInOneCall) {
+    start.nextPossibleMainSegments = {NextSegment(&next, 1)};
+    next.nextPossibleMainSegments = {NextSegment(&other, 1)};
+    other.nextPossibleMainSegments = {NextSegment(&next, 1)};
+    manager.StartingSegments = 5;
+    road.world.random.QueueFloat(0.0f).QueueInt(0).QueueFloat(0.0f).QueueInt(0);
+    manager.Init();
+    ShiftLog& log = road.world.scene.CreateObject("Log").AddComponent<ShiftLog>();
+    auto& parked = road.world.scene.CreateObject("Parked").AddComponent<InteractiveObstacle>();
+    parked.segmentNumber = 4;
+    InteractiveObstacle& car = PlayerOn(3);
+    const glm::vec3 carAt = car.transform().position();
+    platform::Ref<platform::GameObject> fourth = manager.segments()[3];
+    const glm::vec3 fourthAt = fourth->transform().position();
+    road.world.random.QueueFloat(0.0f).QueueInt(0).QueueFloat(0.0f).QueueInt(0);
+
+    EXPECT_EQ(manager.AdvanceWindow(), 2);
+    EXPECT_EQ(WindowNames(), (std::vector<std::string>{"start", "next", "other", "next", "other"}));
+    EXPECT_EQ(manager.segments().size(), 5u);
+    EXPECT_EQ(manager.segments()[1], fourth) << "the car's segment is number 1 again";
+    EXPECT_EQ(car.segmentNumber, 1);
+    EXPECT_EQ(parked.segmentNumber, 2);
+    EXPECT_EQ(car.transform().position(), glm::vec3(0));
+    EXPECT_LT(glm::distance(fourth->transform().position(), fourthAt - carAt), 1e-5f);
+    ASSERT_EQ(log.shifts.size(), 1u) << "the car did not move between the two steps";
+    EXPECT_EQ(log.shifts[0], -carAt);
+    EXPECT_EQ(manager.AdvanceWindow(), 0);
+    ExpectScriptConsumed();
+}
+
+TEST_F(SegmentManagerTest, AdvanceWindow_LowersACarTheRegistryDoesNotHold) {
+    manager.StartingSegments = 4;
+    manager.Init();
+    InteractiveObstacle& car = PlayerOn(2);
+    car.SetEnabled(false);  // off the registry, as a preview's stand-in may be
+    EXPECT_EQ(manager.AdvanceWindow(), 1);
+    EXPECT_EQ(car.segmentNumber, 1);
 }
 
 TEST_F(SegmentManagerTest, Placement_JoinsTheLanesOfConsecutiveSegments) {
     manager.CreateSegment();
     manager.CreateSegment();
     // The first road's first segment stands at minus twice its entrance.
-    EXPECT_EQ(manager.segments[0]->transform().position(), glm::vec3(0, 0, 20));
-    EXPECT_EQ(manager.segments[1]->transform().position(), glm::vec3(0, 0, 40));
+    EXPECT_EQ(manager.segments()[0]->transform().position(), glm::vec3(0, 0, 20));
+    EXPECT_EQ(manager.segments()[1]->transform().position(), glm::vec3(0, 0, 40));
     for (int32_t lane = 0; lane < 2; ++lane) {
         const auto& path = start.Path[static_cast<size_t>(lane)];
         const glm::vec3 end =
-            manager.segments[0]->transform().TransformPoint(path.Point(path.PointCount() - 1));
-        const glm::vec3 begin = manager.segments[1]->transform().TransformPoint(path.Point(0));
+            manager.segments()[0]->transform().TransformPoint(path.Point(path.PointCount() - 1));
+        const glm::vec3 begin = manager.segments()[1]->transform().TransformPoint(path.Point(0));
         EXPECT_LT(glm::distance(end, begin), 1e-5f) << "lane " << lane;
     }
 }
@@ -137,7 +240,7 @@ TEST_F(SegmentManagerTest, Placement_TurnsEachSegmentOutrightToThePreviousExitAn
         float heading;
     } expected[] = {{{0, 0, 20}, 0.0f}, {{10, 0, 30}, 90.0f}, {{30, 0, 30}, 90.0f}};
     for (size_t i = 0; i < 3; ++i) {
-        const platform::Transform& t = manager.segments[i]->transform();
+        const platform::Transform& t = manager.segments()[i]->transform();
         EXPECT_NEAR(glm::distance(t.position(), expected[i].position), 0.0f, 1e-4f)
             << "segment " << i;
         EXPECT_NEAR(t.eulerAngles().y, expected[i].heading, 1e-3f) << "segment " << i;
@@ -148,20 +251,20 @@ TEST_F(SegmentManagerTest, Clear_KeepsTheLastTemplate_SoOnlyInitStartsAFreshRoad
     start.Exit.angle = {0, 90, 0};
     manager.CreateSegment();
     manager.Clear();
-    EXPECT_TRUE(manager.segments.empty());
-    EXPECT_TRUE(manager.mainSegments.empty());
+    EXPECT_TRUE(manager.segments().empty());
+    EXPECT_TRUE(manager.mainSegments().empty());
     EXPECT_EQ(manager.lastSegment, &start);
     EXPECT_FALSE(manager.lastSegmentObject) << "the destroyed segment counts as absent";
 
     manager.CreateSegment();
-    EXPECT_NEAR(manager.segments[0]->transform().eulerAngles().y, 90.0f, 1e-3f);
-    EXPECT_NEAR(glm::distance(manager.segments[0]->transform().position(), glm::vec3(10, 0, 10)),
+    EXPECT_NEAR(manager.segments()[0]->transform().eulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(manager.segments()[0]->transform().position(), glm::vec3(10, 0, 10)),
                 0.0f, 1e-4f);
 
     manager.StartingSegments = 1;
     manager.Init();
-    EXPECT_EQ(manager.segments[0]->transform().eulerAngles().y, 0.0f);
-    EXPECT_EQ(manager.segments[0]->transform().position(), glm::vec3(0, 0, 20));
+    EXPECT_EQ(manager.segments()[0]->transform().eulerAngles().y, 0.0f);
+    EXPECT_EQ(manager.segments()[0]->transform().position(), glm::vec3(0, 0, 20));
 }
 
 TEST_F(SegmentManagerTest, Clear_RemovesThePlayerTheRoadAndEveryRegisteredObject) {
@@ -172,7 +275,7 @@ TEST_F(SegmentManagerTest, Clear_RemovesThePlayerTheRoadAndEveryRegisteredObject
     ASSERT_TRUE(player);
     EXPECT_EQ(player->name(), "Player");
     road.world.scene.CreateObject("Stray").AddComponent<InteractiveObstacle>();
-    platform::Ref<platform::GameObject> first = manager.segments[0];
+    platform::Ref<platform::GameObject> first = manager.segments()[0];
 
     manager.Clear();
     EXPECT_FALSE(player);
@@ -241,7 +344,7 @@ TEST_F(SuccessorFallbackTest, DrawAtTheSum_TakesTheLastWeightedSuccessor) {
     PlaceThree();
     road.world.random.QueueFloat(4.0f).QueueInt(0);
     manager.CreateSegment();
-    EXPECT_EQ(manager.mainSegments.back(), &other);
+    EXPECT_EQ(manager.mainSegments().back(), &other);
     ExpectScriptConsumed();
 }
 
@@ -250,12 +353,12 @@ TEST_F(SuccessorFallbackTest, NoWeightedSuccessor_StartsOverWithTheStartingTempl
     PlaceThree();
     road.world.random.QueueFloat(0.0f).QueueInt(0);
     manager.CreateSegment();
-    EXPECT_EQ(manager.mainSegments.back(), &start);
+    EXPECT_EQ(manager.mainSegments().back(), &start);
 
     start.nextPossibleMainSegments.clear();
     road.world.random.QueueFloat(0.0f).QueueInt(0);
     manager.CreateSegment();
-    EXPECT_EQ(manager.mainSegments.back(), &start);
+    EXPECT_EQ(manager.mainSegments().back(), &start);
     ExpectScriptConsumed();
 }
 
@@ -266,7 +369,7 @@ TEST_F(SuccessorFallbackTest, ModifiersWornDownToNothing_StillFollowTheCatalogue
     manager.segmentTypeModifiers[static_cast<size_t>(SegmentType::left)] = -0.5f;
     road.world.random.QueueFloat(-1.5f).QueueInt(0);
     manager.CreateSegment();
-    EXPECT_EQ(manager.mainSegments.back(), &next);
+    EXPECT_EQ(manager.mainSegments().back(), &next);
     ExpectScriptConsumed();
 }
 
@@ -309,7 +412,7 @@ TEST_F(TrafficTest, CarOnTheNewSegment_RidesEitherWay) {
         road.world.random.QueueFloat(0.0f).QueueInt(1).QueueFloat(0.8f).QueueInt(c.direction);
         manager.CreateSegment();
         InteractiveObstacle* car = Cars().back();
-        EXPECT_EQ(car->segmentNumber, static_cast<int32_t>(manager.segments.size()) - 1);
+        EXPECT_EQ(car->segmentNumber, static_cast<int32_t>(manager.segments().size()) - 1);
         EXPECT_EQ(car->pathNumber, c.pathNumber);
         EXPECT_FLOAT_EQ(car->turningTimer, static_cast<float>(c.pathNumber));
         EXPECT_EQ(car->rideForward, c.rideForward);
@@ -330,12 +433,12 @@ TEST_F(SegmentManagerTest, DespawnSegment_ReturnsTheSegmentAndItsContentAtOnce) 
     road.world.random.QueueFloat(0.5f).QueueInt(0).QueueFloat(0.5f).QueueInt(0);
     manager.CreateSegment();
     manager.CreateSegment();
-    platform::Ref<platform::GameObject> first = manager.segments[0];
+    platform::Ref<platform::GameObject> first = manager.segments()[0];
     platform::Ref<platform::GameObject> spawnPoint = &first->transform().GetChild(1).gameObject();
     ASSERT_EQ(spawnPoint->name(), "Spawn point");
     manager.DespawnSegment(0);
-    EXPECT_FALSE(manager.segments[0]) << "the entry counts as gone";
-    EXPECT_EQ(manager.segments.size(), 2u) << "the caller removes the entries";
+    EXPECT_FALSE(manager.segments()[0]) << "the entry counts as gone";
+    EXPECT_EQ(manager.segments().size(), 2u) << "the caller removes the entries";
     EXPECT_FALSE(first->activeInHierarchy());
     EXPECT_EQ(first->transform().childCount(), 0);
     EXPECT_FALSE(spawnPoint) << "destroyed at once";
@@ -350,14 +453,13 @@ TEST_F(SegmentManagerTest, DespawnSegment_ReturnsTheSegmentAndItsContentAtOnce) 
 
 TEST_F(SegmentManagerTest, NewSegment_ReusesAReturnedRootUnderItsOwnName) {
     manager.CreateSegment();
-    platform::Ref<platform::GameObject> root = manager.segments[0];
+    platform::Ref<platform::GameObject> root = manager.segments()[0];
     manager.DespawnSegment(0);
-    manager.segments.clear();
-    manager.mainSegments.clear();
+    manager.Clear();
     next.name = "a template with a longer name than before";
     manager.startingSegment = &next;
     manager.CreateSegment();
-    EXPECT_EQ(manager.segments[0], root);
+    EXPECT_EQ(manager.segments()[0], root);
     EXPECT_EQ(root->name(), next.name);
     EXPECT_TRUE(root->activeInHierarchy());
     EXPECT_EQ(root->transform().parent(), nullptr);
@@ -372,7 +474,7 @@ TEST_F(SegmentManagerTest, RepositionEverything_MovesTheSegmentsAndTheCameraOnly
     camera.AddComponent<game::CameraScript>();
     platform::GameObject& bystander = road.world.scene.CreateObject("Bystander");
     manager.RepositionEverything({1, 0, -20});
-    EXPECT_EQ(manager.segments[0]->transform().position(), glm::vec3(1, 0, 0));
+    EXPECT_EQ(manager.segments()[0]->transform().position(), glm::vec3(1, 0, 0));
     EXPECT_EQ(camera.transform().position(), glm::vec3(1, 5, -28));
     EXPECT_EQ(bystander.transform().position(), glm::vec3(0));
 }
@@ -403,10 +505,11 @@ protected:
         bent.Path.clear();
         bent.Path.emplace_back(std::move(points));
         bent.Path.emplace_back(std::vector<glm::vec3>{{-10, 0, 0}, {-10, 0, 100}});
-        platform::GameObject& object = road.world.scene.CreateObject("Bent");
+        manager.CreateSegment();
+        manager.startingSegment = &bent;
+        manager.CreateSegment();
+        platform::GameObject& object = *manager.segments()[1].Get();
         object.transform().SetPosition(origin);
-        manager.mainSegments = {&start, &bent};
-        manager.segments = {nullptr, object};
         return object;
     }
     InteractiveObstacle& ObjectAt(platform::GameObject& segment, const glm::vec3& world,

@@ -37,10 +37,18 @@ void SmokeParticles::OnCreated() {
 
 void SmokeParticles::OnEnabled() {
     RenderRegistry::Instance().Add(*this);
+    WorldShift::Register(*this);
+}
+
+void SmokeParticles::OnWorldShift(const glm::vec3& delta) {
+    for (int32_t i = 0; i < alive_; ++i) {
+        particles_[static_cast<size_t>(i)].position += delta;
+    }
 }
 
 void SmokeParticles::OnDisabled() {
     RenderRegistry::Instance().Remove(*this);
+    WorldShift::Unregister(*this);
     alive_ = 0;
     emitDebt_ = 0.0f;
 }

@@ -7,17 +7,19 @@
 #include <glm/vec4.hpp>
 
 #include "platform/render/renderer.h"
+#include "platform/world_shift.h"
 
 namespace platform {
 
 // Puffs of smoke rising from the object's position while playing. The puffs live in world
 // space, grow and fade over their lifetime, and keep rising after Stop until they have faded.
-// Every puff the effect can hold is allocated when it is created.
+// Every puff the effect can hold is allocated when it is created. The puffs already in the air
+// move with the world; the emitter moves with its object.
 //
 // Template fields: "rate" (puffs per second), "color", "lifetime" (seconds), "size" (metres
 // across when born; they grow to three times that), "speed" (metres per second upwards),
 // "playOnAwake" (start playing when created; default true).
-class SmokeParticles : public RenderComponent {
+class SmokeParticles : public RenderComponent, public WorldShiftListener {
 public:
     struct Particle {
         glm::vec3 position{0.0f};
@@ -48,6 +50,7 @@ public:
     void ReadFields(FieldReader& fields) override;
     // Advances the puffs by a time step; the engine calls it every frame with the game step.
     void Simulate(float deltaTime);
+    void OnWorldShift(const glm::vec3& delta) override;
 
 protected:
     void OnCreated() override;
