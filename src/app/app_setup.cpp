@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "audio/register_audio_components.h"
 #include "platform/application.h"
+#include "platform/audio/register_audio_components.h"
 #include "platform/backends/sqlite_preferences.h"
 #include "platform/data_folder.h"
 #include "platform/preferences.h"
@@ -20,6 +22,8 @@ void RegisterComponentTypes() {
     platform::RegisterPlatformComponents();
     platform::RegisterRenderComponents();
     platform::RegisterUiComponents();
+    platform::RegisterAudioComponents();
+    game::RegisterAudioComponents();
     game::RegisterPresentationComponents();
     game::RegisterRoadComponents();
     game::RegisterTrafficComponents();

@@ -29,7 +29,10 @@ std::string_view UsageText() {
            "  --bench-frames N         render N frames as fast as possible and print figures\n"
            "  --ui-gallery             show every kind of widget\n"
            "  --lang en|pl             language of the texts\n"
-           "  --check-catalogue N      place N segments and check that the road joins up\n";
+           "  --check-catalogue N      place N segments and check that the road joins up\n"
+           "  --render-audio FILE      write N seconds (--seconds N, default 10) of the mixed\n"
+           "                           sound as a WAV: the menu music, or with --preview THEME\n"
+           "                           that landscape's music with a car engine running\n";
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -106,6 +109,19 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             int32_t n = 0;
             integer(i, arg, n);
             options.checkCatalogue = n;
+        } else if (arg == "--render-audio") {
+            if (const auto text = value(i, arg)) {
+                options.renderAudio = std::string(*text);
+            }
+        } else if (arg == "--seconds") {
+            if (const auto text = value(i, arg)) {
+                float seconds = 0.0f;
+                if (ParseNumber(*text, seconds) && seconds > 0.0f && seconds <= 3600.0f) {
+                    options.renderSeconds = seconds;
+                } else {
+                    options.errors.push_back("--seconds needs a number of seconds from 0 to 3600");
+                }
+            }
         } else {
             options.errors.push_back("unknown option \"" + std::string(arg) + "\"");
         }

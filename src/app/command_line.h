@@ -31,6 +31,10 @@ struct CommandLine {
     std::optional<std::string> language;  // "en" or "pl"
     std::optional<int32_t> checkCatalogue;
 
+    // --render-audio FILE --seconds N
+    std::optional<std::string> renderAudio;
+    float renderSeconds = 10.0f;
+
     std::vector<std::string> errors;
 };
 

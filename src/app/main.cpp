@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/headless_app.h"
 #include "app/render_app.h"
+#include "app/render_audio.h"
 #include "app/ui_gallery.h"
 #include "platform/content_loader.h"
 
@@ -13,6 +14,9 @@ namespace {
 int Run(const app::CommandLine& options) {
     if (options.checkCatalogue) {
         return app::RunCatalogueCheck(*options.checkCatalogue, options.seed.value_or(1));
+    }
+    if (options.renderAudio) {
+        return app::RunRenderAudio(options);
     }
     if (options.headless) {
         return app::RunHeadless(options);
