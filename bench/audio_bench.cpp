@@ -1,6 +1,7 @@
 // Start-up synthesis of every clip, one tune alone, and a frame of 40 cars' sound controllers.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,26 @@ void BM_SynthesiseEveryClip(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SynthesiseEveryClip)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Later starts: every recipe unchanged, each clip read from the cache folder.
+void BM_LoadEveryClipFromCache(benchmark::State& state) {
+    const platform::ContentLoader loader;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "roadwise_bench_sound_cache";
+    {
+        platform::ClipLibrary warm;
+        warm.SetCacheFolder(folder);
+        warm.LoadAll(loader);
+    }
+    for (auto _ : state) {
+        platform::ClipLibrary library;
+        library.SetCacheFolder(folder);
+        library.LoadAll(loader);
+        benchmark::DoNotOptimize(library.clips().size());
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LoadEveryClipFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SynthesiseOneTune(benchmark::State& state) {
     const platform::ContentLoader loader;

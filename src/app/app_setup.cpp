@@ -4,6 +4,7 @@
 
 #include "audio/register_audio_components.h"
 #include "platform/application.h"
+#include "platform/audio/clip_library.h"
 #include "platform/audio/register_audio_components.h"
 #include "platform/backends/sqlite_preferences.h"
 #include "platform/data_folder.h"
@@ -44,6 +45,7 @@ void SetUpCommon(const CommandLine& options) {
     store = std::make_unique<platform::SqlitePreferences>(folder /
                                                           platform::SqlitePreferences::FileName);
     platform::Preferences::SetStore(store.get());
+    platform::ClipLibrary::Instance().SetCacheFolder(folder / "sound-cache");
 }
 
 std::optional<Display> OpenDisplay(const CommandLine& options, bool paced, std::string title) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstring>
+#include <fstream>
 #include <exception>
 #include <thread>
 #include <filesystem>
@@ -10,6 +13,79 @@
 #include "platform/content_loader.h"
 
 namespace platform {
+
+namespace {
+
+// Bump when the synthesis changes, so every cached clip is made again.
+constexpr uint64_t kSynthesisVersion = 1;
+constexpr char kCacheMagic[8] = {'R', 'W', 'C', 'L', 'I', 'P', '0', '1'};
+
+uint64_t RecipeHash(std::string_view text) {
+    uint64_t hash = 1469598103934665603ull ^ kSynthesisVersion;
+    for (const char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return hash;
+}
+
+struct CacheHeader {
+    char magic[8];
+    uint64_t hash;
+    int32_t sampleRate;
+    int32_t loop;
+    uint64_t count;
+};
+
+// Samples are kept as 16-bit integers: the clips are played as such anyway.
+bool ReadCached(const std::filesystem::path& file, uint64_t hash, RenderedRecipe& out) {
+    std::ifstream in(file, std::ios::binary);
+    CacheHeader header{};
+    if (!in.read(reinterpret_cast<char*>(&header), sizeof header) ||
+        std::memcmp(header.magic, kCacheMagic, sizeof kCacheMagic) != 0 || header.hash != hash ||
+        header.sampleRate <= 0 || header.count > (1ull << 28)) {
+        return false;
+    }
+    std::vector<int16_t> pcm(header.count);
+    if (!in.read(reinterpret_cast<char*>(pcm.data()),
+                 static_cast<std::streamsize>(pcm.size() * sizeof(int16_t)))) {
+        return false;
+    }
+    out.sampleRate = header.sampleRate;
+    out.loop = header.loop != 0;
+    out.samples.resize(pcm.size());
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        out.samples[i] = static_cast<float>(pcm[i]) / 32767.0f;
+    }
+    return true;
+}
+
+void WriteCached(const std::filesystem::path& file, uint64_t hash, const RenderedRecipe& clip) {
+    CacheHeader header{};
+    std::memcpy(header.magic, kCacheMagic, sizeof kCacheMagic);
+    header.hash = hash;
+    header.sampleRate = clip.sampleRate;
+    header.loop = clip.loop ? 1 : 0;
+    header.count = clip.samples.size();
+    std::vector<int16_t> pcm(clip.samples.size());
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(clip.samples[i], -1.0f, 1.0f) * 32767.0f));
+    }
+    // Written aside and renamed, so a start that is cut short never leaves half a clip.
+    const std::filesystem::path partial = file.string() + ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        out.write(reinterpret_cast<const char*>(pcm.data()),
+                  static_cast<std::streamsize>(pcm.size() * sizeof(int16_t)));
+        if (!out) {
+            return;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, file, error);
+}
+
+}  // namespace
 
 ClipLibrary& ClipLibrary::Instance() {
     static ClipLibrary library;
@@ -32,6 +108,12 @@ void ClipLibrary::LoadAll(const ContentLoader& loader) {
                                                              error.message());
     }
     std::sort(files.begin(), files.end());
+    if (!cacheFolder_.empty()) {
+        std::filesystem::create_directories(cacheFolder_, error);
+        if (error) {
+            cacheFolder_.clear();
+        }
+    }
     struct Job {
         std::string relative;
         std::string name;
@@ -55,7 +137,17 @@ void ClipLibrary::LoadAll(const ContentLoader& loader) {
         for (size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
             Job& job = jobs[i];
             try {
+                const uint64_t hash = RecipeHash(job.text);
+                const std::filesystem::path cached =
+                    cacheFolder_.empty() ? std::filesystem::path()
+                                         : cacheFolder_ / (job.name + ".clip");
+                if (!cached.empty() && ReadCached(cached, hash, job.rendered)) {
+                    continue;
+                }
                 job.rendered = RenderRecipe(job.text, job.relative, job.kind);
+                if (!cached.empty()) {
+                    WriteCached(cached, hash, job.rendered);
+                }
             } catch (...) {
                 job.error = std::current_exception();
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,7 +23,11 @@ public:
     static ClipLibrary& Instance();
 
     // Synthesises every recipe of the folder; throws ContentError at the first bad one.
+    // With a cache folder set, a clip whose recipe is unchanged since the last start is read
+    // from there instead (the tunes take most of the synthesis time).
     void LoadAll(const ContentLoader& loader);
+    // Empty for none. A folder that cannot be written only costs the time of synthesis.
+    void SetCacheFolder(std::filesystem::path folder) { cacheFolder_ = std::move(folder); }
     // Loads the folder of the default content root on first use; null for an unknown name.
     const AudioClip* Find(std::string_view name);
     // Tests and tools add clips of their own.
@@ -37,6 +42,7 @@ public:
 private:
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;
     std::map<std::string, bool, std::less<>> loops_;
+    std::filesystem::path cacheFolder_;
     bool loaded_ = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/audio/clip_library.h"
@@ -88,6 +90,38 @@ TEST(SoundRecipe, EveryClipOfTheGameHasHeadroomIsAudibleAndLoopsCleanly) {
                              "theme_forest", "theme_city", "theme_valley", "theme_village"}) {
         EXPECT_TRUE(library.Loops(name)) << name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A cached clip is the clip (to 16-bit precision); a changed recipe is made again.
+TEST(ClipLibrary, CacheGivesTheSameClipsAndFollowsRecipeChanges) {
+    const auto root = std::filesystem::temp_directory_path() / "roadwise_clip_cache_test";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "audio");
+    auto write = [&](const char* text) {
+        std::ofstream(root / "audio" / "beep.sfx") << text;
+    };
+    write("length 0.2\nlayer sine freq 440\n");
+    const platform::ContentLoader loader(root);
+    auto load = [&] {
+        platform::ClipLibrary library;
+        library.SetCacheFolder(root / "cache");
+        library.LoadAll(loader);
+        return std::vector<float>(library.Find("beep")->samples());
+    };
+    const std::vector<float> fresh = load();
+    ASSERT_TRUE(std::filesystem::exists(root / "cache" / "beep.clip"));
+    const std::vector<float> cached = load();
+    ASSERT_EQ(cached.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        ASSERT_NEAR(cached[i], fresh[i], 1.0f / 32767.0f) << i;
+    }
+    write("length 0.4\nlayer sine freq 440\n");
+    EXPECT_EQ(load().size(), 2 * fresh.size());
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace
