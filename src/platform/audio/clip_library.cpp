@@ -17,7 +17,7 @@ namespace platform {
 namespace {
 
 // Bump when the synthesis changes, so every cached clip is made again.
-constexpr uint64_t kSynthesisVersion = 1;
+constexpr uint64_t kSynthesisVersion = 2;
 constexpr char kCacheMagic[8] = {'R', 'W', 'C', 'L', 'I', 'P', '0', '1'};
 
 uint64_t RecipeHash(std::string_view text) {

@@ -416,6 +416,32 @@ void MixInto(std::vector<float>& target, const std::vector<float>& sound, size_t
     }
 }
 
+// Pulse waves of uneven width and one-sided envelopes leave a constant offset that only eats
+// headroom. A loop loses its mean (which keeps it joining itself); anything else goes through
+// a high-pass far below hearing.
+void RemoveOffset(std::vector<float>& samples, int32_t rate, bool loop) {
+    if (samples.empty()) {
+        return;
+    }
+    if (loop) {
+        double sum = 0.0;
+        for (const float s : samples) {
+            sum += s;
+        }
+        const float mean = static_cast<float>(sum / static_cast<double>(samples.size()));
+        for (float& s : samples) {
+            s -= mean;
+        }
+        return;
+    }
+    const float a = OnePoleCoefficient(15.0f, rate);
+    float low = 0.0f;
+    for (float& s : samples) {
+        low += a * (s - low);
+        s -= low;
+    }
+}
+
 void Normalise(std::vector<float>& samples, float peakDb) {
     float peak = 0.0f;
     for (const float s : samples) {
@@ -563,6 +589,7 @@ RenderedRecipe RenderEffect(const Parser& parser) {
             MixInto(result.samples, sound, static_cast<size_t>(std::lround(at * rate)), result.loop);
         }
     }
+    RemoveOffset(result.samples, rate, result.loop);
     Normalise(result.samples, peakDb);
     return result;
 }
@@ -900,7 +927,7 @@ private:
         const float seconds = totalBeats_ * secondsPerBeat;
         const size_t count = static_cast<size_t>(std::lround(seconds * rate));
         // A tune that does not loop keeps its last notes' tails.
-        const size_t tail = result.loop ? 0 : static_cast<size_t>(2.0f * rate);
+        const size_t tail = result.loop ? 0 : static_cast<size_t>(1.2f * rate);
         result.samples.assign(count + tail, 0.0f);
         // Tunes repeat the same notes a lot: each distinct sound is made once.
         std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<float>> cache;
@@ -926,6 +953,7 @@ private:
         for (size_t i = 0; i < tail; ++i) {
             result.samples[count + i] *= 1.0f - static_cast<float>(i) / static_cast<float>(tail);
         }
+        RemoveOffset(result.samples, rate, result.loop);
         Normalise(result.samples, peakDb_);
     }
 
