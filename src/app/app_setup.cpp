@@ -6,6 +6,8 @@
 #include "platform/application.h"
 #include "platform/audio/clip_library.h"
 #include "platform/audio/register_audio_components.h"
+#include "platform/audio/audio_output.h"
+#include "platform/backends/openal_audio.h"
 #include "platform/backends/sqlite_preferences.h"
 #include "platform/data_folder.h"
 #include "platform/preferences.h"
@@ -70,5 +72,13 @@ std::optional<Display> OpenDisplay(const CommandLine& options, bool paced, std::
     }
     return display;
 }
+
+SoundOutput::SoundOutput() : backend_(platform::OpenAlAudio::OpenDevice()) {
+    platform::AudioOutput::SetBackend(backend_.get());
+}
+
+SoundOutput::~SoundOutput() { platform::AudioOutput::SetBackend(nullptr); }
+
+void SoundOutput::Update(float unscaledStep) { platform::AudioOutput::Update(unscaledStep); }
 
 }  // namespace app

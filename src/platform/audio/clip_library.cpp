@@ -170,8 +170,8 @@ void ClipLibrary::LoadAll(const ContentLoader& loader) {
     }
     for (Job& job : jobs) {
         loops_[job.name] = job.rendered.loop;
-        clips_[job.name] = std::make_unique<AudioClip>(job.name, job.rendered.sampleRate,
-                                                       std::move(job.rendered.samples));
+        Add(std::make_unique<AudioClip>(job.name, job.rendered.sampleRate,
+                                        std::move(job.rendered.samples)));
     }
 }
 
@@ -186,6 +186,9 @@ const AudioClip* ClipLibrary::Find(std::string_view name) {
 const AudioClip& ClipLibrary::Add(std::unique_ptr<AudioClip> clip) {
     const std::string name = clip->name();
     auto& slot = clips_[name];
+    if (slot != nullptr) {
+        retired_.push_back(std::move(slot));  // sources may still hold the old one
+    }
     slot = std::move(clip);
     return *slot;
 }

@@ -42,6 +42,7 @@ public:
 private:
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;
     std::map<std::string, bool, std::less<>> loops_;
+    std::vector<std::unique_ptr<AudioClip>> retired_;
     std::filesystem::path cacheFolder_;
     bool loaded_ = false;
 };

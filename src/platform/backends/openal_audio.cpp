@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -26,9 +27,13 @@ OpenAlAudio::OpenAlAudio(bool loopback, int32_t sampleRate)
     : device_(std::make_unique<Device>()), loopback_(loopback), sampleRate_(sampleRate) {}
 
 std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenDevice() {
+    // The library's own error lines would repeat what the one line below says.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     std::unique_ptr<OpenAlAudio> audio(new OpenAlAudio(false, 44100));
     if (!audio->Open()) {
         Log::Info("sound: no sound device could be opened; the game runs silent");
+    } else {
+        audio->everOpened_ = true;
     }
     return audio;
 }
@@ -345,6 +350,11 @@ void OpenAlAudio::Update(float unscaledStep) {
                 shot.busy = false;
             }
         }
+        return;
+    }
+    // A machine that never had a device is not asked again and again; a device that went
+    // away is looked for until it comes back.
+    if (!loopback_ && !everOpened_) {
         return;
     }
     retryTimer_ += unscaledStep;

@@ -14,8 +14,8 @@ namespace platform {
 // device that comes back gets the same sounds again (the clips start over).
 class OpenAlAudio : public IAudioBackend {
 public:
-    // The system's default device. Without one it logs a single line, stays silent and
-    // tries again now and then.
+    // The system's default device. Without one it logs a single line and stays silent; a
+    // device lost while playing is looked for again every few seconds.
     static std::unique_ptr<OpenAlAudio> OpenDevice();
     // A device that plays nothing until asked to render (ALC_SOFT_loopback), mono, 16-bit
     // samples at the given rate. Null when the library lacks loopback rendering.
@@ -79,6 +79,7 @@ private:
     std::vector<VoiceId> freeVoices_;
     std::vector<OneShot> oneShots_;
     float retryTimer_ = 0.0f;
+    bool everOpened_ = false;
 };
 
 }  // namespace platform
