@@ -13,7 +13,9 @@ class AudioClip;
 // itself is the truth about its state, whatever the backend does with it: a source is playing
 // from Play until Stop, until a clip that does not loop has run out (in real time, unaffected
 // by the game clock), or until it is disabled; a paused source still counts as playing, it
-// holds its place and sounds again on UnPause. A disabled source is silent and cannot play.
+// holds its place and sounds again on UnPause. One-shots play to their end through a pause
+// (and may start during one); Stop and disabling end them. A disabled source is silent and
+// cannot play.
 //
 // Template fields: "clip" (a clip name of the clip library), "volume" (0..1), "loop",
 // "playOnAwake" (play when first enabled), "group" (Master, Music or Effects).

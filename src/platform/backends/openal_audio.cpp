@@ -246,11 +246,6 @@ void OpenAlAudio::Pause(VoiceId id) {
     if (voice->source != 0 && voice->playing) {
         alSourcePause(voice->source);
     }
-    for (OneShot& shot : oneShots_) {
-        if (shot.busy && shot.owner == id) {
-            alSourcePause(shot.source);
-        }
-    }
 }
 
 void OpenAlAudio::Resume(VoiceId id) {
@@ -261,11 +256,6 @@ void OpenAlAudio::Resume(VoiceId id) {
     voice->paused = false;
     if (voice->source != 0 && voice->playing) {
         alSourcePlay(voice->source);
-    }
-    for (OneShot& shot : oneShots_) {
-        if (shot.busy && shot.owner == id) {
-            alSourcePlay(shot.source);
-        }
     }
 }
 
@@ -320,9 +310,6 @@ void OpenAlAudio::PlayOneShot(VoiceId id, const AudioClip& clip, float gain) {
     alSourcei(chosen->source, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
     alSourcef(chosen->source, AL_GAIN, gain);
     alSourcePlay(chosen->source);
-    if (voice->paused) {
-        alSourcePause(chosen->source);
-    }
     chosen->busy = true;
     chosen->owner = id;
 }

@@ -63,8 +63,13 @@ TEST_F(Loopback, PlayedClipReachesTheOutputAndAPausedOneDoesNot) {
     audio->DestroyVoice(voice);
 }
 
-TEST_F(Loopback, OneShotsSoundOnTopAndStopWithTheirVoice) {
+// A one-shot started while its voice is paused is heard (the countdown beeps while the
+// game clock stands still); stopping the voice ends it.
+TEST_F(Loopback, OneShotsSoundThroughAPauseAndStopWithTheirVoice) {
     const platform::VoiceId voice = audio->CreateVoice();
+    audio->Start(voice, *tone, true, 1.0f);
+    audio->Pause(voice);
+    Render(2205);
     audio->PlayOneShot(voice, *tone, 1.0f);
     EXPECT_GT(Rms(Render(4410)), 3000.0);
     audio->Stop(voice);
