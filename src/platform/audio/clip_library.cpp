@@ -131,11 +131,18 @@ void ClipLibrary::LoadAll(const ContentLoader& loader) {
         job.kind = files[i].extension() == ".sfx" ? RecipeKind::Effect : RecipeKind::Music;
     }
     // Synthesis is pure work on each recipe's own data, so the recipes render side by side
-    // and start-up waits only for the longest tune.
+    // and start-up waits only for the longest tune; tunes (the long texts) go first.
+    std::vector<size_t> order(jobs.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return jobs[a].text.size() > jobs[b].text.size();
+    });
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
-            Job& job = jobs[i];
+        for (size_t n = next.fetch_add(1); n < jobs.size(); n = next.fetch_add(1)) {
+            Job& job = jobs[order[n]];
             try {
                 const uint64_t hash = RecipeHash(job.text);
                 const std::filesystem::path cached =
