@@ -57,7 +57,8 @@ void BM_SynthesiseOneTune(benchmark::State& state) {
     const platform::ContentLoader loader;
     const std::string text = loader.ReadText("audio/menu_1.music");
     for (auto _ : state) {
-        auto rendered = platform::RenderRecipe(text, "audio/menu_1.music", platform::RecipeKind::Music);
+        auto rendered =
+            platform::RenderRecipe(text, "audio/menu_1.music", platform::RecipeKind::Music);
         benchmark::DoNotOptimize(rendered.samples.data());
     }
 }
@@ -93,8 +94,8 @@ void BM_Serve40CarAudioControllers(benchmark::State& state) {
         engine.Frame(1.0f / 60.0f);
         ++frame;
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) /
+                                         static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Serve40CarAudioControllers);
 

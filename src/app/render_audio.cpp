@@ -91,7 +91,8 @@ bool SetUpLandscape(platform::Scene& scene, game::Theme theme) {
     const game::SegmentCatalogue& catalogue = game::SegmentCatalogue::Load("catalogue/catalogue");
     for (const game::MainSegment* segment : catalogue.segments()) {
         if (segment->theme == theme) {
-            auto& manager = scene.CreateObject("SegmentManager").AddComponent<game::SegmentManager>();
+            auto& manager =
+                scene.CreateObject("SegmentManager").AddComponent<game::SegmentManager>();
             manager.mainSegments.push_back(segment);
             return true;
         }
@@ -111,16 +112,17 @@ int RunRenderAudio(const CommandLine& options) {
             }
         }
         if (!theme) {
-            std::fprintf(stderr, "roadwise: unknown landscape \"%s\" (Forest, City, Valley, Village)\n",
+            std::fprintf(stderr,
+                         "roadwise: unknown landscape \"%s\" (Forest, City, Valley, Village)\n",
                          options.preview->c_str());
             return 2;
         }
     }
     const auto synthesisStart = std::chrono::steady_clock::now();
     platform::ClipLibrary::Instance().LoadAll(platform::ContentLoader());
-    const double synthesisMs = std::chrono::duration<double, std::milli>(
-                                   std::chrono::steady_clock::now() - synthesisStart)
-                                   .count();
+    const double synthesisMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - synthesisStart)
+            .count();
 
     std::unique_ptr<platform::OpenAlAudio> audio = platform::OpenAlAudio::OpenLoopback(kRate);
     if (audio == nullptr) {
@@ -145,9 +147,10 @@ int RunRenderAudio(const CommandLine& options) {
         auto& library = platform::TemplateLibrary::Instance();
         scene.Instantiate(library.Load("templates/audio/audio_manager"));
         if (theme) {
-            platform::GameObject& car = scene.Instantiate(library.Load("templates/audio/car_audio"));
-            car.AddComponent<EngineRunner>().car =
-                platform::Ref<game::CarAudioController>(car.GetComponent<game::CarAudioController>());
+            platform::GameObject& car =
+                scene.Instantiate(library.Load("templates/audio/car_audio"));
+            car.AddComponent<EngineRunner>().car = platform::Ref<game::CarAudioController>(
+                car.GetComponent<game::CarAudioController>());
         }
 
         const int32_t frames = static_cast<int32_t>(std::lround(options.renderSeconds * kFps));

@@ -15,14 +15,15 @@ void AudioController::Init() {
     std::vector<platform::AudioSource*> found;
     gameObject().GetComponentsInChildren(found);
     for (platform::AudioSource* source : found) {
-        auto& list = source->gameObject().name().find("Music") != std::string::npos
-                         ? musicSources
-                         : soundSources;
+        auto& list = source->gameObject().name().find("Music") != std::string::npos ? musicSources
+                                                                                    : soundSources;
         list.emplace_back(source);
     }
 }
 
-void AudioController::StuffToDoOnUpdate() { ServeAudioSources(); }
+void AudioController::StuffToDoOnUpdate() {
+    ServeAudioSources();
+}
 
 void AudioController::ServeAudioSources() {
     // Without a manager nothing has switched anything off.

@@ -127,7 +127,9 @@ void AudioManager::PlayUIAchievement() {
     PlayOnTop(UIAchievementUnlock, UIAchievementUnlock ? UIAchievementUnlock->clip() : nullptr);
 }
 
-void AudioManager::PlayUICountdown() { PlayOnTop(UICountdown, Countdown); }
+void AudioManager::PlayUICountdown() {
+    PlayOnTop(UICountdown, Countdown);
+}
 
 void AudioManager::PlayUIGameOver() {
     PlayOnTop(UIGameOver, UIGameOver ? UIGameOver->clip() : nullptr);
@@ -140,8 +142,8 @@ void AudioManager::StuffToDoOnUpdate() {
     }
     SelectMusicTheme();
     const float dt = platform::Time::unscaledDeltaTime();
-    if (platform::AudioSource* menu = MusicMenu.Get(); menu != nullptr && !menu->isPlaying() &&
-                                                       !Musics.empty()) {
+    if (platform::AudioSource* menu = MusicMenu.Get();
+        menu != nullptr && !menu->isPlaying() && !Musics.empty()) {
         const int32_t count = static_cast<int32_t>(Musics.size());
         menu->SetClip(Musics[static_cast<size_t>(platform::Random::Generator().Range(0, count))]);
         menu->SetLoop(false);
@@ -169,20 +171,21 @@ void AudioManager::SelectMusicTheme() {
 
 platform::Ref<platform::AudioSource> AudioManager::GetCurrentAudioSource() const {
     const MenuManager* menus = MenuManager::Instance.Get();
-    if (menus == nullptr || menus->menuQueue.empty() || menus->LastInQueue() != MenuType::InGameUI) {
+    if (menus == nullptr || menus->menuQueue.empty() ||
+        menus->LastInQueue() != MenuType::InGameUI) {
         return MusicMenu;
     }
     const SegmentManager* segments = SegmentManager::Instance.Get();
     const Theme theme = segments != nullptr ? segments->GetCurrentTheme() : Theme::City;
     switch (theme) {
-    case Theme::Forest:
-        return MusicForest;
-    case Theme::City:
-        return MusicCity;
-    case Theme::Valley:
-        return MusicValley;
-    case Theme::Village:
-        return MusicVillage;
+        case Theme::Forest:
+            return MusicForest;
+        case Theme::City:
+            return MusicCity;
+        case Theme::Valley:
+            return MusicValley;
+        case Theme::Village:
+            return MusicVillage;
     }
     return MusicMenu;
 }

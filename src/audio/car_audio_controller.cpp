@@ -64,7 +64,8 @@ void CarAudioController::StopEngine() {
 }
 
 void CarAudioController::StopBraking() {
-    if (platform::AudioSource* braking = Braking.Get(); braking != nullptr && braking->isPlaying()) {
+    if (platform::AudioSource* braking = Braking.Get();
+        braking != nullptr && braking->isPlaying()) {
         braking->Stop();
     }
 }

@@ -40,8 +40,8 @@ TEST(AudioLoopback, PlayedSourceIsHeardAndTheGamesPauseSilencesIt) {
         platform_test::World world;
         game::AudioManager::Instance.Reset();
         auto& car = world.scene.CreateObject("Car");
-        auto& engine =
-            world.scene.CreateObject("Engine", &car.transform()).AddComponent<platform::AudioSource>();
+        auto& engine = world.scene.CreateObject("Engine", &car.transform())
+                           .AddComponent<platform::AudioSource>();
         engine.SetClip(&clip);
         engine.SetLoop(true);
         car.AddComponent<game::AudioController>();

@@ -83,7 +83,7 @@ TEST(AudioManager, EnteringARunFadesTheThemeInOverOneSecondAndPauseFadesItOut) {
 }
 
 TEST(AudioManager, ThemeSourceFollowsTheOldestSegmentsLandscape) {
-    const std::pair<Theme, platform::AudioSource* AudioWorld::*> cases[] = {
+    const std::pair<Theme, platform::AudioSource * AudioWorld::*> cases[] = {
         {Theme::Forest, &AudioWorld::forest},
         {Theme::City, &AudioWorld::city},
         {Theme::Valley, &AudioWorld::valley},

@@ -43,7 +43,10 @@ public:
 // runs and benchmarks.
 class StateOnlyAudioBackend : public IAudioBackend {
 public:
-    VoiceId CreateVoice() override { ++voices_; return nextVoice_++; }
+    VoiceId CreateVoice() override {
+        ++voices_;
+        return nextVoice_++;
+    }
     void DestroyVoice(VoiceId) override { --voices_; }
     void Start(VoiceId, const AudioClip&, bool, float) override {}
     void Stop(VoiceId) override {}

@@ -13,9 +13,13 @@ StateOnlyAudioBackend& StateOnly() {
 }
 }  // namespace
 
-void AudioOutput::SetBackend(IAudioBackend* backend) { backend_ = backend; }
+void AudioOutput::SetBackend(IAudioBackend* backend) {
+    backend_ = backend;
+}
 
-IAudioBackend& AudioOutput::Backend() { return backend_ != nullptr ? *backend_ : StateOnly(); }
+IAudioBackend& AudioOutput::Backend() {
+    return backend_ != nullptr ? *backend_ : StateOnly();
+}
 
 float AudioOutput::GroupVolume(OutputGroup group) {
     return groupVolumes_[static_cast<size_t>(group)];
@@ -36,7 +40,9 @@ float AudioOutput::EffectiveGain(OutputGroup group, float volume) {
     return volume * GroupVolume(group) * master;
 }
 
-void AudioOutput::Update(float unscaledStep) { Backend().Update(unscaledStep); }
+void AudioOutput::Update(float unscaledStep) {
+    Backend().Update(unscaledStep);
+}
 
 void AudioOutput::Register(AudioSource& source) {
     source.outputIndex_ = sources_.size();

@@ -33,7 +33,9 @@ void AudioSource::SetOutputGroup(OutputGroup group) {
     RefreshGain();
 }
 
-float AudioSource::Gain() const { return AudioOutput::EffectiveGain(group_, volume_); }
+float AudioSource::Gain() const {
+    return AudioOutput::EffectiveGain(group_, volume_);
+}
 
 void AudioSource::RefreshGain() {
     if (hasVoice_) {
@@ -80,8 +82,7 @@ void AudioSource::PlayOneShot(const AudioClip& clip, float volumeScale) {
     if (!isActiveAndEnabled() || !hasVoice_) {
         return;
     }
-    AudioOutput::Backend().PlayOneShot(voice_, clip,
-                                       Gain() * std::clamp(volumeScale, 0.0f, 1.0f));
+    AudioOutput::Backend().PlayOneShot(voice_, clip, Gain() * std::clamp(volumeScale, 0.0f, 1.0f));
 }
 
 void AudioSource::ReadFields(FieldReader& fields) {
@@ -135,7 +136,9 @@ void AudioSource::OnFrame() {
     }
 }
 
-void AudioSource::OnDisabled() { Stop(); }
+void AudioSource::OnDisabled() {
+    Stop();
+}
 
 void AudioSource::OnDestroyed() {
     if (registered_) {

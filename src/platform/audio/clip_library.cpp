@@ -4,10 +4,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <exception>
-#include <thread>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "platform/audio/sound_recipe.h"
 #include "platform/content_loader.h"
@@ -68,7 +68,8 @@ void WriteCached(const std::filesystem::path& file, uint64_t hash, const Rendere
     header.count = clip.samples.size();
     std::vector<int16_t> pcm(clip.samples.size());
     for (size_t i = 0; i < pcm.size(); ++i) {
-        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(clip.samples[i], -1.0f, 1.0f) * 32767.0f));
+        pcm[i] =
+            static_cast<int16_t>(std::lround(std::clamp(clip.samples[i], -1.0f, 1.0f) * 32767.0f));
     }
     // Written aside and renamed, so a start that is cut short never leaves half a clip.
     const std::filesystem::path partial = file.string() + ".part";
@@ -104,8 +105,8 @@ void ClipLibrary::LoadAll(const ContentLoader& loader) {
         }
     }
     if (error) {
-        throw ContentError::InFile(std::string(kFolder), "cannot list the sound recipes: " +
-                                                             error.message());
+        throw ContentError::InFile(std::string(kFolder),
+                                   "cannot list the sound recipes: " + error.message());
     }
     std::sort(files.begin(), files.end());
     if (!cacheFolder_.empty()) {
@@ -136,18 +137,17 @@ void ClipLibrary::LoadAll(const ContentLoader& loader) {
     for (size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return jobs[a].text.size() > jobs[b].text.size();
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return jobs[a].text.size() > jobs[b].text.size(); });
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t n = next.fetch_add(1); n < jobs.size(); n = next.fetch_add(1)) {
             Job& job = jobs[order[n]];
             try {
                 const uint64_t hash = RecipeHash(job.text);
-                const std::filesystem::path cached =
-                    cacheFolder_.empty() ? std::filesystem::path()
-                                         : cacheFolder_ / (job.name + ".clip");
+                const std::filesystem::path cached = cacheFolder_.empty()
+                                                         ? std::filesystem::path()
+                                                         : cacheFolder_ / (job.name + ".clip");
                 if (!cached.empty() && ReadCached(cached, hash, job.rendered)) {
                     continue;
                 }
@@ -160,8 +160,8 @@ void ClipLibrary::LoadAll(const ContentLoader& loader) {
             }
         }
     };
-    const size_t workers =
-        std::min<size_t>(jobs.size(), std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
+    const size_t workers = std::min<size_t>(
+        jobs.size(), std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
     std::vector<std::thread> threads;
     for (size_t i = 1; i < workers; ++i) {
         threads.emplace_back(work);

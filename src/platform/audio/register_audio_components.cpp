@@ -5,6 +5,8 @@
 
 namespace platform {
 
-void RegisterAudioComponents() { ComponentRegistry::Instance().Register<AudioSource>("AudioSource"); }
+void RegisterAudioComponents() {
+    ComponentRegistry::Instance().Register<AudioSource>("AudioSource");
+}
 
 }  // namespace platform

@@ -67,7 +67,8 @@ public:
             std::string_view raw = text.substr(begin, end - begin);
             // A comment starts with # as a word of its own; F#5 is a note.
             for (size_t i = 0; i < raw.size(); ++i) {
-                if (raw[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(raw[i - 1])))) {
+                if (raw[i] == '#' &&
+                    (i == 0 || std::isspace(static_cast<unsigned char>(raw[i - 1])))) {
                     raw = raw.substr(0, i);
                     break;
                 }
@@ -154,8 +155,8 @@ public:
                 {"every", &Tone::every, 0.001f, 600.0f},
                 {"repeat", nullptr, 1.0f, 256.0f},
             }};
-            const auto found = std::find_if(keys.begin(), keys.end(),
-                                            [&](const Key& k) { return k.name == key; });
+            const auto found =
+                std::find_if(keys.begin(), keys.end(), [&](const Key& k) { return k.name == key; });
             if (found == keys.end()) {
                 Fail(line, "unknown key \"" + std::string(key) + "\"");
             }
@@ -242,29 +243,29 @@ struct Oscillator {
     float Next(Wave wave, float increment, float width, uint32_t& noise) {
         float value = 0.0f;
         switch (wave) {
-        case Wave::Sine:
-            value = Sine()(phase);
-            break;
-        case Wave::Triangle:
-            value = 4.0f * std::fabs(phase - 0.5f) - 1.0f;
-            break;
-        case Wave::Saw:
-            value = 2.0f * phase - 1.0f - PolyBlep(phase, increment);
-            break;
-        case Wave::Square: {
-            value = phase < width ? 1.0f : -1.0f;
-            value += PolyBlep(phase, increment);
-            float shifted = phase + 1.0f - width;
-            if (shifted >= 1.0f) {
-                shifted -= 1.0f;
+            case Wave::Sine:
+                value = Sine()(phase);
+                break;
+            case Wave::Triangle:
+                value = 4.0f * std::fabs(phase - 0.5f) - 1.0f;
+                break;
+            case Wave::Saw:
+                value = 2.0f * phase - 1.0f - PolyBlep(phase, increment);
+                break;
+            case Wave::Square: {
+                value = phase < width ? 1.0f : -1.0f;
+                value += PolyBlep(phase, increment);
+                float shifted = phase + 1.0f - width;
+                if (shifted >= 1.0f) {
+                    shifted -= 1.0f;
+                }
+                value -= PolyBlep(shifted, increment);
+                break;
             }
-            value -= PolyBlep(shifted, increment);
-            break;
-        }
-        case Wave::Noise:
-            noise = noise * 1664525u + 1013904223u;
-            value = static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
-            break;
+            case Wave::Noise:
+                noise = noise * 1664525u + 1013904223u;
+                value = static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
+                break;
         }
         phase += increment;
         while (phase >= 1.0f) {
@@ -395,8 +396,8 @@ std::vector<float> RenderTone(const Tone& tone, float frequency, float duration,
     return out;
 }
 
-void MixInto(std::vector<float>& target, const std::vector<float>& sound, size_t offset,
-             bool wrap, float gain = 1.0f) {
+void MixInto(std::vector<float>& target, const std::vector<float>& sound, size_t offset, bool wrap,
+             float gain = 1.0f) {
     const size_t n = target.size();
     if (n == 0) {
         return;
@@ -530,7 +531,8 @@ RenderedRecipe RenderEffect(const Parser& parser) {
     for (const Line& line : parser.lines()) {
         const std::string_view key = line.words[0];
         if (key == "rate" && line.words.size() == 2) {
-            result.sampleRate = static_cast<int32_t>(parser.Number(line, line.words[1], 8000, 96000));
+            result.sampleRate =
+                static_cast<int32_t>(parser.Number(line, line.words[1], 8000, 96000));
         } else if (key == "length" && line.words.size() == 2) {
             length = parser.Number(line, line.words[1], 0.001f, 120.0f);
             lengthLine = &line;
@@ -575,10 +577,11 @@ RenderedRecipe RenderEffect(const Parser& parser) {
             frequency = whole(frequency);
             tone.vibratoRate = whole(tone.vibratoRate);
             tone.tremoloRate = whole(tone.tremoloRate);
-            tone.detune = tone.detune != 0.0f
-                              ? 1200.0f * std::log2(whole(frequency * std::exp2(tone.detune / 1200.0f)) /
-                                                    frequency)
-                              : 0.0f;
+            tone.detune =
+                tone.detune != 0.0f
+                    ? 1200.0f *
+                          std::log2(whole(frequency * std::exp2(tone.detune / 1200.0f)) / frequency)
+                    : 0.0f;
         }
         const float noteOff = period ? layerLength : std::max(0.0f, layerLength - tone.release);
         std::vector<float> sound =
@@ -586,7 +589,8 @@ RenderedRecipe RenderEffect(const Parser& parser) {
         ApplyFilters(tone, rate, sound, period);
         for (int32_t r = 0; r < tone.repeat; ++r) {
             const float at = tone.start + static_cast<float>(r) * tone.every;
-            MixInto(result.samples, sound, static_cast<size_t>(std::lround(at * rate)), result.loop);
+            MixInto(result.samples, sound, static_cast<size_t>(std::lround(at * rate)),
+                    result.loop);
         }
     }
     RemoveOffset(result.samples, rate, result.loop);
@@ -616,7 +620,9 @@ int32_t NoteNumber(std::string_view word) {
     return note + 12 * (octave + 1);
 }
 
-float NoteFrequency(int32_t note) { return 440.0f * std::exp2((note - 69) / 12.0f); }
+float NoteFrequency(int32_t note) {
+    return 440.0f * std::exp2((note - 69) / 12.0f);
+}
 
 struct Chord {
     int32_t root = 0;  // pitch class
@@ -639,9 +645,9 @@ std::optional<Chord> ParseChord(std::string_view word) {
     }
     const std::string_view quality = word.substr(i);
     static const std::map<std::string_view, std::vector<int32_t>> qualities = {
-        {"", {0, 4, 7}},         {"m", {0, 3, 7}},        {"7", {0, 4, 7, 10}},
-        {"maj7", {0, 4, 7, 11}}, {"m7", {0, 3, 7, 10}},   {"sus2", {0, 2, 7}},
-        {"sus4", {0, 5, 7}},     {"dim", {0, 3, 6}},      {"6", {0, 4, 7, 9}},
+        {"", {0, 4, 7}},         {"m", {0, 3, 7}},      {"7", {0, 4, 7, 10}},
+        {"maj7", {0, 4, 7, 11}}, {"m7", {0, 3, 7, 10}}, {"sus2", {0, 2, 7}},
+        {"sus4", {0, 5, 7}},     {"dim", {0, 3, 6}},    {"6", {0, 4, 7, 9}},
         {"add9", {0, 4, 7, 14}}, {"m6", {0, 3, 7, 9}},
     };
     const auto found = qualities.find(quality);
@@ -714,8 +720,9 @@ public:
             } else if (key == "pad" || key == "arp" || key == "bass" || key == "beat") {
                 patterns.push_back(&line);
             } else {
-                parser_.Fail(line, "expected tempo, beats, rate, loop, peak, reverb, instrument, "
-                                   "chords, notes, pad, arp, bass or beat (with its values)");
+                parser_.Fail(line,
+                             "expected tempo, beats, rate, loop, peak, reverb, instrument, "
+                             "chords, notes, pad, arp, bass or beat (with its values)");
             }
         }
         if (chords_.empty()) {
@@ -779,7 +786,8 @@ private:
         if (pitch != "-") {
             const int32_t note = NoteNumber(pitch);
             if (note < 0) {
-                parser_.Fail(line, "\"" + std::string(pitch) + "\" is no note (such as C4, F#5, Bb3)");
+                parser_.Fail(line,
+                             "\"" + std::string(pitch) + "\" is no note (such as C4, F#5, Bb3)");
             }
             notes_.push_back({instrument, note, beat, beats, 1.0f});
         }
@@ -804,8 +812,10 @@ private:
             if (dash == std::string_view::npos) {
                 parser_.Fail(line, "\"bars\" takes a range such as 5-8");
             }
-            range.first = static_cast<int32_t>(parser_.Number(line, spec.substr(0, dash), 1, 4096)) - 1;
-            range.last = static_cast<int32_t>(parser_.Number(line, spec.substr(dash + 1), 1, 4096)) - 1;
+            range.first =
+                static_cast<int32_t>(parser_.Number(line, spec.substr(0, dash), 1, 4096)) - 1;
+            range.last =
+                static_cast<int32_t>(parser_.Number(line, spec.substr(dash + 1), 1, 4096)) - 1;
             end = w.size() - 2;
         } else {
             end = w.size();
@@ -823,20 +833,20 @@ private:
     static int32_t ChordTone(const Chord& chord, char digit) {
         const auto& iv = chord.intervals;
         switch (digit) {
-        case '1':
-        case 'R':
-            return iv[0];
-        case '2':
-        case '3':
-            return digit == '2' ? iv[1] : (iv.size() > 1 ? iv[1] : 0);
-        case '5':
-            return iv.size() > 2 ? iv[2] : 7;
-        case '4':
-            return iv.size() > 3 ? iv[3] : 12;
-        case '8':
-            return 12;
-        default:
-            return 0;
+            case '1':
+            case 'R':
+                return iv[0];
+            case '2':
+            case '3':
+                return digit == '2' ? iv[1] : (iv.size() > 1 ? iv[1] : 0);
+            case '5':
+                return iv.size() > 2 ? iv[2] : 7;
+            case '4':
+                return iv.size() > 3 ? iv[3] : 12;
+            case '8':
+                return 12;
+            default:
+                return 0;
         }
     }
 
@@ -940,12 +950,13 @@ private:
             if (found == cache.end()) {
                 const float frequency = note.pitch >= 0 ? NoteFrequency(note.pitch) : tone.freq;
                 std::vector<float> sound = RenderTone(
-                    tone, frequency, static_cast<float>(heldSamples) / static_cast<float>(rate), rate,
-                    static_cast<uint32_t>(note.instrument * 131 + 7), false);
+                    tone, frequency, static_cast<float>(heldSamples) / static_cast<float>(rate),
+                    rate, static_cast<uint32_t>(note.instrument * 131 + 7), false);
                 ApplyFilters(tone, rate, sound, false);
                 found = cache.emplace(key, std::move(sound)).first;
             }
-            const size_t offset = static_cast<size_t>(std::lround(note.beat * secondsPerBeat * rate));
+            const size_t offset =
+                static_cast<size_t>(std::lround(note.beat * secondsPerBeat * rate));
             MixInto(result.samples, found->second, offset, result.loop, note.velocity);
         }
         ApplyReverb(result.samples, rate, reverb_, result.loop);

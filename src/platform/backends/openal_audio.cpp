@@ -49,9 +49,13 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenLoopback(int32_t sampleRate) {
     return audio;
 }
 
-OpenAlAudio::~OpenAlAudio() { Close(); }
+OpenAlAudio::~OpenAlAudio() {
+    Close();
+}
 
-bool OpenAlAudio::hasDevice() const { return device_->context != nullptr; }
+bool OpenAlAudio::hasDevice() const {
+    return device_->context != nullptr;
+}
 
 bool OpenAlAudio::Open() {
     Device& d = *device_;
@@ -67,9 +71,12 @@ bool OpenAlAudio::Open() {
         if (d.device == nullptr) {
             return false;
         }
-        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT,
-                                     ALC_FORMAT_TYPE_SOFT,     ALC_SHORT_SOFT,
-                                     ALC_FREQUENCY,            sampleRate_,
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                     ALC_MONO_SOFT,
+                                     ALC_FORMAT_TYPE_SOFT,
+                                     ALC_SHORT_SOFT,
+                                     ALC_FREQUENCY,
+                                     sampleRate_,
                                      0};
         d.context = alcCreateContext(d.device, attributes);
     } else {
@@ -353,7 +360,9 @@ void OpenAlAudio::Update(float unscaledStep) {
     }
 }
 
-void OpenAlAudio::SimulateDeviceLoss() { Close(); }
+void OpenAlAudio::SimulateDeviceLoss() {
+    Close();
+}
 
 void OpenAlAudio::Render(int16_t* out, int32_t frames) {
     Device& d = *device_;

@@ -22,21 +22,27 @@ TEST(SoundRecipe, MistakesAreReportedAtTheirLine) {
         const char* message;
     };
     const Case cases[] = {
-        {RecipeKind::Effect, "length 1\nlayer sine freq 440\nlayer hum freq 3\n", "x.sfx:3: unknown wave"},
-        {RecipeKind::Effect, "length 1\n\n# note\nlayer sine freq -5\n", "x.sfx:4: \"-5\" is outside"},
+        {RecipeKind::Effect, "length 1\nlayer sine freq 440\nlayer hum freq 3\n",
+         "x.sfx:3: unknown wave"},
+        {RecipeKind::Effect, "length 1\n\n# note\nlayer sine freq -5\n",
+         "x.sfx:4: \"-5\" is outside"},
         {RecipeKind::Effect, "length 1\nlayer sine gain\n", "x.sfx:2: \"gain\" needs a value"},
         {RecipeKind::Effect, "length 1\nlayer sine colour 3\n", "x.sfx:2: unknown key \"colour\""},
         {RecipeKind::Effect, "length 1\nloop\nlayer sine freq 100 to 200\n", "x.sfx:3: a glide"},
-        {RecipeKind::Effect, "length 1\nlayer sine repeat 3\n", "x.sfx:2: \"repeat\" needs \"every\""},
+        {RecipeKind::Effect, "length 1\nlayer sine repeat 3\n",
+         "x.sfx:2: \"repeat\" needs \"every\""},
         {RecipeKind::Effect, "layer sine\n", "x.sfx: a sound needs a length"},
         {RecipeKind::Effect, "length 1\nvolume 3\n", "x.sfx:2: expected rate"},
         {RecipeKind::Music, "instrument a sine\nchords C G\nnotes a C5:4 D5:3\n",
          "x.sfx:3: the notes of this instrument last 7 beats, the chords 8"},
         {RecipeKind::Music, "instrument a sine\nchords C Hm\n", "x.sfx:2: \"Hm\" is no chord"},
-        {RecipeKind::Music, "instrument a sine\nchords C\nnotes a X5:4\n", "x.sfx:3: \"X5\" is no note"},
+        {RecipeKind::Music, "instrument a sine\nchords C\nnotes a X5:4\n",
+         "x.sfx:3: \"X5\" is no note"},
         {RecipeKind::Music, "chords C\nnotes b C5:4\n", "x.sfx:2: no instrument named \"b\""},
-        {RecipeKind::Music, "instrument a sine\nchords C\nbass a 2 R Q\n", "x.sfx:3: pattern steps"},
-        {RecipeKind::Music, "instrument a sine\nchords C\nbeat a x-x-\n", "x.sfx:3: a beat pattern"},
+        {RecipeKind::Music, "instrument a sine\nchords C\nbass a 2 R Q\n",
+         "x.sfx:3: pattern steps"},
+        {RecipeKind::Music, "instrument a sine\nchords C\nbeat a x-x-\n",
+         "x.sfx:3: a beat pattern"},
         {RecipeKind::Music, "instrument a sine\n", "x.sfx: a tune needs chords"},
     };
     for (const Case& c : cases) {
@@ -57,7 +63,8 @@ TEST(SoundRecipe, SharpNotesAreNotComments) {
 }
 
 TEST(SoundRecipe, SameTextGivesTheSameSamplesAtThePeakAsked) {
-    const char* text = "length 0.5\npeak -12\nlayer noise lowpass 800\nlayer saw freq 110 gain 0.5\n";
+    const char* text =
+        "length 0.5\npeak -12\nlayer noise lowpass 800\nlayer saw freq 110 gain 0.5\n";
     const auto first = RenderRecipe(text, "x.sfx", RecipeKind::Effect);
     const auto second = RenderRecipe(text, "x.sfx", RecipeKind::Effect);
     EXPECT_EQ(first.samples, second.samples);
@@ -101,9 +108,7 @@ TEST(ClipLibrary, CacheGivesTheSameClipsAndFollowsRecipeChanges) {
     const auto root = std::filesystem::temp_directory_path() / "roadwise_clip_cache_test";
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "audio");
-    auto write = [&](const char* text) {
-        std::ofstream(root / "audio" / "beep.sfx") << text;
-    };
+    auto write = [&](const char* text) { std::ofstream(root / "audio" / "beep.sfx") << text; };
     write("length 0.2\nlayer sine freq 440\n");
     const platform::ContentLoader loader(root);
     auto load = [&] {
