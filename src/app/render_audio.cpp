@@ -79,9 +79,9 @@ bool WriteWav(const std::string& path, const std::vector<int16_t>& samples) {
 void PrintClipLevels() {
     for (const auto& [name, clip] : platform::ClipLibrary::Instance().clips()) {
         const platform::SignalLevels levels = platform::MeasureLevels(clip->samples());
-        std::printf("clip: %s seconds: %.2f peak_dbfs: %.1f rms_dbfs: %.1f\n", name.c_str(),
-                    static_cast<double>(clip->length()), static_cast<double>(levels.peakDb),
-                    static_cast<double>(levels.rmsDb));
+        std::printf("clip_%s_seconds: %.2f\n", name.c_str(), static_cast<double>(clip->length()));
+        std::printf("clip_%s_peak_dbfs: %.1f\n", name.c_str(), static_cast<double>(levels.peakDb));
+        std::printf("clip_%s_rms_dbfs: %.1f\n", name.c_str(), static_cast<double>(levels.rmsDb));
     }
 }
 
