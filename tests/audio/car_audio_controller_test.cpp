@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "audio/car_audio_controller.h"
 #include "audio_fixture.h"
 
@@ -164,31 +166,31 @@ TEST_P(CarAudio, BrakeReleaseLeavesTheSquealUnlessDisablingIsAllowed) {
 TEST_P(CarAudio, TurnSignalAndBoostSwitchOnceAndIgnoreRepeatsAndPausedReports) {
     Build(GetParam());
     struct Case {
-        void (game::CarAudioController::*enable)(bool);
-        platform::AudioSource* CarAudio::*source;
-        bool game::CarAudioController::*state;
+        std::function<void(bool)> enable;
+        platform::AudioSource* source;
+        const bool* state;
     };
     const Case cases[] = {
-        {&game::CarAudioController::EnableTurningSignal, &CarAudio::signal,
-         &game::CarAudioController::turningSignalEnabled},
-        {&game::CarAudioController::EnableAcceleration, &CarAudio::boost,
-         &game::CarAudioController::accelerationEnabled},
+        {[&](bool on) { controller->EnableTurningSignal(on); }, signal,
+         &controller->turningSignalEnabled},
+        {[&](bool on) { controller->EnableAcceleration(on); }, boost,
+         &controller->accelerationEnabled},
     };
     for (const Case& c : cases) {
-        platform::AudioSource& source = *(this->*c.source);
-        (controller->*c.enable)(true);
-        (controller->*c.enable)(true);
+        platform::AudioSource& source = *c.source;
+        c.enable(true);
+        c.enable(true);
         EXPECT_TRUE(source.isPlaying());
         EXPECT_EQ(audio.backend.voices[source.voice()].starts, 1);
 
         platform::Time::SetTimeScale(0.0f);
-        (controller->*c.enable)(false);
-        EXPECT_TRUE(controller->*c.state);
+        c.enable(false);
+        EXPECT_TRUE(*c.state);
         EXPECT_TRUE(source.isPlaying());
         platform::Time::SetTimeScale(1.0f);
 
-        (controller->*c.enable)(false);
-        EXPECT_FALSE(controller->*c.state);
+        c.enable(false);
+        EXPECT_FALSE(*c.state);
         EXPECT_FALSE(source.isPlaying());
     }
 }
