@@ -2,10 +2,15 @@
 
 #include <cstdio>
 
-#include "localization/register_localization_components.h"
+#include "audio/register_audio_components.h"
 #include "game_flow/register_game_flow_components.h"
+#include "localization/register_localization_components.h"
 #include "menus/register_menus_components.h"
 #include "platform/application.h"
+#include "platform/audio/audio_output.h"
+#include "platform/audio/clip_library.h"
+#include "platform/audio/register_audio_components.h"
+#include "platform/backends/openal_audio.h"
 #include "platform/backends/sqlite_preferences.h"
 #include "platform/data_folder.h"
 #include "platform/preferences.h"
@@ -24,6 +29,8 @@ void RegisterComponentTypes() {
     platform::RegisterPlatformComponents();
     platform::RegisterRenderComponents();
     platform::RegisterUiComponents();
+    platform::RegisterAudioComponents();
+    game::RegisterAudioComponents();
     game::RegisterPresentationComponents();
     game::RegisterRoadComponents();
     game::RegisterTrafficComponents();
@@ -48,6 +55,7 @@ void SetUpCommon(const CommandLine& options) {
     store = std::make_unique<platform::SqlitePreferences>(folder /
                                                           platform::SqlitePreferences::FileName);
     platform::Preferences::SetStore(store.get());
+    platform::ClipLibrary::Instance().SetCacheFolder(folder / "sound-cache");
 }
 
 std::optional<Display> OpenDisplay(const CommandLine& options, bool paced, std::string title) {
@@ -71,6 +79,18 @@ std::optional<Display> OpenDisplay(const CommandLine& options, bool paced, std::
         return std::nullopt;
     }
     return display;
+}
+
+SoundOutput::SoundOutput() : backend_(platform::OpenAlAudio::OpenDevice()) {
+    platform::AudioOutput::SetBackend(backend_.get());
+}
+
+SoundOutput::~SoundOutput() {
+    platform::AudioOutput::SetBackend(nullptr);
+}
+
+void SoundOutput::Update(float unscaledStep) {
+    platform::AudioOutput::Update(unscaledStep);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "platform/audio/audio_backend.h"
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/sdl_window.h"
 
@@ -30,5 +31,20 @@ std::optional<Display> OpenDisplay(const CommandLine& options, bool paced,
                                    std::string title = "Roadwise");
 
 constexpr int kNoDisplayExitCode = 3;
+
+// The sound device for as long as it lives: every source plays through it. Without a device
+// the game runs silent (one line in the log) with the sources' state kept. Call Update once
+// per frame.
+class SoundOutput {
+public:
+    SoundOutput();
+    ~SoundOutput();
+    SoundOutput(const SoundOutput&) = delete;
+    SoundOutput& operator=(const SoundOutput&) = delete;
+    void Update(float unscaledStep);
+
+private:
+    std::unique_ptr<platform::IAudioBackend> backend_;
+};
 
 }  // namespace app

@@ -36,6 +36,9 @@ std::string_view UsageText() {
            "  --seconds N              end the run after N seconds of game time\n"
            "  --check-content          load every content file, build every template once and\n"
            "                           report every error (exit 1 if there is any)\n"
+           "  --render-audio FILE      write N seconds (--seconds N, default 10) of the mixed\n"
+           "                           sound as a WAV: the menu music, or with --preview THEME\n"
+           "                           that landscape's music with a car engine running\n"
            "environment:\n"
            "  ROADWISE_CONTENT_DIR     the content folder to read (default: the one built in)\n";
 }
@@ -127,15 +130,20 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--seconds") {
             if (const auto text = value(i, arg)) {
                 float parsed = 0.0f;
-                if (ParseNumber(*text, parsed) && parsed > 0.0f) {
+                if (ParseNumber(*text, parsed) && parsed > 0.0f && parsed <= 86400.0f) {
                     options.seconds = parsed;
                 } else {
-                    options.errors.push_back("--seconds needs a positive number, not \"" +
-                                             std::string(*text) + "\"");
+                    options.errors.push_back(
+                        "--seconds needs a number of seconds above 0 and up to 86400, not \"" +
+                        std::string(*text) + "\"");
                 }
             }
         } else if (arg == "--check-content") {
             options.checkContent = true;
+        } else if (arg == "--render-audio") {
+            if (const auto text = value(i, arg)) {
+                options.renderAudio = std::string(*text);
+            }
         } else {
             options.errors.push_back("unknown option \"" + std::string(arg) + "\"");
         }

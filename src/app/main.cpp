@@ -8,6 +8,7 @@
 #include "app/headless_app.h"
 #include "app/print_progress.h"
 #include "app/render_app.h"
+#include "app/render_audio.h"
 #include "app/ui_gallery.h"
 #include "platform/content_loader.h"
 
@@ -22,6 +23,9 @@ int Run(const app::CommandLine& options) {
     }
     if (options.printProgress) {
         return app::RunPrintProgress(options);
+    }
+    if (options.renderAudio) {
+        return app::RunRenderAudio(options);
     }
     if (options.headless) {
         return app::RunHeadless(options);

@@ -258,6 +258,7 @@ void PrintBenchFigures(std::vector<double>& frameMs, int32_t drawCalls, int64_t 
 
 int RunWindowed(const CommandLine& options) {
     SetUpCommon(options);
+    SoundOutput sound;
 
     const bool screenshot = options.screenshot.has_value();
     const bool bench = options.benchFrames.has_value();
@@ -346,6 +347,7 @@ int RunWindowed(const CommandLine& options) {
         const float step = std::chrono::duration<float>(now - last).count();
         last = now;
         engine.Frame(std::clamp(step, 0.0f, 0.25f));
+        sound.Update(step);
         // Until the menus bring the back action, Escape leaves the road preview.
         if (theme && platform::Input::GetKeyDown(platform::KeyCode::Escape)) {
             platform::Application::Quit();

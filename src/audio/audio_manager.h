@@ -1,35 +1,74 @@
-// STAND-IN: owned by sound; replaced at merge
 #pragma once
 
-#include <cstdint>
+#include <vector>
 
-#include "platform/component.h"
+#include "audio/audio_controller.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/ref.h"
+
+namespace platform {
+class Button;
+}
 
 namespace game {
 
-class AudioManager : public platform::Component {
+// The one global audio component: the sound and music settings, the clips other components
+// fetch, the interface sounds, the menu playlist and the landscape music that fades in and
+// out with the screen on top and the landscape of the road.
+class AudioManager : public AudioController {
 public:
+    // The global audio component; set by Init, never cleared.
     static inline platform::Ref<AudioManager> Instance;
 
     bool soundEnabled = true;
     bool musicEnabled = true;
 
-    void PlayUIAchievement() {}
-    void PlayUICountdown() {
-        ++countdownsPlayed;
-        countdownPlaying = true;
-    }
-    // The real manager stops its UICountdown source.
-    void StopUICountdown() { countdownPlaying = false; }
-    void PlayUIGameOver() { ++gameOversPlayed; }
+    const platform::AudioClip* Acceleration = nullptr;
+    const platform::AudioClip* Engine = nullptr;
+    const platform::AudioClip* TurnSignal = nullptr;
+    const platform::AudioClip* Braking = nullptr;
+    const platform::AudioClip* PassingCar = nullptr;
+    const platform::AudioClip* PassingTrain = nullptr;
+    const platform::AudioClip* TrafficLights = nullptr;  // the crossing bell
+    const platform::AudioClip* Button = nullptr;
+    const platform::AudioClip* AchievementUnlock = nullptr;
+    const platform::AudioClip* Countdown = nullptr;
+    const platform::AudioClip* GameOver = nullptr;
+    std::vector<const platform::AudioClip*> Musics;  // the menu playlist
 
-    int32_t countdownsPlayed = 0;
-    int32_t gameOversPlayed = 0;
-    bool countdownPlaying = false;
+    platform::Ref<platform::AudioSource> MusicMenu;
+    platform::Ref<platform::AudioSource> MusicForest;
+    platform::Ref<platform::AudioSource> MusicCity;
+    platform::Ref<platform::AudioSource> MusicValley;
+    platform::Ref<platform::AudioSource> MusicVillage;
+    platform::Ref<platform::AudioSource> UIButton;
+    platform::Ref<platform::AudioSource> UIAchievementUnlock;
+    platform::Ref<platform::AudioSource> UICountdown;
+    platform::Ref<platform::AudioSource> UIGameOver;
+
+    platform::Ref<platform::AudioSource> currentAudioSource;  // the music source faded in
+
+    // Every button of the scene, hidden ones too, except the two pedals "Left" and "Right",
+    // clicks with PlayUIClick.
+    void AddOnClickAudioToButtons();
+    void AddOnClickAudioToButton(platform::Button& button);
+
+    void PlayUIClick();
+    void PlayUIAchievement();
+    void PlayUICountdown();
+    void PlayUIGameOver();
+
+    void SelectMusicTheme();
+
+    void ReadFields(platform::FieldReader& fields) override;
 
 protected:
-    void OnCreated() override { Instance = this; }
+    void Init() override;
+    void StuffToDoOnUpdate() override;
+
+private:
+    platform::Ref<platform::AudioSource> GetCurrentAudioSource() const;
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "platform/audio/audio_source.h"
 #include "game_flow/game_state.h"
 #include "menus/menu.h"
 #include "menus/summary_menu.h"
@@ -219,7 +220,9 @@ void MenuManager::PauseGame() {
     platform::Time::SetTimeScale(0.0f);
     if (resumeGameCoroutine) {
         if (AudioManager* audio = AudioManager::Instance.Get()) {
-            audio->StopUICountdown();
+            if (platform::AudioSource* countdown = audio->UICountdown.Get()) {
+                countdown->Stop();
+            }
         }
         StopRoutine(resumeGameCoroutine);
     }

@@ -27,8 +27,8 @@ TEST(ReplayOptions, AreReadAndCheckedAndRepeatableRunsGetTheFixedSeed) {
         const char* error;
     };
     const Case cases[] = {
-        {{"--seconds", "0"}, "--seconds needs a positive number, not \"0\""},
-        {{"--seconds", "ten"}, "--seconds needs a positive number, not \"ten\""},
+        {{"--seconds", "0"}, "--seconds needs a number of seconds above 0 and up to 86400, not \"0\""},
+        {{"--seconds", "ten"}, "--seconds needs a number of seconds above 0 and up to 86400, not \"ten\""},
         {{"--record", "a.json", "--replay", "b.json"},
          "--record and --replay cannot be used together"},
         {{"--replay"}, "--replay needs a value"},

@@ -143,7 +143,7 @@ TEST_F(GameStateTest, EndGameTwiceInAFrameSoundsTwiceAndTheSummaryNamesTheSecond
     world.state->EndGame(DangerType::CrossingRedLight);
 
     EXPECT_FALSE(world.state->isPlaying);
-    EXPECT_EQ(world.audio().gameOversPlayed, 2);
+    EXPECT_EQ(world.GameOversPlayed(), 2);
     EXPECT_EQ(world.menus->LastInQueue(), MenuType::SummaryMenu);
     EXPECT_EQ(platform::Time::timeScale(), 0.0f);
     const auto* summary = static_cast<game::SummaryMenu*>(world.Screen(MenuType::SummaryMenu));

@@ -174,7 +174,7 @@ TEST_F(MenuManagerTest, TheCountdownShowsThreeTwoOneOnRealTimeThenStartsTheClock
     EXPECT_EQ(menus().LastInQueue(), MenuType::InGameUI);
     EXPECT_FALSE(BackgroundShown());
     EXPECT_FALSE(OverlayShown());
-    EXPECT_EQ(world.audio().countdownsPlayed, 1);
+    EXPECT_EQ(world.CountdownsPlayed(), 1);
     std::vector<std::string> digits;
     int32_t frames = 0;
     while (platform::Time::timeScale() == 0.0f && frames < 1000) {
@@ -196,7 +196,7 @@ TEST_F(MenuManagerTest, PausingInTheCountdownStopsItAndTheNextResumeCountsFromTh
     world.Step(15, 0.1f);
     EXPECT_EQ(Counter(), "2");
     menus().ShowPauseMenu();
-    EXPECT_FALSE(world.audio().countdownPlaying);
+    EXPECT_GT(world.CountdownStops(), 0);
     EXPECT_FALSE(menus().resumeGameCoroutine);
     EXPECT_FALSE(CounterShown());
     world.Step(50, 0.1f);
@@ -214,7 +214,7 @@ TEST_F(MenuManagerTest, AResumeDuringTheCountdownRestartsItWithoutASecondRoutine
     const size_t routines = world.scene.runningRoutineCount();
     menus().Resume();
     EXPECT_EQ(world.scene.runningRoutineCount(), routines);
-    EXPECT_EQ(world.audio().countdownsPlayed, 2);
+    EXPECT_EQ(world.CountdownsPlayed(), 2);
     world.Step(1, 0.1f);
     EXPECT_EQ(Counter(), "3");
     world.Step(28, 0.1f);

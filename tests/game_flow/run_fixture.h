@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/audio_fixture.h"
 #include "audio/audio_manager.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
@@ -32,7 +33,7 @@ public:
         platform::Application::Reset();
         game::RegisterGameFlowComponents();
         game::RegisterMenusComponents();
-        Add<game::AudioManager>("AudioManager");
+        AddAudioManager();
         Add<game::LocalizationManager>("LocalizationManager");
         Add<game::AccountData>("AccountData");
         state = &Add<game::GameState>("GameState");
@@ -46,12 +47,53 @@ public:
     game::Menu* Screen(game::MenuType type) const { return menus->GetMenu(type); }
     bool Shown(game::MenuType type) const { return Screen(type)->gameObject().activeSelf(); }
     game::AudioManager& audio() const { return *game::AudioManager::Instance.Get(); }
+    // How often the countdown and game-over sounds were started, and the countdown stopped.
+    int32_t CountdownsPlayed() const { return Voice(audio().UICountdown).oneShots; }
+    int32_t GameOversPlayed() const { return Voice(audio().UIGameOver).oneShots; }
+    int32_t CountdownStops() const {
+        const auto found = Backend().stops.find(audio().UICountdown->voice());
+        return found == Backend().stops.end() ? 0 : found->second;
+    }
 
     game::GameState* state = nullptr;
     game::InputManager* inputManager = nullptr;
     game::MenuManager* menus = nullptr;
 
 private:
+    // Remembers one-shots (through the recording backend) and stops, per voice.
+    class CountingBackend : public audio_test::RecordingBackend {
+    public:
+        void Stop(platform::VoiceId voice) override { ++stops[voice]; }
+        std::map<platform::VoiceId, int32_t> stops;
+    };
+    // Outlives every scene, since sources hand their voices back when the scene goes.
+    static CountingBackend& Backend() {
+        static CountingBackend backend;
+        return backend;
+    }
+    static audio_test::RecordingBackend::Voice Voice(
+        const platform::Ref<platform::AudioSource>& source) {
+        const auto found = Backend().voices.find(source->voice());
+        return found == Backend().voices.end() ? audio_test::RecordingBackend::Voice{}
+                                               : found->second;
+    }
+    void AddAudioManager() {
+        platform::AudioOutput::SetBackend(&Backend());
+        auto& root = scene.CreateObject("AudioManager");
+        auto source = [&](const char* name, const platform::AudioClip* clip) {
+            auto& object = scene.CreateObject(name, &root.transform());
+            auto& added = object.AddComponent<platform::AudioSource>();
+            added.SetClip(clip);
+            return platform::Ref<platform::AudioSource>(&added);
+        };
+        auto& manager = root.AddComponent<game::AudioManager>();
+        manager.UICountdown = source("UICountdown", nullptr);
+        manager.UIGameOver = source("UIGameOver", gameOverClip.get());
+        manager.Countdown = countdownClip.get();
+    }
+    std::unique_ptr<platform::AudioClip> countdownClip = audio_test::ToneClip("countdown", 0.5f);
+    std::unique_ptr<platform::AudioClip> gameOverClip = audio_test::ToneClip("game_over", 0.5f);
+
     template <class T>
     T& Add(const std::string& name) {
         return scene.CreateObject(name).AddComponent<T>();

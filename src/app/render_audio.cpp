@@ -1,0 +1,192 @@
+#include "app/render_audio.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_setup.h"
+#include "audio/audio_manager.h"
+#include "audio/car_audio_controller.h"
+#include "game_flow/menu_manager.h"
+#include "platform/audio/audio_output.h"
+#include "platform/audio/clip_library.h"
+#include "platform/audio/sound_recipe.h"
+#include "platform/backends/openal_audio.h"
+#include "platform/content_loader.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/template.h"
+#include "platform/time.h"
+#include "road/segment_catalogue.h"
+#include "road/segment_manager.h"
+
+namespace app {
+
+namespace {
+
+constexpr int32_t kRate = 44100;
+constexpr int32_t kFps = 60;
+constexpr int32_t kFramesPerStep = kRate / kFps;  // 735 samples a frame
+
+// Keeps the car's engine reported as running, as a driving car does every frame.
+class EngineRunner : public platform::Component {
+public:
+    platform::Ref<game::CarAudioController> car;
+
+protected:
+    void OnFrame() override {
+        if (game::CarAudioController* controller = car.Get()) {
+            controller->EnableEngine(true);
+        }
+    }
+};
+
+void WriteLe(std::ofstream& out, uint32_t value, int32_t bytes) {
+    for (int32_t i = 0; i < bytes; ++i) {
+        out.put(static_cast<char>((value >> (8 * i)) & 0xff));
+    }
+}
+
+bool WriteWav(const std::string& path, const std::vector<int16_t>& samples) {
+    std::ofstream out(path, std::ios::binary);
+    if (!out) {
+        return false;
+    }
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * sizeof(int16_t));
+    out.write("RIFF", 4);
+    WriteLe(out, 36 + dataBytes, 4);
+    out.write("WAVEfmt ", 8);
+    WriteLe(out, 16, 4);
+    WriteLe(out, 1, 2);  // PCM
+    WriteLe(out, 1, 2);  // mono
+    WriteLe(out, kRate, 4);
+    WriteLe(out, kRate * 2, 4);
+    WriteLe(out, 2, 2);
+    WriteLe(out, 16, 2);
+    out.write("data", 4);
+    WriteLe(out, dataBytes, 4);
+    for (const int16_t s : samples) {
+        WriteLe(out, static_cast<uint16_t>(s), 2);
+    }
+    return static_cast<bool>(out);
+}
+
+void PrintClipLevels() {
+    for (const auto& [name, clip] : platform::ClipLibrary::Instance().clips()) {
+        const platform::SignalLevels levels = platform::MeasureLevels(clip->samples());
+        std::printf("clip_%s_seconds: %.2f\n", name.c_str(), static_cast<double>(clip->length()));
+        std::printf("clip_%s_peak_dbfs: %.1f\n", name.c_str(), static_cast<double>(levels.peakDb));
+        std::printf("clip_%s_rms_dbfs: %.1f\n", name.c_str(), static_cast<double>(levels.rmsDb));
+    }
+}
+
+// The road manager of a run in the landscape, holding one segment of it, so the music
+// follows that landscape the way it does in a run.
+bool SetUpLandscape(platform::Scene& scene, game::Theme theme) {
+    const game::SegmentCatalogue& catalogue = game::SegmentCatalogue::Load("catalogue/catalogue");
+    for (const game::MainSegment* segment : catalogue.segments()) {
+        if (segment->theme == theme) {
+            // A short real road, so the music is chosen from its oldest segment as in a run.
+            auto& manager =
+                scene.CreateObject("SegmentManager").AddComponent<game::SegmentManager>();
+            manager.startingSegment = segment;
+            manager.StartingSegments = 3;
+            manager.Init();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int RunRenderAudio(const CommandLine& options) {
+    SetUpCommon(options);
+    std::optional<game::Theme> theme;
+    if (options.preview) {
+        for (int32_t i = 0; i < game::kThemeCount; ++i) {
+            if (game::kThemeNames[static_cast<size_t>(i)] == *options.preview) {
+                theme = static_cast<game::Theme>(i);
+            }
+        }
+        if (!theme) {
+            std::fprintf(stderr,
+                         "roadwise: unknown landscape \"%s\" (Forest, City, Valley, Village)\n",
+                         options.preview->c_str());
+            return 2;
+        }
+    }
+    const auto synthesisStart = std::chrono::steady_clock::now();
+    platform::ClipLibrary::Instance().LoadAll(platform::ContentLoader());
+    const double synthesisMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - synthesisStart)
+            .count();
+
+    std::unique_ptr<platform::OpenAlAudio> audio = platform::OpenAlAudio::OpenLoopback(kRate);
+    if (audio == nullptr) {
+        std::fprintf(stderr, "roadwise: this OpenAL cannot render without a device\n");
+        return 1;
+    }
+    platform::AudioOutput::SetBackend(audio.get());
+    std::vector<int16_t> samples;
+    {
+        platform::Scene scene;
+        platform::Scene::SetCurrent(&scene);
+        platform::ScriptedInput input;
+        platform::Engine engine(scene, input);
+        platform::Time::Reset();
+
+        auto& menus = scene.CreateObject("MenuManager").AddComponent<game::MenuManager>();
+        menus.menuQueue.push_back(theme ? game::MenuType::InGameUI : game::MenuType::MainMenu);
+        if (theme && !SetUpLandscape(scene, *theme)) {
+            std::fprintf(stderr, "roadwise: the catalogue has no road of that landscape\n");
+            return 1;
+        }
+        auto& library = platform::TemplateLibrary::Instance();
+        scene.Instantiate(library.Load("templates/audio/audio_manager"));
+        if (theme) {
+            platform::GameObject& car =
+                scene.Instantiate(library.Load("templates/audio/car_audio"));
+            car.AddComponent<EngineRunner>().car = platform::Ref<game::CarAudioController>(
+                car.GetComponent<game::CarAudioController>());
+        }
+
+        const int32_t frames = static_cast<int32_t>(std::lround(options.seconds.value_or(10.0f) * kFps));
+        samples.resize(static_cast<size_t>(frames) * kFramesPerStep);
+        for (int32_t frame = 0; frame < frames; ++frame) {
+            engine.Frame(1.0f / kFps);
+            platform::AudioOutput::Update(1.0f / kFps);
+            audio->Render(samples.data() + static_cast<size_t>(frame) * kFramesPerStep,
+                          kFramesPerStep);
+        }
+    }
+    platform::AudioOutput::SetBackend(nullptr);
+    audio.reset();
+
+    if (!WriteWav(*options.renderAudio, samples)) {
+        std::fprintf(stderr, "roadwise: cannot write %s\n", options.renderAudio->c_str());
+        return 1;
+    }
+    int32_t peak = 0;
+    double sum = 0.0;
+    for (const int16_t s : samples) {
+        peak = std::max(peak, std::abs(static_cast<int32_t>(s)));
+        sum += static_cast<double>(s) * s;
+    }
+    const double rms = samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+    PrintClipLevels();
+    std::printf("synthesis_ms: %.1f\n", synthesisMs);
+    std::printf("file: %s\n", options.renderAudio->c_str());
+    std::printf("seconds: %.2f\n", static_cast<double>(samples.size()) / kRate);
+    std::printf("peak_sample: %d\n", peak);
+    std::printf("peak_dbfs: %.1f\n", peak > 0 ? 20.0 * std::log10(peak / 32768.0) : -999.0);
+    std::printf("rms_dbfs: %.1f\n", rms > 0 ? 20.0 * std::log10(rms / 32768.0) : -999.0);
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the audio components under their names for templates.
+void RegisterAudioComponents();
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#include "platform/audio/register_audio_components.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/template.h"
+
+namespace platform {
+
+void RegisterAudioComponents() {
+    ComponentRegistry::Instance().Register<AudioSource>("AudioSource");
+}
+
+}  // namespace platform
