@@ -1,5 +1,7 @@
 #include "platform/backends/sdl_window.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <thread>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SDL.h>
+#include <platform_backend_gate.h>
 
 #include <cstdint>
 #include <memory>
@@ -8,6 +8,7 @@
 
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/sdl_input.h"
+#include "platform/backends/sdl_types.h"
 #include "platform/input.h"
 
 namespace platform {
