@@ -13,6 +13,7 @@
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/template.h"
+#include "support/names.h"
 #include "support/recorder.h"
 #include "support/world.h"
 
@@ -87,8 +88,8 @@ TEST_F(PhysicsTest, OrientedBoxesUseTheirRotationNotTheirBoundingBoxes) {
 
 TEST_F(PhysicsTest, ColliderSwitchedOffDeactivatedOrDestroyedLeavesWithoutAnEvent) {
     for (int way = 0; way < 3; ++way) {
-        BoxCollider& a = Box("a" + std::to_string(way), glm::vec3(0, 10.0f * way, 0));
-        Box("b" + std::to_string(way), glm::vec3(0.5f, 10.0f * way, 0));
+        BoxCollider& a = Box(platform_test::Numbered("a", way), glm::vec3(0, 10.0f * way, 0));
+        Box(platform_test::Numbered("b", way), glm::vec3(0.5f, 10.0f * way, 0));
         world.Step();
         EXPECT_EQ(Events().size(), 2u);
         if (way == 0) {
@@ -307,7 +308,7 @@ TEST(PhysicsSweepTest, EventsOverRandomisedStepsMatchABruteForceModel) {
     std::vector<BoxCollider*> colliders;
     int32_t made = 0;
     auto make = [&]() {
-        GameObject& object = world.scene.CreateObject("b" + std::to_string(made++));
+        GameObject& object = world.scene.CreateObject(platform_test::Numbered("b", made++));
         object.AddComponent<Recorder>();
         colliders.push_back(&object.AddComponent<BoxCollider>());
     };

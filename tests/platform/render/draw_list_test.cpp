@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -28,6 +30,7 @@ protected:
         platform::RenderSettings::Reset();
         platform::RenderSettings::fogEndDistance = 100.0f;
         GameObject& eye = world.scene.CreateObject("Camera");
+        eye.SetTag(platform::Camera::kMainCameraTag);
         camera = &eye.AddComponent<platform::Camera>();
     }
     void TearDown() override { platform::RenderSettings::Reset(); }
@@ -232,6 +235,7 @@ TEST(CameraTest, LooksAlongItsForwardWithRightToTheRightOfTheScreen) {
     GameObject& eye = world.scene.CreateObject("Camera");
     eye.transform().SetPosition({0, 2, 0});
     eye.transform().SetEulerAngles({0, 90, 0});  // faces +x
+    eye.SetTag(platform::Camera::kMainCameraTag);
     const platform::Camera& camera = eye.AddComponent<platform::Camera>();
     EXPECT_EQ(platform::Camera::main(), &camera);
     const glm::mat4 clip = camera.ProjectionMatrix(1.0f) * camera.ViewMatrix();
@@ -247,6 +251,61 @@ TEST(CameraTest, LooksAlongItsForwardWithRightToTheRightOfTheScreen) {
     EXPECT_GT(ndc({10, 2, -2}).x, 0.0f) << "the camera's right (-z here) is screen right";
     EXPECT_GT(ndc({10, 4, 0}).y, 0.0f);
     EXPECT_GT(ndc({-10, 2, 0}).z, 1.0f) << "behind the camera is clipped";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CameraTest, MainIsTheEnabledCameraTaggedMainCamera_ThroughAnyOrderOfSwitching) {
+    // Three cameras: the game's (tagged) and two others, as menus and the car preview add.
+    // Each step switches one camera; after it, main() must be the tagged camera exactly when
+    // it is enabled, whatever the others did and in whatever order.
+    platform_test::World world;
+    GameObject& game = world.scene.CreateObject("GameCamera");
+    game.SetTag(platform::Camera::kMainCameraTag);
+    platform::Camera& gameCamera = game.AddComponent<platform::Camera>();
+    GameObject& menu = world.scene.CreateObject("MenuCamera");
+    platform::Camera& menuCamera = menu.AddComponent<platform::Camera>();
+    GameObject& preview = world.scene.CreateObject("PreviewCamera");
+    platform::Camera& previewCamera = preview.AddComponent<platform::Camera>();
+    platform::Camera* cameras[] = {&gameCamera, &menuCamera, &previewCamera};
+    EXPECT_EQ(platform::Camera::main(), &gameCamera);
+
+    // Every order of switching the three off and then on again.
+    int order[] = {0, 1, 2};
+    do {
+        for (const bool on : {false, true}) {
+            for (const int which : order) {
+                if (which == 1 && !on) {
+                    cameras[which]->gameObject().SetActive(false);  // a whole object hidden
+                } else if (which == 1) {
+                    cameras[which]->gameObject().SetActive(true);
+                } else {
+                    cameras[which]->SetEnabled(on);
+                }
+                const bool gameOn = gameCamera.isActiveAndEnabled();
+                EXPECT_EQ(platform::Camera::main(), gameOn ? &gameCamera : nullptr)
+                    << "after switching camera " << which << (on ? " on" : " off");
+            }
+        }
+    } while (std::next_permutation(std::begin(order), std::end(order)));
+
+    // A second tagged camera does not take over while the first stays on, but does once
+    // the first goes off, and hands back when it ends.
+    GameObject& second = world.scene.CreateObject("SecondGameCamera");
+    second.SetTag(platform::Camera::kMainCameraTag);
+    platform::Camera& secondCamera = second.AddComponent<platform::Camera>();
+    EXPECT_EQ(platform::Camera::main(), &gameCamera);
+    gameCamera.SetEnabled(false);
+    EXPECT_EQ(platform::Camera::main(), &secondCamera);
+    gameCamera.SetEnabled(true);
+    EXPECT_EQ(platform::Camera::main(), &secondCamera);
+    world.scene.DestroyNow(second);
+    EXPECT_EQ(platform::Camera::main(), &gameCamera);
+    // Untagging is seen at once.
+    game.SetTag("Untagged");
+    EXPECT_EQ(platform::Camera::main(), nullptr);
 }
 
 }  // namespace
