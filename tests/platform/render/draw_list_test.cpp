@@ -114,6 +114,51 @@ TEST_F(DrawListTest, CullsWhatIsBehindTheCameraBeyondTheFogOrSwitchedOff) {
     EXPECT_EQ(list.instances.size(), 2u) << "without fog only the view volume limits";
 }
 
+TEST_F(DrawListTest, WhatReachesIntoTheFogIsKept_EvenWithItsCentreBeyondTheFogEnd) {
+    // The fog ends 100 m out; each box stands with its centre past that, stretched along z.
+    const struct {
+        float centreZ;
+        float length;
+        bool drawn;
+    } cases[] = {
+        {103.0f, 1.0f, false},   // wholly beyond
+        {103.0f, 10.0f, true},   // reaches back to 98 m
+        {160.0f, 10.0f, false},  // far beyond even with its length
+    };
+    for (const auto& c : cases) {
+        MeshRenderer& box = Mesh(MeshKind::Box, {0, 0, c.centreZ}, glm::vec4(1));
+        box.transform().SetLocalScale({1.0f, 1.0f, c.length});
+        Build();
+        EXPECT_EQ(list.instances.size(), c.drawn ? 1u : 0u)
+            << "centre " << c.centreZ << ", length " << c.length;
+        world.scene.DestroyNow(box.gameObject());
+    }
+}
+
+TEST_F(DrawListTest, BlendedInstancesAreDrawnFarToNear) {
+    // Blending needs what is behind drawn first; opaque ones go near to far instead.
+    const float depths[] = {20.0f, 10.0f, 40.0f, 30.0f};
+    for (const float z : depths) {
+        Mesh(MeshKind::Box, {0, 0, z}, {1, 1, 1, 0.5f});
+        Mesh(MeshKind::Box, {0, 1, z}, {1, 1, 1, 1});
+    }
+    Build();
+    ASSERT_EQ(list.batches.size(), 2u);
+    const platform::MeshBatch& opaque = list.batches[0];
+    const platform::MeshBatch& blended = list.batches[1];
+    ASSERT_FALSE(opaque.transparent);
+    ASSERT_TRUE(blended.transparent);
+    auto zOf = [&](const platform::MeshBatch& batch) {
+        std::vector<float> z;
+        for (uint32_t i = 0; i < batch.instanceCount; ++i) {
+            z.push_back(list.instances[batch.firstInstance + i].row2.w);
+        }
+        return z;
+    };
+    EXPECT_EQ(zOf(blended), (std::vector<float>{40.0f, 30.0f, 20.0f, 10.0f}));
+    EXPECT_EQ(zOf(opaque), (std::vector<float>{10.0f, 20.0f, 30.0f, 40.0f}));
+}
+
 TEST_F(DrawListTest, LargeObjectsReachingIntoViewAreKept) {
     MeshRenderer& ground = Mesh(MeshKind::Plane, {0, -1, -30}, glm::vec4(1));
     ground.transform().SetLocalScale({200.0f, 1.0f, 200.0f});
