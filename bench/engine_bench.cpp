@@ -81,4 +81,40 @@ void BM_TriggerStep_300Colliders50Moving(benchmark::State& state) {
 }
 BENCHMARK(BM_TriggerStep_300Colliders50Moving);
 
+// N probes, each beside a volume of its own along a road; every step each probe jumps in or
+// out of its volume, so N pairs enter or leave every step. Linear physics keeps the time per
+// step proportional to N.
+void BM_TriggerStep_ChangingPairs(benchmark::State& state) {
+    const int32_t n = static_cast<int32_t>(state.range(0));
+    platform::Scene scene;
+    std::vector<platform::Transform*> probes;
+    probes.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        const float z = static_cast<float>(i) * 6.0f;
+        auto& volume = scene.CreateObject("volume");
+        volume.transform().SetLocalPosition(glm::vec3(0.0f, 0.0f, z));
+        volume.AddComponent<platform::BoxCollider>().size = glm::vec3(2.0f, 2.0f, 4.0f);
+        auto& probe = scene.CreateObject("probe");
+        probe.transform().SetLocalPosition(glm::vec3((i % 2) * 3.0f, 0.0f, z));
+        probe.AddComponent<platform::BoxCollider>();
+        probes.push_back(&probe.transform());
+    }
+    platform::ScriptedInput input;
+    platform::Engine engine(scene, input);
+    engine.Frame(1.0f / 60.0f);
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state) {
+        for (platform::Transform* probe : probes) {
+            glm::vec3 p = probe->localPosition();
+            p.x = 3.0f - p.x;
+            probe->SetLocalPosition(p);
+        }
+        scene.physics().Step();
+    }
+    state.counters["allocs_per_step"] = static_cast<double>(bench::AllocationCount() - before) /
+                                        static_cast<double>(state.iterations());
+    state.counters["pairs"] = static_cast<double>(scene.physics().pairCount());
+}
+BENCHMARK(BM_TriggerStep_ChangingPairs)->Arg(100)->Arg(400)->Arg(1600);
+
 }  // namespace

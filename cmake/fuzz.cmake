@@ -11,7 +11,7 @@ endif()
 
 set(ROADWISE_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
                         -fno-omit-frame-pointer)
-foreach(library platform game app)
+foreach(library platform platform_gl platform_sdl platform_sqlite platform_openal game app)
   target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link ${ROADWISE_FUZZ_FLAGS})
 endforeach()
 

@@ -1,6 +1,9 @@
 #include "app/app_setup.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "audio/register_audio_components.h"
 #include "game_flow/register_game_flow_components.h"
@@ -91,6 +94,58 @@ SoundOutput::~SoundOutput() {
 
 void SoundOutput::Update(float unscaledStep) {
     platform::AudioOutput::Update(unscaledStep);
+}
+
+}  // namespace app
+
+namespace app {
+
+bool CanWriteFile(const std::string& path, std::string& reason) {
+    std::error_code ignored;
+    const bool existed = std::filesystem::exists(path, ignored);
+    // Appending creates a missing file and leaves an existing one as it is.
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (file == nullptr) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    std::fclose(file);
+    if (!existed) {
+        std::filesystem::remove(path, ignored);
+    }
+    return true;
+}
+
+int PrepareToDraw(const CommandLine& options) {
+    if (options.checkCatalogue || options.headless || options.printProgress ||
+        options.renderAudio) {
+        return 0;
+    }
+    if (options.screenshot) {
+        std::string reason;
+        if (!CanWriteFile(*options.screenshot, reason)) {
+            std::fprintf(stderr, "roadwise: cannot write the screenshot %s: %s\n",
+                         options.screenshot->c_str(), reason.c_str());
+            return kRefusedExitCode;
+        }
+    }
+    platform::WindowSettings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.fullscreen = options.fullscreen && !options.windowed;
+    std::string message;
+    const bool offscreenAllowed = options.screenshot || options.benchFrames;
+    switch (platform::PrepareDisplay(settings, offscreenAllowed, message)) {
+        case platform::DisplayStatus::Ready:
+            return 0;
+        case platform::DisplayStatus::TooLarge:
+            std::fprintf(stderr, "roadwise: %s\n", message.c_str());
+            return kRefusedExitCode;
+        case platform::DisplayStatus::NoDisplay:
+            break;
+    }
+    std::fprintf(stderr, "roadwise: %s\n", message.c_str());
+    return kNoDisplayExitCode;
 }
 
 }  // namespace app

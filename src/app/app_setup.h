@@ -31,6 +31,17 @@ std::optional<Display> OpenDisplay(const CommandLine& options, bool paced,
                                    std::string title = "Roadwise");
 
 constexpr int kNoDisplayExitCode = 3;
+constexpr int kRefusedExitCode = 2;
+
+// Before a mode that draws starts: picks the video driver and checks the display and the
+// window size (printing one line and giving kNoDisplayExitCode or kRefusedExitCode when they
+// will not do), and checks that the screenshot can be written before anything is rendered.
+// Gives 0 when the run may go on.
+int PrepareToDraw(const CommandLine& options);
+
+// Whether a file can be written at `path`, without changing what is there: a file already
+// there keeps its contents, and a new one is not left behind. Else the system's reason.
+bool CanWriteFile(const std::string& path, std::string& reason);
 
 // The sound device for as long as it lives: every source plays through it. Without a device
 // the game runs silent (one line in the log) with the sources' state kept. Call Update once

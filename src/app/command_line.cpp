@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
+#include <initializer_list>
 
 namespace app {
 
@@ -10,6 +12,74 @@ template <class T>
 bool ParseNumber(std::string_view text, T& out) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
     return error == std::errc() && end == text.data() + text.size();
+}
+
+bool Given(const CommandLine& options, std::string_view flag) {
+    return std::find(options.given.begin(), options.given.end(), flag) != options.given.end();
+}
+
+// Each mode reads only some flags; any other one would be dropped without a word, so it is
+// refused, naming the mode.
+void CheckFlagsFitTheMode(CommandLine& options) {
+    static constexpr std::string_view kWindow[] = {"--width", "--height", "--fullscreen",
+                                                   "--windowed"};
+    std::string_view mode = "the game window";
+    std::vector<std::string_view> allowed = {"--help", "--seed", "--data-dir", "--touch-ui",
+                                             "--frames"};
+    static constexpr std::string_view kRun[] = {"--record", "--replay", "--seconds"};
+    if (options.checkContent) {
+        mode = "--check-content";
+        allowed = {"--help"};
+    } else if (options.checkCatalogue) {
+        mode = "--check-catalogue";
+        allowed = {"--help", "--seed", "--check-catalogue"};
+    } else if (options.printProgress) {
+        mode = "--print-progress";
+        allowed = {"--help", "--data-dir"};
+    } else if (options.renderAudio) {
+        mode = "--render-audio";
+        allowed = {"--help", "--seed", "--data-dir", "--seconds", "--preview"};
+    } else if (options.headless) {
+        mode = "--headless";
+        allowed.push_back("--headless");
+        allowed.insert(allowed.end(), std::begin(kRun), std::end(kRun));
+    } else if (options.uiGallery) {
+        mode = "--ui-gallery";
+        allowed.insert(allowed.end(), {"--ui-gallery", "--lang", "--screenshot"});
+        allowed.insert(allowed.end(), std::begin(kWindow), std::end(kWindow));
+    } else if (options.preview || options.benchFrames) {
+        allowed.insert(allowed.end(), {"--preview", "--screenshot", "--bench-frames"});
+        allowed.insert(allowed.end(), std::begin(kWindow), std::end(kWindow));
+    } else {
+        allowed.insert(allowed.end(), {"--screenshot"});
+        allowed.insert(allowed.end(), std::begin(kWindow), std::end(kWindow));
+        allowed.insert(allowed.end(), std::begin(kRun), std::end(kRun));
+    }
+    for (const std::string& flag : options.given) {
+        if (std::find(allowed.begin(), allowed.end(), flag) == allowed.end() &&
+            flag != mode) {
+            options.errors.push_back(flag + " is not used by " + std::string(mode));
+        }
+    }
+    if (Given(options, "--bench-frames") && Given(options, "--screenshot")) {
+        options.errors.push_back("--bench-frames and --screenshot are two different runs");
+    }
+    if (Given(options, "--bench-frames") && Given(options, "--frames")) {
+        options.errors.push_back("--bench-frames N already says how many frames; drop --frames");
+    }
+}
+
+void CheckWindowSize(CommandLine& options) {
+    for (const auto& [flag, value] : {std::pair<std::string_view, int32_t>{"--width", options.width},
+                                      {"--height", options.height}}) {
+        if (value <= 0) {
+            options.errors.push_back(std::string(flag) + " must be at least 1");
+        } else if (value > kMaxWindowSide) {
+            options.errors.push_back(std::string(flag) + " " + std::to_string(value) +
+                                     " is more than the largest window side, " +
+                                     std::to_string(kMaxWindowSide) + " pixels");
+        }
+    }
 }
 
 }  // namespace
@@ -22,7 +92,7 @@ std::string_view UsageText() {
            "  --frames N               stop after N frames\n"
            "  --seed N                 seed the random generator (default: the clock)\n"
            "  --fullscreen | --windowed\n"
-           "  --width W --height H     window size (default 1280x720)\n"
+           "  --width W --height H     window size (default 1280x720, at most 8192 a side)\n"
            "  --touch-ui               behave as the phone build\n"
            "  --preview THEME          fly along a generated road (Forest, City, Valley, Village)\n"
            "  --screenshot FILE        write the last frame as a PNG (with --frames)\n"
@@ -63,15 +133,24 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             }
         }
     };
+    auto atLeastOne = [&](std::string_view flag, int32_t n, std::string_view what) {
+        if (n < 1) {
+            options.errors.push_back(std::string(flag) + " needs at least 1 " + std::string(what));
+        }
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg.starts_with("--")) {
+            options.given.emplace_back(arg);
+        }
         if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--frames") {
-            int32_t n = 0;
+            int32_t n = 1;
             integer(i, arg, n);
+            atLeastOne(arg, n, "frame");
             options.frames = n;
         } else if (arg == "--seed") {
             uint64_t n = 0;
@@ -79,6 +158,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             options.seed = n;
         } else if (arg == "--data-dir") {
             if (const auto text = value(i, arg)) {
+                if (text->empty()) {
+                    options.errors.push_back("--data-dir needs a folder, not an empty name");
+                }
                 options.dataDir = std::string(*text);
             }
         } else if (arg == "--fullscreen") {
@@ -97,11 +179,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             }
         } else if (arg == "--screenshot") {
             if (const auto text = value(i, arg)) {
+                if (text->empty()) {
+                    options.errors.push_back("--screenshot needs a file name, not an empty one");
+                }
                 options.screenshot = std::string(*text);
             }
         } else if (arg == "--bench-frames") {
-            int32_t n = 0;
+            int32_t n = 1;
             integer(i, arg, n);
+            atLeastOne(arg, n, "frame");
             options.benchFrames = n;
         } else if (arg == "--ui-gallery") {
             options.uiGallery = true;
@@ -114,8 +200,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 }
             }
         } else if (arg == "--check-catalogue") {
-            int32_t n = 0;
+            int32_t n = 1;
             integer(i, arg, n);
+            atLeastOne(arg, n, "segment");
             options.checkCatalogue = n;
         } else if (arg == "--print-progress") {
             options.printProgress = true;
@@ -145,14 +232,18 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 options.renderAudio = std::string(*text);
             }
         } else {
+            if (!options.given.empty() && options.given.back() == arg) {
+                options.given.pop_back();
+            }
             options.errors.push_back("unknown option \"" + std::string(arg) + "\"");
         }
     }
     if (options.record && options.replay) {
         options.errors.push_back("--record and --replay cannot be used together");
     }
-    if (options.width <= 0 || options.height <= 0) {
-        options.errors.push_back("--width and --height must be positive");
+    CheckWindowSize(options);
+    if (!options.help) {
+        CheckFlagsFitTheMode(options);
     }
     return options;
 }

@@ -42,8 +42,14 @@ struct CommandLine {
     // --render-audio FILE --seconds N
     std::optional<std::string> renderAudio;
 
+    // The flags as given, so that one the chosen mode would ignore is refused by name.
+    std::vector<std::string> given;
     std::vector<std::string> errors;
 };
+
+// Neither side of a window or picture may pass this: a 16384 x 16384 screenshot takes gigabytes
+// and many seconds, and few drivers offer a framebuffer that large at all.
+constexpr int32_t kMaxWindowSide = 8192;
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 std::string_view UsageText();

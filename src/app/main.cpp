@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/app_setup.h"
 #include "app/catalogue_check.h"
 #include "app/check_content.h"
 #include "app/command_line.h"
@@ -17,6 +18,9 @@ namespace {
 int Run(const app::CommandLine& options) {
     if (options.checkContent) {
         return app::RunContentCheck();
+    }
+    if (const int refused = app::PrepareToDraw(options); refused != 0) {
+        return refused;
     }
     if (options.checkCatalogue) {
         return app::RunCatalogueCheck(*options.checkCatalogue, options.seed.value_or(1));

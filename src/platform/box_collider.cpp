@@ -1,6 +1,7 @@
 #include "platform/box_collider.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/game_object.h"
 #include "platform/physics.h"
@@ -78,6 +79,21 @@ void BoxCollider::ReadFields(FieldReader& fields) {
     fields.Read("center", center);
     fields.Read("size", size);
     fields.Read("isTrigger", isTrigger);
+    fields.Read("layer", layer);
+    if (layer < 0 || layer >= kLayerCount) {
+        fields.Fail("layer", "must be a layer from 0 to 31");
+    }
+    if (fields.Has("collidesWith")) {
+        std::vector<int32_t> layers;
+        fields.Read("collidesWith", layers);
+        layerMask = 0;
+        for (const int32_t other : layers) {
+            if (other < 0 || other >= kLayerCount) {
+                fields.Fail("collidesWith", "every layer must be from 0 to 31");
+            }
+            layerMask |= 1u << other;
+        }
+    }
 }
 
 void BoxCollider::OnEnabled() { scene().physics().Add(*this); }

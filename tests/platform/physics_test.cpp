@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/box_collider.h"
+#include "platform/content_loader.h"
 #include "platform/object_pool.h"
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/template.h"
+#include "support/names.h"
 #include "support/recorder.h"
 #include "support/world.h"
 
@@ -85,8 +88,8 @@ TEST_F(PhysicsTest, OrientedBoxesUseTheirRotationNotTheirBoundingBoxes) {
 
 TEST_F(PhysicsTest, ColliderSwitchedOffDeactivatedOrDestroyedLeavesWithoutAnEvent) {
     for (int way = 0; way < 3; ++way) {
-        BoxCollider& a = Box("a" + std::to_string(way), glm::vec3(0, 10.0f * way, 0));
-        Box("b" + std::to_string(way), glm::vec3(0.5f, 10.0f * way, 0));
+        BoxCollider& a = Box(platform_test::Numbered("a", way), glm::vec3(0, 10.0f * way, 0));
+        Box(platform_test::Numbered("b", way), glm::vec3(0.5f, 10.0f * way, 0));
         world.Step();
         EXPECT_EQ(Events().size(), 2u);
         if (way == 0) {
@@ -266,6 +269,193 @@ TEST(PhysicsSweepTest, FindsExactlyThePairsABruteForceTestFinds) {
     }
     EXPECT_EQ(world.scene.physics().pairCount(), expected);
     EXPECT_GT(expected, 10u);
+}
+
+}  // namespace
+
+namespace {
+
+using PairSet = std::set<std::pair<std::string, std::string>>;
+
+std::pair<std::string, std::string> Ordered(const std::string& a, const std::string& b) {
+    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+}
+
+// Every pair the physics may report, found the slow way.
+PairSet BruteForcePairs(const std::vector<BoxCollider*>& colliders) {
+    PairSet pairs;
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        for (size_t j = i + 1; j < colliders.size(); ++j) {
+            const BoxCollider& a = *colliders[i];
+            const BoxCollider& b = *colliders[j];
+            if (a.isActiveAndEnabled() && b.isActiveAndEnabled() && a.CanTouch(b) &&
+                platform::Overlaps(a.WorldBox(), b.WorldBox())) {
+                pairs.insert(Ordered(a.gameObject().name(), b.gameObject().name()));
+            }
+        }
+    }
+    return pairs;
+}
+
+TEST(PhysicsSweepTest, EventsOverRandomisedStepsMatchABruteForceModel) {
+    // Boxes jump, spin, grow, change layers and trigger flags, switch off and on and are
+    // destroyed and made anew; after every step the events heard must be exactly the changes
+    // of the brute-force pair set, leaves before enters, and a switched-off side silent.
+    platform_test::World world;
+    std::vector<std::string> log;
+    Recorder::log = &log;
+    platform::SeededRandom random(5);
+    std::vector<BoxCollider*> colliders;
+    int32_t made = 0;
+    auto make = [&]() {
+        GameObject& object = world.scene.CreateObject(platform_test::Numbered("b", made++));
+        object.AddComponent<Recorder>();
+        colliders.push_back(&object.AddComponent<BoxCollider>());
+    };
+    for (int i = 0; i < 80; ++i) {
+        make();
+    }
+    PairSet before;
+    int32_t enteredTotal = 0;
+    int32_t leftTotal = 0;
+    for (int step = 0; step < 150; ++step) {
+        std::set<std::string> silenced;  // their old pairs end without an event
+        for (size_t i = 0; i < colliders.size(); ++i) {
+            BoxCollider& c = *colliders[i];
+            const int32_t what = step == 0 ? 0 : random.Range(0, 40);
+            if (what == 0) {
+                c.transform().SetPosition(glm::vec3(random.Range(-4.0f, 4.0f), 0.0f,
+                                                    random.Range(-40.0f, 40.0f)));
+                c.transform().SetEulerAngles(glm::vec3(0, random.Range(0.0f, 360.0f), 0));
+                c.size = glm::vec3(random.Range(0.5f, 3.0f), 1.0f, random.Range(0.5f, 6.0f));
+            } else if (what == 1) {
+                c.layer = random.Range(0, 3);
+                c.layerMask = static_cast<uint32_t>(random.Range(1, 8));
+            } else if (what == 2) {
+                c.isTrigger = !c.isTrigger;
+            } else if (what == 3) {
+                silenced.insert(c.gameObject().name());
+                c.SetEnabled(!c.enabled());
+            } else if (what == 4 && c.enabled()) {
+                silenced.insert(c.gameObject().name());  // off and on again: a new collider
+                c.SetEnabled(false);
+                c.SetEnabled(true);
+            } else if (what == 5) {
+                silenced.insert(c.gameObject().name());
+                world.scene.DestroyNow(c.gameObject());
+                colliders.erase(colliders.begin() + static_cast<std::ptrdiff_t>(i));
+                make();
+            } else if (what < 13) {
+                c.transform().SetPosition(c.transform().position() +
+                                          glm::vec3(random.Range(-0.5f, 0.5f), 0.0f,
+                                                    random.Range(-1.0f, 1.0f)));
+            }
+        }
+        log.clear();
+        world.Step();
+        const PairSet now = BruteForcePairs(colliders);
+        std::vector<std::string> expected;
+        for (const auto& [a, b] : before) {
+            if (!now.contains({a, b}) && !silenced.contains(a) && !silenced.contains(b)) {
+                expected.push_back(a + ".leave:" + b);
+                expected.push_back(b + ".leave:" + a);
+                ++leftTotal;
+            }
+        }
+        for (const auto& [a, b] : now) {
+            const bool wasTouching =
+                before.contains({a, b}) && !silenced.contains(a) && !silenced.contains(b);
+            if (!wasTouching) {
+                expected.push_back(a + ".enter:" + b);
+                expected.push_back(b + ".enter:" + a);
+                ++enteredTotal;
+            }
+        }
+        std::vector<std::string> heard;
+        bool enterSeen = false;
+        for (const std::string& line : log) {
+            const bool enter = line.find(".enter:") != std::string::npos;
+            const bool leave = line.find(".leave:") != std::string::npos;
+            EXPECT_FALSE(leave && enterSeen) << "leave after an enter at step " << step;
+            enterSeen = enterSeen || enter;
+            if (enter || leave) {
+                heard.push_back(line);
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        std::sort(heard.begin(), heard.end());
+        ASSERT_EQ(heard, expected) << "step " << step;
+        EXPECT_EQ(world.scene.physics().pairCount(), now.size()) << "step " << step;
+        before = now;
+    }
+    EXPECT_GT(enteredTotal, 200);
+    EXPECT_GT(leftTotal, 200);
+    Recorder::log = nullptr;
+}
+
+TEST_F(PhysicsTest, LayersMeetOnlyWhereBothMasksHoldTheOthersLayer) {
+    BoxCollider& a = Box("a", glm::vec3(0));
+    BoxCollider& b = Box("b", glm::vec3(0.5f, 0, 0));
+    const struct {
+        int32_t layerA;
+        uint32_t maskA;
+        int32_t layerB;
+        uint32_t maskB;
+        bool touching;
+    } cases[] = {
+        {0, BoxCollider::kAllLayers, 0, BoxCollider::kAllLayers, true},
+        {3, ~(1u << 3), 3, ~(1u << 3), false},  // scenery against scenery
+        {3, ~(1u << 3), 1, BoxCollider::kAllLayers, true},
+        {1, 1u << 2, 2, BoxCollider::kAllLayers, true},
+        {1, 1u << 2, 2, 1u << 0, false},  // only one side wants the other
+        {31, BoxCollider::kAllLayers, 0, 1u << 31, true},
+    };
+    for (const auto& c : cases) {
+        a.layer = c.layerA;
+        a.layerMask = c.maskA;
+        b.layer = c.layerB;
+        b.layerMask = c.maskB;
+        world.Step();
+        EXPECT_EQ(world.scene.physics().AreTouching(a, b), c.touching)
+            << c.layerA << "/" << c.maskA << " vs " << c.layerB << "/" << c.maskB;
+    }
+}
+
+TEST(BoxColliderFieldsTest, LayersAreReadAndCheckedFromContent) {
+    platform::RegisterPlatformComponents();
+    const struct {
+        const char* fields;
+        int32_t layer;
+        uint32_t mask;
+        const char* error;
+    } cases[] = {
+        {R"({})", 0, BoxCollider::kAllLayers, nullptr},
+        {R"({"layer": 4, "collidesWith": [0, 2]})", 4, 0b101u, nullptr},
+        {R"({"collidesWith": []})", 0, 0u, nullptr},
+        {R"({"layer": 32})", 0, 0, "/components/0/layer: must be a layer from 0 to 31"},
+        {R"({"layer": -1})", 0, 0, "/components/0/layer: must be a layer from 0 to 31"},
+        {R"({"collidesWith": [1, 40]})", 0, 0, "/components/0/collidesWith: every layer"},
+    };
+    int32_t n = 0;
+    for (const auto& c : cases) {
+        nlohmann::json fields = nlohmann::json::parse(c.fields);
+        fields["type"] = "BoxCollider";
+        nlohmann::json json = {{"name", "volume"}, {"components", {fields}}};
+        const std::string id = "test/layers_" + std::to_string(n++);
+        platform_test::World world;
+        try {
+            const auto& asset = platform::TemplateLibrary::Instance().Add(id, json);
+            GameObject& object = world.scene.Instantiate(asset);
+            ASSERT_EQ(c.error, nullptr) << c.fields;
+            const BoxCollider* collider = object.GetComponent<BoxCollider>();
+            ASSERT_NE(collider, nullptr);
+            EXPECT_EQ(collider->layer, c.layer) << c.fields;
+            EXPECT_EQ(collider->layerMask, c.mask) << c.fields;
+        } catch (const platform::ContentError& error) {
+            ASSERT_NE(c.error, nullptr) << c.fields << ": " << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -34,6 +35,26 @@ TEST(SeededRandom, ProducesTheRecordedSequence) {
     EXPECT_EQ(bits, (std::array<uint32_t, 4>{1425719730u, 915299857u, 1028619527u, 2578754178u}));
     random.Seed(2026);
     EXPECT_EQ(random.NextBits(), bits[0]);
+}
+
+// The draws the game makes from those bits are pinned too: seeded tests and replays depend on
+// every float and ranged integer, not only on the raw bits.
+TEST(SeededRandom, ProducesTheRecordedFloatAndRangeDraws) {
+    SeededRandom random(2026);
+    std::vector<float> floats;
+    for (int i = 0; i < 3; ++i) {
+        floats.push_back(random.Value());
+    }
+    floats.push_back(random.Range(-5.0f, 5.0f));
+    floats.push_back(random.Range(10.0f, 2.0f));
+    floats.push_back(random.Range(0.0f, 360.0f));
+    std::vector<int32_t> ints;
+    ints.push_back(random.Range(0, 3));
+    ints.push_back(random.Range(-100, 100));
+    ints.push_back(random.Range(0, 1000000));
+    EXPECT_EQ(floats, (std::vector<float>{0.331951231f, 0.213109866f, 0.23949416f, 1.00413036f,
+                                          5.95272493f, 269.157532f}));
+    EXPECT_EQ(ints, (std::vector<int32_t>{1, 32, 256305}));
 }
 
 struct IntRangeCase {

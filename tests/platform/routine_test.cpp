@@ -65,6 +65,31 @@ public:
     }
 };
 
+// Starts a next-frame routine from its first-frame hook and another from its frame hook.
+class HookStarter : public platform::Component {
+public:
+    uint64_t startFromFrameHookAt = 0;
+    std::vector<uint64_t> fromStart;  // frames at which the routine ran
+    std::vector<uint64_t> fromFrame;
+
+protected:
+    void OnStart() override { StartRoutine(Count(fromStart)); }
+    void OnFrame() override {
+        if (platform::Time::frameCount() == startFromFrameHookAt) {
+            StartRoutine(Count(fromFrame));
+        }
+    }
+
+private:
+    Routine Count(std::vector<uint64_t>& frames) {
+        frames.push_back(platform::Time::frameCount());
+        co_await platform::next_frame();
+        frames.push_back(platform::Time::frameCount());
+        co_await platform::next_frame();
+        frames.push_back(platform::Time::frameCount());
+    }
+};
+
 class RoutineTest : public testing::Test {
 protected:
     World world;
@@ -99,6 +124,17 @@ TEST_F(RoutineTest, NextFrameResumesOncePerFrame) {
     waiter.StartRoutine(waiter.EveryFrame(3));
     world.Step(5);
     EXPECT_EQ(waiter.resumedAt, (std::vector<uint64_t>{1, 2, 3}));
+}
+
+TEST_F(RoutineTest, StartedFromTheStartOrFrameHook_NextFrameWaitsAWholeFrame) {
+    // Routines resume after the frame hooks; one started inside them must not be resumed by
+    // that same frame's resume pass.
+    world.Step(2);
+    HookStarter& starter = world.scene.CreateObject("starter").AddComponent<HookStarter>();
+    starter.startFromFrameHookAt = 5;
+    world.Step(6);  // frames 3..8; the start hook runs in frame 3
+    EXPECT_EQ(starter.fromStart, (std::vector<uint64_t>{3, 4, 5}));
+    EXPECT_EQ(starter.fromFrame, (std::vector<uint64_t>{5, 6, 7}));
 }
 
 TEST_F(RoutineTest, StoppedByHandle_ByDisablingAndByDestroyingTheOwner) {

@@ -1,5 +1,7 @@
 #include "platform/backends/sdl_input.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <utility>

@@ -9,6 +9,7 @@
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/transform.h"
+#include "support/names.h"
 
 using platform::EulerFromQuat;
 using platform::QuatFromEuler;
@@ -162,7 +163,7 @@ TEST(TransformTest, CachedWorldMatricesStayTrueThroughEveryKindOfChange) {
     for (int i = 0; i < 8; ++i) {
         platform::Transform* parent =
             i < 2 ? nullptr : nodes[static_cast<size_t>(random.Range(0, i))];
-        nodes.push_back(&scene.CreateObject("n" + std::to_string(i), parent).transform());
+        nodes.push_back(&scene.CreateObject(platform_test::Numbered("n", i), parent).transform());
     }
     auto anyVector = [&](float low, float high) {
         return glm::vec3(random.Range(low, high), random.Range(low, high), random.Range(low, high));

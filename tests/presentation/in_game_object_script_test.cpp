@@ -65,6 +65,7 @@ TEST_F(InGameObjectTest, MoveBackBelowTheTimerLimit_UnlistsAndDestroysTheObject)
 
 TEST_F(InGameObjectTest, PlayerScript_StartsAtHeight1CarriesTheCameraAndIsNeverAutoDestroyed) {
     GameObject& cameraObject = world.scene.CreateObject("Camera");
+    cameraObject.SetTag(platform::Camera::kMainCameraTag);
     platform::Camera& camera = cameraObject.AddComponent<platform::Camera>();
     GameObject& marker = world.scene.CreateObject("Marker");
     marker.transform().SetPosition({5.0f, 5.0f, 5.0f});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <platform_backend_gate.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>

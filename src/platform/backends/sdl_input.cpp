@@ -1,5 +1,7 @@
 #include "platform/backends/sdl_input.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SDL.h>
+#include <platform_backend_gate.h>
 
 #include <array>
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/input.h"
+#include "platform/backends/sdl_types.h"
 
 namespace platform {
 

@@ -1,5 +1,7 @@
 #include "platform/backends/sdl_window.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -73,6 +75,65 @@ void SdlEventLoop::Poll(InputState& state) {
 }
 
 // ---- window ----
+
+VideoDriverChoice ChooseVideoDriver(const char* sdlVideoDriver, const char* display,
+                                    const char* waylandDisplay, bool offscreenAllowed) {
+    auto set = [](const char* value) { return value != nullptr && value[0] != '\0'; };
+    if (set(sdlVideoDriver)) {
+        return {};  // asked for by name: SDL reads it itself
+    }
+    // Naming the drivers keeps SDL from trying Wayland where there is none, which prints a
+    // stray line about XDG_RUNTIME_DIR.
+    if (set(waylandDisplay) && set(display)) {
+        return {"wayland,x11", ""};
+    }
+    if (set(waylandDisplay)) {
+        return {"wayland", ""};
+    }
+    if (set(display)) {
+        return {"x11", ""};
+    }
+    if (offscreenAllowed) {
+        return {"offscreen", ""};
+    }
+    return {"", "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set; "
+                "SDL_VIDEODRIVER=offscreen runs without one)"};
+}
+
+DisplayStatus PrepareDisplay(const WindowSettings& settings, bool offscreenAllowed,
+                             std::string& message) {
+    const VideoDriverChoice choice =
+        ChooseVideoDriver(SDL_getenv("SDL_VIDEODRIVER"), SDL_getenv("DISPLAY"),
+                          SDL_getenv("WAYLAND_DISPLAY"), offscreenAllowed);
+    if (!choice.problem.empty()) {
+        message = choice.problem;
+        return DisplayStatus::NoDisplay;
+    }
+    if (!choice.hint.empty()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.hint.c_str());
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        message = std::string("cannot open a window: ") + SDL_GetError();
+        return DisplayStatus::NoDisplay;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const bool offscreen = driver == "offscreen" || driver == "dummy";
+    if (offscreen || settings.fullscreen) {
+        return DisplayStatus::Ready;
+    }
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) {
+        return DisplayStatus::Ready;  // the size is unknown; let the window manager decide
+    }
+    if (settings.width > mode.w || settings.height > mode.h) {
+        message = "a " + std::to_string(settings.width) + "x" + std::to_string(settings.height) +
+                  " window is larger than the " + std::to_string(mode.w) + "x" +
+                  std::to_string(mode.h) + " display (SDL_VIDEODRIVER=offscreen draws larger " +
+                  "pictures)";
+        return DisplayStatus::TooLarge;
+    }
+    return DisplayStatus::Ready;
+}
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowSettings& settings, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SDL.h>
+#include <platform_backend_gate.h>
 
 #include <cstdint>
 #include <memory>
@@ -8,6 +8,7 @@
 
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/sdl_input.h"
+#include "platform/backends/sdl_types.h"
 #include "platform/input.h"
 
 namespace platform {
@@ -22,6 +23,25 @@ struct WindowSettings {
     bool paced = true;
     std::string title = "Roadwise";
 };
+
+// Which of SDL's video drivers a run may use. Without a display SDL would fall back to its
+// offscreen driver and run an invisible game that never ends, so that driver is taken only
+// when asked for (SDL_VIDEODRIVER=offscreen) or by runs that need no one to look: screenshots
+// and benchmarks.
+struct VideoDriverChoice {
+    std::string hint;     // SDL's video driver hint to set; empty: leave SDL's choice alone
+    std::string problem;  // non-empty: there is no display to use, and this says why
+};
+VideoDriverChoice ChooseVideoDriver(const char* sdlVideoDriver, const char* display,
+                                    const char* waylandDisplay, bool offscreenAllowed);
+
+enum class DisplayStatus { Ready, NoDisplay, TooLarge };
+
+// Picks the video driver (from the environment) and opens SDL's video, then checks that a
+// window of the asked size fits the display (desktop fullscreen and the offscreen driver
+// take any size). Says why in `message` when it is not Ready.
+DisplayStatus PrepareDisplay(const WindowSettings& settings, bool offscreenAllowed,
+                             std::string& message);
 
 // Pumps SDL's event queue once per frame: every event goes to SdlInput, the close button asks
 // the application to quit, and size changes re-read the drawable size from the window (when

@@ -2,14 +2,28 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/game_object.h"
 #include "platform/template.h"
 #include "platform/transform.h"
 
 namespace platform {
 
+namespace {
+
+uint64_t nextEnabledOrder = 1;
+
+}  // namespace
+
 Camera* Camera::main() {
-    const auto& cameras = RenderRegistry::Instance().cameras();
-    return cameras.empty() ? nullptr : cameras.front();
+    // Only enabled cameras are registered, and there are a handful at most.
+    Camera* found = nullptr;
+    for (Camera* camera : RenderRegistry::Instance().cameras()) {
+        if (camera->gameObject().CompareTag(kMainCameraTag) &&
+            (found == nullptr || camera->enabledOrder_ < found->enabledOrder_)) {
+            found = camera;
+        }
+    }
+    return found;
 }
 
 glm::mat4 Camera::ViewMatrix() const {
@@ -40,6 +54,7 @@ void Camera::ReadFields(FieldReader& fields) {
 }
 
 void Camera::OnEnabled() {
+    enabledOrder_ = nextEnabledOrder++;
     RenderRegistry::Instance().Add(*this);
 }
 

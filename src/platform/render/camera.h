@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 
@@ -20,7 +23,10 @@ public:
     glm::vec4 clearColor{0.5f, 0.6f, 0.7f, 1.0f};
     bool drawSky = true;
 
-    // The first active camera, or null.
+    static constexpr std::string_view kMainCameraTag = "MainCamera";
+
+    // The enabled camera tagged "MainCamera" (the one enabled earliest, if several are), or
+    // null: menus and previews add cameras of their own without taking the game's view.
     static Camera* main();
 
     // World to view space, in the renderer's right-handed view convention (looking down -z).
@@ -33,6 +39,9 @@ public:
 protected:
     void OnEnabled() override;
     void OnDisabled() override;
+
+private:
+    uint64_t enabledOrder_ = 0;
 };
 
 }  // namespace platform

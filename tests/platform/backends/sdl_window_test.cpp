@@ -1,6 +1,10 @@
 #include "platform/backends/sdl_window.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "platform/application.h"
 
@@ -118,3 +122,41 @@ TEST_F(SdlEventLoopTest, LosingFocusIsReportedAndCancelsTheTouches) {
 
 }  // namespace
 }  // namespace platform
+
+namespace {
+
+TEST(ChooseVideoDriver, OffscreenOnlyWhenAskedOrAllowed_NoDisplayIsAReason) {
+    const struct {
+        const char* sdlVideoDriver;
+        const char* display;
+        const char* wayland;
+        bool offscreenAllowed;
+        const char* hint;
+        bool noDisplay;
+    } cases[] = {
+        {"offscreen", nullptr, nullptr, false, "", false},  // asked for by name
+        {"x11", ":0", nullptr, false, "", false},
+        {nullptr, ":0", nullptr, false, "x11", false},
+        {nullptr, ":0", nullptr, true, "x11", false},  // a real display is used when there is one
+        {nullptr, nullptr, "wayland-0", false, "wayland", false},
+        {nullptr, ":0", "wayland-0", false, "wayland,x11", false},
+        {nullptr, nullptr, nullptr, true, "offscreen", false},  // screenshots and benchmarks
+        {nullptr, nullptr, nullptr, false, "", true},
+        {"", "", "", false, "", true},  // set but empty counts as unset
+    };
+    for (const auto& c : cases) {
+        const platform::VideoDriverChoice choice =
+            platform::ChooseVideoDriver(c.sdlVideoDriver, c.display, c.wayland, c.offscreenAllowed);
+        const std::string where = std::string(c.sdlVideoDriver ? c.sdlVideoDriver : "-") + "/" +
+                                  (c.display ? c.display : "-") + "/" +
+                                  (c.wayland ? c.wayland : "-") + "/" +
+                                  (c.offscreenAllowed ? "allowed" : "not allowed");
+        EXPECT_EQ(choice.hint, c.hint) << where;
+        EXPECT_EQ(!choice.problem.empty(), c.noDisplay) << where;
+    }
+    const platform::VideoDriverChoice none =
+        platform::ChooseVideoDriver(nullptr, nullptr, nullptr, false);
+    EXPECT_NE(none.problem.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << none.problem;
+}
+
+}  // namespace

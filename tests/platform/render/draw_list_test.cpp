@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -28,6 +30,7 @@ protected:
         platform::RenderSettings::Reset();
         platform::RenderSettings::fogEndDistance = 100.0f;
         GameObject& eye = world.scene.CreateObject("Camera");
+        eye.SetTag(platform::Camera::kMainCameraTag);
         camera = &eye.AddComponent<platform::Camera>();
     }
     void TearDown() override { platform::RenderSettings::Reset(); }
@@ -109,6 +112,51 @@ TEST_F(DrawListTest, CullsWhatIsBehindTheCameraBeyondTheFogOrSwitchedOff) {
     platform::RenderSettings::fog = false;
     Build();
     EXPECT_EQ(list.instances.size(), 2u) << "without fog only the view volume limits";
+}
+
+TEST_F(DrawListTest, WhatReachesIntoTheFogIsKept_EvenWithItsCentreBeyondTheFogEnd) {
+    // The fog ends 100 m out; each box stands with its centre past that, stretched along z.
+    const struct {
+        float centreZ;
+        float length;
+        bool drawn;
+    } cases[] = {
+        {103.0f, 1.0f, false},   // wholly beyond
+        {103.0f, 10.0f, true},   // reaches back to 98 m
+        {160.0f, 10.0f, false},  // far beyond even with its length
+    };
+    for (const auto& c : cases) {
+        MeshRenderer& box = Mesh(MeshKind::Box, {0, 0, c.centreZ}, glm::vec4(1));
+        box.transform().SetLocalScale({1.0f, 1.0f, c.length});
+        Build();
+        EXPECT_EQ(list.instances.size(), c.drawn ? 1u : 0u)
+            << "centre " << c.centreZ << ", length " << c.length;
+        world.scene.DestroyNow(box.gameObject());
+    }
+}
+
+TEST_F(DrawListTest, BlendedInstancesAreDrawnFarToNear) {
+    // Blending needs what is behind drawn first; opaque ones go near to far instead.
+    const float depths[] = {20.0f, 10.0f, 40.0f, 30.0f};
+    for (const float z : depths) {
+        Mesh(MeshKind::Box, {0, 0, z}, {1, 1, 1, 0.5f});
+        Mesh(MeshKind::Box, {0, 1, z}, {1, 1, 1, 1});
+    }
+    Build();
+    ASSERT_EQ(list.batches.size(), 2u);
+    const platform::MeshBatch& opaque = list.batches[0];
+    const platform::MeshBatch& blended = list.batches[1];
+    ASSERT_FALSE(opaque.transparent);
+    ASSERT_TRUE(blended.transparent);
+    auto zOf = [&](const platform::MeshBatch& batch) {
+        std::vector<float> z;
+        for (uint32_t i = 0; i < batch.instanceCount; ++i) {
+            z.push_back(list.instances[batch.firstInstance + i].row2.w);
+        }
+        return z;
+    };
+    EXPECT_EQ(zOf(blended), (std::vector<float>{40.0f, 30.0f, 20.0f, 10.0f}));
+    EXPECT_EQ(zOf(opaque), (std::vector<float>{10.0f, 20.0f, 30.0f, 40.0f}));
 }
 
 TEST_F(DrawListTest, LargeObjectsReachingIntoViewAreKept) {
@@ -232,6 +280,7 @@ TEST(CameraTest, LooksAlongItsForwardWithRightToTheRightOfTheScreen) {
     GameObject& eye = world.scene.CreateObject("Camera");
     eye.transform().SetPosition({0, 2, 0});
     eye.transform().SetEulerAngles({0, 90, 0});  // faces +x
+    eye.SetTag(platform::Camera::kMainCameraTag);
     const platform::Camera& camera = eye.AddComponent<platform::Camera>();
     EXPECT_EQ(platform::Camera::main(), &camera);
     const glm::mat4 clip = camera.ProjectionMatrix(1.0f) * camera.ViewMatrix();
@@ -247,6 +296,61 @@ TEST(CameraTest, LooksAlongItsForwardWithRightToTheRightOfTheScreen) {
     EXPECT_GT(ndc({10, 2, -2}).x, 0.0f) << "the camera's right (-z here) is screen right";
     EXPECT_GT(ndc({10, 4, 0}).y, 0.0f);
     EXPECT_GT(ndc({-10, 2, 0}).z, 1.0f) << "behind the camera is clipped";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CameraTest, MainIsTheEnabledCameraTaggedMainCamera_ThroughAnyOrderOfSwitching) {
+    // Three cameras: the game's (tagged) and two others, as menus and the car preview add.
+    // Each step switches one camera; after it, main() must be the tagged camera exactly when
+    // it is enabled, whatever the others did and in whatever order.
+    platform_test::World world;
+    GameObject& game = world.scene.CreateObject("GameCamera");
+    game.SetTag(platform::Camera::kMainCameraTag);
+    platform::Camera& gameCamera = game.AddComponent<platform::Camera>();
+    GameObject& menu = world.scene.CreateObject("MenuCamera");
+    platform::Camera& menuCamera = menu.AddComponent<platform::Camera>();
+    GameObject& preview = world.scene.CreateObject("PreviewCamera");
+    platform::Camera& previewCamera = preview.AddComponent<platform::Camera>();
+    platform::Camera* cameras[] = {&gameCamera, &menuCamera, &previewCamera};
+    EXPECT_EQ(platform::Camera::main(), &gameCamera);
+
+    // Every order of switching the three off and then on again.
+    int order[] = {0, 1, 2};
+    do {
+        for (const bool on : {false, true}) {
+            for (const int which : order) {
+                if (which == 1 && !on) {
+                    cameras[which]->gameObject().SetActive(false);  // a whole object hidden
+                } else if (which == 1) {
+                    cameras[which]->gameObject().SetActive(true);
+                } else {
+                    cameras[which]->SetEnabled(on);
+                }
+                const bool gameOn = gameCamera.isActiveAndEnabled();
+                EXPECT_EQ(platform::Camera::main(), gameOn ? &gameCamera : nullptr)
+                    << "after switching camera " << which << (on ? " on" : " off");
+            }
+        }
+    } while (std::next_permutation(std::begin(order), std::end(order)));
+
+    // A second tagged camera does not take over while the first stays on, but does once
+    // the first goes off, and hands back when it ends.
+    GameObject& second = world.scene.CreateObject("SecondGameCamera");
+    second.SetTag(platform::Camera::kMainCameraTag);
+    platform::Camera& secondCamera = second.AddComponent<platform::Camera>();
+    EXPECT_EQ(platform::Camera::main(), &gameCamera);
+    gameCamera.SetEnabled(false);
+    EXPECT_EQ(platform::Camera::main(), &secondCamera);
+    gameCamera.SetEnabled(true);
+    EXPECT_EQ(platform::Camera::main(), &secondCamera);
+    world.scene.DestroyNow(second);
+    EXPECT_EQ(platform::Camera::main(), &gameCamera);
+    // Untagging is seen at once.
+    game.SetTag("Untagged");
+    EXPECT_EQ(platform::Camera::main(), nullptr);
 }
 
 }  // namespace
