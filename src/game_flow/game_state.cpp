@@ -7,6 +7,10 @@ bool GameState::IsPlaying() {
     return state != nullptr && state->isPlaying;
 }
 
+void GameState::EndGame(DangerType /*dangerType*/) {
+    isPlaying = false;
+}
+
 void GameState::OnCreated() {
     Instance = this;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "traffic/danger_type.h"
 
 namespace game {
 
@@ -12,6 +15,11 @@ public:
     static inline platform::Ref<GameState> Instance;
 
     bool isPlaying = false;
+    // Runs started since the scene loaded; traffic cars carry it in their names.
+    int32_t gameId = 0;
+
+    // Ends the run with the fault. (Until the run's own arrives: stops the road objects.)
+    void EndGame(DangerType dangerType);
 
     // True while a run is in progress in the scene's run state (false without one).
     static bool IsPlaying();

@@ -11,9 +11,11 @@
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/template.h"
+#include "platform/world_shift.h"
 #include "presentation/camera_script.h"
 #include "road/main_segment.h"
 #include "road/segment_catalogue.h"
+#include "traffic/car_controller.h"
 #include "traffic/interactive_obstacle.h"
 #include "traffic/obstacle_manager.h"
 
@@ -78,7 +80,9 @@ void SegmentManager::SpawnPlayer() {
     platform::GameObject& player = scene().Instantiate(*playerPrefab);
     playerInstance = player;
     player.SetName("Player");
-    // Still to come with the car: CarController::TeleportToCorrectPosition on the player.
+    if (auto* car = player.GetComponent<CarController>()) {
+        car->TeleportToCorrectPosition();
+    }
 }
 
 void SegmentManager::Clear() {
@@ -162,12 +166,14 @@ void SegmentManager::SpawnTrafficCar(int32_t segmentNumber) {
     platform::GameObject& car =
         scene().Instantiate(*carPrefab, glm::vec3(kFarAway), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     InteractiveObstacle* body = car.GetComponent<InteractiveObstacle>();
+    auto* driver = dynamic_cast<CarController*>(body);
     if (body != nullptr) {
         body->segmentNumber = segmentNumber;
     }
     const float speedFactor = platform::Random::Range(0.66f, 1.0f);
-    // Still to come with the car: the CarController's maxSpeed times speedFactor.
-    static_cast<void>(speedFactor);
+    if (driver != nullptr) {
+        driver->maxSpeed *= speedFactor;
+    }
     if (platform::Random::Range(0, 2) == 0) {
         if (body != nullptr) {
             body->pathNumber = 1;
@@ -178,7 +184,9 @@ void SegmentManager::SpawnTrafficCar(int32_t segmentNumber) {
     } else {
         car.SetName(car.name() + " Forward");
     }
-    // Still to come with the car: CarController::TeleportToCorrectPosition.
+    if (driver != nullptr) {
+        driver->TeleportToCorrectPosition();
+    }
 }
 
 void SegmentManager::AddSegment() {
@@ -232,6 +240,7 @@ void SegmentManager::RepositionEverything(const glm::vec3& deltaPosition) {
     if (CameraScript* camera = CameraScript::Instance.Get()) {
         camera->transform().Translate(deltaPosition);
     }
+    platform::WorldShift::Apply(deltaPosition);
 }
 
 void SegmentManager::RestoreModifiers(float restorationAmount) {

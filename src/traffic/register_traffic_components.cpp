@@ -1,6 +1,8 @@
 #include "traffic/register_traffic_components.h"
 
+#include "audio/car_audio_controller.h"
 #include "platform/template.h"
+#include "traffic/car_controller.h"
 #include "traffic/interactive_obstacle.h"
 #include "traffic/obstacle_manager.h"
 #include "traffic/special_care_area.h"
@@ -12,6 +14,7 @@ void RegisterTrafficComponents() {
     registry.Register<InteractiveObstacle>("InteractiveObstacle");
     registry.Register<SpecialCareArea>("SpecialCareArea");
     registry.Register<ObstacleManager>("ObstacleManager");
+    registry.Register<CarController>("CarController");
 }
 
 }  // namespace game
