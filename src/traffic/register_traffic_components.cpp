@@ -15,6 +15,7 @@ void RegisterTrafficComponents() {
     registry.Register<SpecialCareArea>("SpecialCareArea");
     registry.Register<ObstacleManager>("ObstacleManager");
     registry.Register<CarController>("CarController");
+    registry.Register<CarAudioController>("CarAudioController");  // until the sound's own
 }
 
 }  // namespace game
