@@ -48,6 +48,7 @@ std::vector<platform::SpriteRenderer*>& LampScratch() {
 }  // namespace
 
 void CarController::StuffToDoOnEnable() {
+    ++enabledCount_;
     removed_ = false;
     specialCareAreas.reserve(kExpectedAreas);
     BrakeLights.reserve(kExpectedBrakeLights);

@@ -123,6 +123,9 @@ public:
     void OnWorldShift(const glm::vec3& delta) override;
     void ReadFields(platform::FieldReader& fields) override;
 
+    // Cars enabled since the program started (the frame figures report it).
+    static int64_t enabledCount() { return enabledCount_; }
+
     // The car's segment has left the window: it is destroyed at the end of the frame.
     bool removed() const { return removed_; }
 
@@ -144,6 +147,7 @@ private:
     static void SetLamp(platform::Ref<platform::SpriteRenderer>& lamp, bool on);
 
     bool removed_ = false;
+    static inline int64_t enabledCount_ = 0;
 };
 
 }  // namespace game
