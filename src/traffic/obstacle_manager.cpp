@@ -30,11 +30,14 @@ constexpr float kGridMaxCellsPerSide = 128.0f;
 // Positions farther out than this (a car parked out of sight before it is placed) are kept
 // in a short list that every search walks.
 constexpr float kGridFarAway = 4096.0f;
-// The most an object moves between the grid's snapshot and a search in the same frame: a
-// frame is at most 0.1 s, and nothing on the road moves at 80 units per second.
-constexpr float kMoveMargin = 8.0f;
+// The most an object moves between the grid's snapshot and a search in the same frame,
+// besides driving along its lane at its speed: a lane change's share of a frame (at most 0.1 s
+// of one lane a second) and whatever else nudges an object within one frame.
+constexpr float kMoveMargin = 2.0f;
 // Speeds rise within a frame while the grid stands: a frame's acceleration, boosted.
-constexpr float kSpeedSlack = 5.0f;
+constexpr float kSpeedSlack = 2.0f;
+// A lane change moves turningTimer by at most a tenth of a lane in a frame.
+constexpr float kLaneSlack = 0.25f;
 
 }  // namespace
 
@@ -196,11 +199,12 @@ void ObstacleManager::RebuildGrid() {
         if (obstacle == nullptr) {
             continue;
         }
-        const GridEntry entry{obstacle, static_cast<uint32_t>(i)};
         const float reach = (obstacle->ObstacleLength + kSafeDistance) * 0.5f;
         const float speed = std::abs(obstacle->speed);
         const glm::vec3 position = obstacle->transform().position();
         const glm::vec2 ground(position.x, position.z);
+        const GridEntry entry{obstacle, static_cast<uint32_t>(i), ground,
+                              reach,    speed,                  obstacle->turningTimer};
         // Whatever cannot be bucketed safely is walked by every search instead.
         if (!(std::abs(ground.x) < kGridFarAway && std::abs(ground.y) < kGridFarAway) ||
             !std::isfinite(reach) || !std::isfinite(speed)) {
@@ -254,13 +258,30 @@ bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car) 
     const glm::vec3 probe = ProbePoint(car, kSafeDistance);
     // Nothing farther than this from the probe can be in danger: the largest reach plus the
     // margin of the fastest closing speed, plus what objects moved since the snapshot.
+    const float frameTravel = (gridMaxSpeed_ + kSpeedSlack) * platform::Time::deltaTime();
+    const float margin = kMoveMargin + frameTravel;
     const float closing = std::abs(car.speed) + gridMaxSpeed_ + kSpeedSlack;
-    const float radius = gridMaxReach_ + kReactionTime * closing + kMoveMargin;
+    const float radius = gridMaxReach_ + kReactionTime * closing + margin;
 
     const InteractiveObstacle* found = nullptr;
     uint32_t foundOrder = std::numeric_limits<uint32_t>::max();
+    const glm::vec2 probeGround(probe.x, probe.z);
+    const float carSpeed = std::abs(car.speed);
     const auto consider = [&](const GridEntry& entry) {
-        if (entry.order >= foundOrder || entry.obstacle == &car || entry.obstacle->passable) {
+        if (entry.order >= foundOrder) {
+            return;
+        }
+        // This object's own bound, from where it stood when the grid was taken.
+        if (!(std::abs(entry.lane - car.turningTimer) < 1.0f + kLaneSlack)) {
+            return;
+        }
+        const float bound =
+            entry.reach + kReactionTime * (carSpeed + entry.speed + kSpeedSlack) + margin;
+        const glm::vec2 offset = entry.ground - probeGround;
+        if (glm::dot(offset, offset) > bound * bound) {
+            return;
+        }
+        if (entry.obstacle == &car || entry.obstacle->passable) {
             return;
         }
         if (InDangerZone(car, probe, *entry.obstacle)) {
@@ -269,7 +290,11 @@ bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car) 
         }
     };
     for (const GridEntry& entry : gridOutside_) {
-        consider(entry);
+        if (entry.obstacle != &car && !entry.obstacle->passable && entry.order < foundOrder &&
+            InDangerZone(car, probe, *entry.obstacle)) {
+            found = entry.obstacle;
+            foundOrder = entry.order;
+        }
     }
     if (std::isfinite(radius) && std::isfinite(probe.x) && std::isfinite(probe.z) &&
         !gridEntries_.empty()) {
@@ -294,9 +319,14 @@ bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car) 
                 }
             }
         }
-    } else if (!gridEntries_.empty()) {
+    } else {
+        // A probe or radius beyond measure: every object is a candidate.
         for (const GridEntry& entry : gridSorted_) {
-            consider(entry);
+            if (entry.obstacle != &car && !entry.obstacle->passable && entry.order < foundOrder &&
+                InDangerZone(car, probe, *entry.obstacle)) {
+                found = entry.obstacle;
+                foundOrder = entry.order;
+            }
         }
     }
     if (found == nullptr) {

@@ -68,10 +68,19 @@ private:
     struct GridEntry {
         InteractiveObstacle* obstacle;
         uint32_t order;  // position in `obstacles` when taken: the scan's order
+        glm::vec2 ground;  // position on the ground when taken
+        float reach;
+        float speed;  // magnitude when taken
+        float lane;   // turningTimer when taken
     };
     void RebuildGrid();
-    void MarkGridStale() { gridStale_ = true; }
     void RecordFound(InteractiveObstacle& car, const InteractiveObstacle& found);
+
+public:
+    // For changes the grid cannot see coming: an object jumping to another lane.
+    void MarkGridStale() { gridStale_ = true; }
+
+private:
 
     std::vector<GridEntry> gridEntries_;
     std::vector<glm::vec2> gridPositions_;
