@@ -52,6 +52,9 @@ public:
     // Appends one segment; null only when there is no starting template to place.
     platform::GameObject* CreateSegment();
     void AddSegment();
+    // Once the player's car has reached segment 2: drops the oldest segment, renumbers, appends
+    // one and moves the world back to the origin. The number of segments it advanced.
+    int32_t AdvanceWindow();
     // Returns the segment's pooled content to the object pool and removes its scene object at
     // once (the root goes back to the pool as well; the entry reads as empty from then on).
     // The list entries stay for the caller to remove.

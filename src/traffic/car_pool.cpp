@@ -23,13 +23,20 @@ const CarPool& CarPool::Load(std::string_view id) {
     if (const auto found = pools.find(id); found != pools.end()) {
         return *found->second;
     }
-    auto& library = platform::TemplateLibrary::Instance();
     const std::string file = std::string(id) + ".json";
-    const nlohmann::json document = library.loader().LoadJson(file);
+    const nlohmann::json document = platform::TemplateLibrary::Instance().loader().LoadJson(file);
+    auto pool = std::make_unique<CarPool>(Parse(document, file));
+    pool->id = std::string(id);
+    const CarPool& loaded = *pool;
+    pools.emplace(std::string(id), std::move(pool));
+    return loaded;
+}
+
+CarPool CarPool::Parse(const nlohmann::json& document, const std::string& file) {
+    auto& library = platform::TemplateLibrary::Instance();
     const platform::JsonReader root(file, document);
     const platform::JsonReader cars = root.RequireArray("Cars");
-    auto pool = std::make_unique<CarPool>();
-    pool->id = std::string(id);
+    CarPool pool;
     if (cars.json().empty()) {
         throw platform::ContentError::AtPointer(file, cars.pointer(), "a car pool needs a car");
     }
@@ -46,11 +53,9 @@ const CarPool& CarPool::Load(std::string_view id) {
                                                     "expected a length above 0");
         }
         const platform::TemplateAsset& model = library.Load(entry["car"].get<std::string>());
-        pool->Cars.emplace_back(&model, entry["length"].get<float>());
+        pool.Cars.emplace_back(&model, entry["length"].get<float>());
     }
-    const CarPool& loaded = *pool;
-    pools.emplace(std::string(id), std::move(pool));
-    return loaded;
+    return pool;
 }
 
 }  // namespace game

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace platform {
 class TemplateAsset;
 }
@@ -33,6 +35,8 @@ public:
     // Loads once per id ("carpools/traffic_city" reads content/carpools/traffic_city.json) and
     // keeps the pool for the life of the game. Throws platform::ContentError for bad content.
     static const CarPool& Load(std::string_view id);
+    // Reads a pool from its file's JSON; `file` names it in errors.
+    static CarPool Parse(const nlohmann::json& document, const std::string& file);
 };
 
 }  // namespace game

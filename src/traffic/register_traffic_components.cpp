@@ -3,6 +3,7 @@
 #include "audio/car_audio_controller.h"
 #include "platform/template.h"
 #include "traffic/car_controller.h"
+#include "traffic/player_controller.h"
 #include "traffic/interactive_obstacle.h"
 #include "traffic/obstacle_manager.h"
 #include "traffic/special_care_area.h"
@@ -15,6 +16,7 @@ void RegisterTrafficComponents() {
     registry.Register<SpecialCareArea>("SpecialCareArea");
     registry.Register<ObstacleManager>("ObstacleManager");
     registry.Register<CarController>("CarController");
+    registry.Register<PlayerController>("PlayerController");
     registry.Register<CarAudioController>("CarAudioController");  // until the sound's own
 }
 
