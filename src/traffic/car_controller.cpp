@@ -108,9 +108,9 @@ void CarController::CalculateInputs() {
             ObstacleManager::Instance.Get()->IsCarInDangerWithAnyOtherObject(*this);
         const bool inside = !specialCareAreas.empty();
         if (auto* renderer = marker->GetComponent<platform::MeshRenderer>()) {
-            renderer->material().SetColor(
-                "_BaseColor", glm::vec4(limited ? 1.0f : 0.0f, endangered ? 1.0f : 0.0f,
-                                        inside ? 1.0f : 0.0f, 1.0f));
+            renderer->material().SetColor("_BaseColor",
+                                          glm::vec4(limited ? 1.0f : 0.0f, endangered ? 1.0f : 0.0f,
+                                                    inside ? 1.0f : 0.0f, 1.0f));
         }
     }
     desiredSpeed = GetMaxSpeed();
@@ -463,8 +463,7 @@ void CarController::StuffToDoOnTriggerExit(platform::BoxCollider& other) {
             }
         }
     }
-    std::erase_if(specialCareAreas,
-                  [&](const auto& entry) { return entry.first.Get() == area; });
+    std::erase_if(specialCareAreas, [&](const auto& entry) { return entry.first.Get() == area; });
 }
 
 void CarController::SetLamp(platform::Ref<platform::SpriteRenderer>& lamp, bool on) {

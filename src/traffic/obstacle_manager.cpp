@@ -203,8 +203,8 @@ void ObstacleManager::RebuildGrid() {
         const float speed = std::abs(obstacle->speed);
         const glm::vec3 position = obstacle->transform().position();
         const glm::vec2 ground(position.x, position.z);
-        const GridEntry entry{obstacle, static_cast<uint32_t>(i), ground,
-                              reach,    speed,                  obstacle->turningTimer};
+        const GridEntry entry{obstacle, static_cast<uint32_t>(i), ground, reach,
+                              speed,    obstacle->turningTimer};
         // Whatever cannot be bucketed safely is walked by every search instead.
         if (!(std::abs(ground.x) < kGridFarAway && std::abs(ground.y) < kGridFarAway) ||
             !std::isfinite(reach) || !std::isfinite(speed)) {
@@ -304,8 +304,7 @@ bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car) 
         const float highZ = (probe.z + radius - gridOrigin_.y) / gridCellSize_;
         const float lastColumn = static_cast<float>(gridColumns_ - 1);
         const float lastRow = static_cast<float>(gridRows_ - 1);
-        if (highX >= 0.0f && highZ >= 0.0f && lowX <= lastColumn + 1.0f &&
-            lowZ <= lastRow + 1.0f) {
+        if (highX >= 0.0f && highZ >= 0.0f && lowX <= lastColumn + 1.0f && lowZ <= lastRow + 1.0f) {
             const auto firstColumn = static_cast<int32_t>(std::clamp(lowX, 0.0f, lastColumn));
             const auto endColumn = static_cast<int32_t>(std::clamp(highX, 0.0f, lastColumn));
             const auto firstRow = static_cast<int32_t>(std::clamp(lowZ, 0.0f, lastRow));

@@ -33,8 +33,8 @@ public:
     void AddCar(CarController& car);
     // Removes the first occurrence, if any.
     void RemoveCar(const CarController& car);
-    // Destroys every registered car, then every other registered object, at once (pool instances under it go back to the pool
-    // first); the list ends empty.
+    // Destroys every registered car, then every other registered object, at once (pool instances
+    // under it go back to the pool first); the list ends empty.
     void Clear();
     // Lowers every registered object's segment number by indexDelta.
     void RepositionEverything(int32_t indexDelta);
@@ -67,7 +67,7 @@ private:
     // radius that covers the most any object moves within one frame.
     struct GridEntry {
         InteractiveObstacle* obstacle;
-        uint32_t order;  // position in `obstacles` when taken: the scan's order
+        uint32_t order;    // position in `obstacles` when taken: the scan's order
         glm::vec2 ground;  // position on the ground when taken
         float reach;
         float speed;  // magnitude when taken
@@ -81,7 +81,6 @@ public:
     void MarkGridStale() { gridStale_ = true; }
 
 private:
-
     std::vector<GridEntry> gridEntries_;
     std::vector<glm::vec2> gridPositions_;
     std::vector<uint32_t> gridCellStart_;

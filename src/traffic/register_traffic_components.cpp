@@ -3,9 +3,9 @@
 #include "audio/car_audio_controller.h"
 #include "platform/template.h"
 #include "traffic/car_controller.h"
-#include "traffic/player_controller.h"
 #include "traffic/interactive_obstacle.h"
 #include "traffic/obstacle_manager.h"
+#include "traffic/player_controller.h"
 #include "traffic/special_care_area.h"
 
 namespace game {

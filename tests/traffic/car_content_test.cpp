@@ -36,7 +36,8 @@ TEST_F(CarContent, PlayerPool_GivesEverySelectedCarItsOwnModel) {
     const game::CarPool& pool = game::CarPool::Load("carpools/player");
     ASSERT_GE(pool.Cars.size(), 13u);
     for (int32_t selected = 0; selected < 7; ++selected) {
-        const auto entry = static_cast<size_t>(game::PlayerController::ModelEntryForSelectedCar(selected));
+        const auto entry =
+            static_cast<size_t>(game::PlayerController::ModelEntryForSelectedCar(selected));
         EXPECT_EQ(pool.Cars[entry].car->id(),
                   "templates/cars/pooled/player_" + std::to_string(selected + 1));
     }
@@ -53,7 +54,8 @@ TEST_F(CarContent, TrafficPools_HaveBusesAndLorriesAmongTheCars) {
 
 TEST_F(CarContent, CarTemplates_BuildWithModelsOfTheirRealLength) {
     platform::Scene scene;
-    for (const char* id : {"templates/cars/prefabs/traffic_car", "templates/cars/prefabs/player_car"}) {
+    for (const char* id :
+         {"templates/cars/prefabs/traffic_car", "templates/cars/prefabs/player_car"}) {
         platform::GameObject& car =
             scene.Instantiate(platform::TemplateLibrary::Instance().Load(id));
         const auto* controller = car.GetComponent<game::CarController>();

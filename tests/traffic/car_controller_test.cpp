@@ -156,7 +156,8 @@ TEST(CarPlacementTest, Heading_FollowsTheLanePathReversedBackwardAndIgnoresTheSe
 TEST(CarModelTest, AddModel_ScalesTheModelAndSizesTheColliderFromItsLength) {
     CarWorld world;
     const game::CarPool& pool = world.LampPool(20.0f);
-    CarController& car = world.Car<CarController>([&](CarController& setUp) { setUp.carPool = &pool; });
+    CarController& car =
+        world.Car<CarController>([&](CarController& setUp) { setUp.carPool = &pool; });
     EXPECT_FLOAT_EQ(car.ObstacleLength, 3.0f);
     const auto* collider = car.gameObject().GetComponent<platform::BoxCollider>();
     EXPECT_EQ(collider->size, glm::vec3(0.5f, 1.0f, 3.0f));
@@ -174,7 +175,8 @@ TEST(CarModelTest, AddModel_ScalesTheModelAndSizesTheColliderFromItsLength) {
 
 TEST(CarModelTest, CarWithoutPool_KeepsItsLengthAndDrivesWithoutLamps) {
     CarWorld world;
-    CarController& car = world.Car<CarController>([](CarController& setUp) { setUp.ObstacleLength = 4.0f; });
+    CarController& car =
+        world.Car<CarController>([](CarController& setUp) { setUp.ObstacleLength = 4.0f; });
     EXPECT_EQ(car.ObstacleLength, 4.0f);
     EXPECT_EQ(car.model.Get(), nullptr);
     car.speed = 5.0f;
@@ -189,9 +191,9 @@ TEST(CarSpeedTest, Brake_LightsLampsAndAsksForTheSoundUnlessItOnlyMatchesTheObst
         float speed, obstacleSpeed;
         bool lamps, sound, allowDisabling;
     } cases[] = {
-        {5.0f, 999.0f, true, true, false},  {5.0f, 4.5f, false, false, false},
-        {5.0f, 4.0f, false, false, false},  {5.0f, 3.99f, true, true, false},
-        {0.5f, 0.5f, true, false, false},   {0.0f, 999.0f, true, true, true},
+        {5.0f, 999.0f, true, true, false}, {5.0f, 4.5f, false, false, false},
+        {5.0f, 4.0f, false, false, false}, {5.0f, 3.99f, true, true, false},
+        {0.5f, 0.5f, true, false, false},  {0.0f, 999.0f, true, true, true},
     };
     for (const auto& c : cases) {
         CarWorld world;

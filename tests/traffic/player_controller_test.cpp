@@ -205,8 +205,7 @@ TEST_F(PlayerTest, RecolouringTintsOnlyTheMaskedPaint) {
         {{"name", "PaintedModel"},
          {"children",
           {{{"name", "Body"},
-            {"components",
-             {{{"type", "MeshRenderer"}, {"shader", "Shader Graphs/MaskShader"}}}}},
+            {"components", {{{"type", "MeshRenderer"}, {"shader", "Shader Graphs/MaskShader"}}}}},
            {{"name", "Glass"}, {"components", {{{"type", "MeshRenderer"}}}}}}}});
     game::CarPool pool;
     for (int32_t i = 0; i < 13; ++i) {
@@ -219,20 +218,20 @@ TEST_F(PlayerTest, RecolouringTintsOnlyTheMaskedPaint) {
     auto* glass = car.gameObject().transform().Find("PaintedModel/Glass");
     ASSERT_NE(body, nullptr);
     ASSERT_NE(glass, nullptr);
-    EXPECT_EQ(body->gameObject().GetComponent<platform::MeshRenderer>()->material().GetColor(
-                  "_Color"),
-              account->selectedColor);
-    EXPECT_NE(glass->gameObject().GetComponent<platform::MeshRenderer>()->material().GetColor(
-                  "_Color"),
-              account->selectedColor);
+    EXPECT_EQ(
+        body->gameObject().GetComponent<platform::MeshRenderer>()->material().GetColor("_Color"),
+        account->selectedColor);
+    EXPECT_NE(
+        glass->gameObject().GetComponent<platform::MeshRenderer>()->material().GetColor("_Color"),
+        account->selectedColor);
 
     account->selectedColor = {0.9f, 0.1f, 0.1f, 1.0f};
     auto& keys = world.road.world.input;
     keys.KeyPress(keys.frame(), KeyCode::Y);
     world.Step();
-    EXPECT_EQ(body->gameObject().GetComponent<platform::MeshRenderer>()->material().GetColor(
-                  "_Color"),
-              account->selectedColor);
+    EXPECT_EQ(
+        body->gameObject().GetComponent<platform::MeshRenderer>()->material().GetColor("_Color"),
+        account->selectedColor);
 }
 
 TEST_F(PlayerTest, FrameCarryingTwoSegments_RecyclesOneNowAndOneInTheNextFrame) {
@@ -250,6 +249,43 @@ TEST_F(PlayerTest, FrameCarryingTwoSegments_RecyclesOneNowAndOneInTheNextFrame) 
     EXPECT_EQ(car.segmentNumber, 1);
     EXPECT_EQ(road.road.manager->segments.size(), 5u);
     EXPECT_NEAR(glm::length(car.transform().position()), 0.0f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+// A car one segment behind the player's, in its lane: when the player's car moves the world
+// back, the car must move with it or it would stand where the player's car arrives.
+TEST_F(PlayerTest, CarOneSegmentBehind_NeverTouchesThePlayerAcrossWorldShifts) {
+    CarWorld road(5, 20.0f);
+    car_test::HeldCar& follower = road.Car<car_test::HeldCar>([](car_test::HeldCar& car) {
+        car.segmentNumber = 0;
+        car.sectionNumber = 1;
+    });
+    follower.speed = 10.0f;
+    PlayerController& player = road.Car<PlayerController>(
+        [](PlayerController& car) {
+            car.sectionNumber = 1;
+            car.startingSpeed = 10.0f;
+        },
+        "Player");
+    road.road.manager->playerInstance = player.gameObject();
+    for (auto* car : {static_cast<game::CarController*>(&follower),
+                      static_cast<game::CarController*>(&player)}) {
+        auto* collider = car->gameObject().GetComponent<platform::BoxCollider>();
+        collider->size = {0.5f, 1.0f, 4.0f};
+        collider->center = {0.0f, 0.0f, -1.4f};
+        car->TeleportToCorrectPosition();
+    }
+    for (int32_t frame = 0; frame < 400; ++frame) {
+        road.Step();
+        ASSERT_TRUE(road.state->isPlaying) << "a false collision in frame " << frame;
+        ASSERT_NEAR(glm::distance(follower.transform().position(), player.transform().position()),
+                    20.0f, 1e-2f)
+            << "frame " << frame;
+    }
+    EXPECT_LT(glm::length(player.transform().position()), 21.0f);
 }
 
 }  // namespace

@@ -78,9 +78,8 @@ TEST(TrafficCarTest, CarStopsBeforeAnImpassableObjectAndIgnoresPassableOnes) {
 TEST(TrafficCarTest, SpecialCareArea_HoldsACarAtTheLimitUntilItHasComplied) {
     CarWorld world(3, 400.0f);
     game::SpecialCareArea& area = world.Area(3.0f, 2.0f);
-    CarController& car = world.Car<CarController>([](CarController& setUp) {
-        setUp.startingSpeed = 10.0f;
-    });
+    CarController& car =
+        world.Car<CarController>([](CarController& setUp) { setUp.startingSpeed = 10.0f; });
     auto& collider = *area.gameObject().GetComponent<platform::BoxCollider>();
     car.StuffToDoOnTriggerEnter(collider);
     car.StuffToDoOnTriggerEnter(collider);
@@ -230,8 +229,8 @@ TEST(TrafficCarTest, DangerSearch_GivesTheAnswersOfTheWalkOverEveryObject) {
             platform::GameObject& object = world.road.world.scene.CreateObject("Object");
             const int32_t segment = draws.Range(0, 6);
             const int32_t lane = draws.Range(0, 2);
-            object.transform().SetPosition(world.PointOn(segment, lane, draws.Range(0, 8),
-                                                         draws.Range(0.0f, 5.0f)));
+            object.transform().SetPosition(
+                world.PointOn(segment, lane, draws.Range(0, 8), draws.Range(0.0f, 5.0f)));
             auto& obstacle = object.AddComponent<game::InteractiveObstacle>();
             obstacle.turningTimer = static_cast<float>(lane) + draws.Range(-0.3f, 0.3f);
             obstacle.passable = draws.Range(0, 4) == 0;
