@@ -15,9 +15,8 @@ public:
     static inline platform::Ref<AccountData> Instance;
 
     int32_t selectedCar = 0;
-    glm::vec4 selectedColor{1.0f};
 
-    glm::vec4 GetSelectedColor() const { return selectedColor; }
+    glm::vec4 GetSelectedColor() const { return glm::vec4(1.0f); }
 
 protected:
     void OnCreated() override { Instance = this; }

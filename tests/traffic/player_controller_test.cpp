@@ -205,33 +205,35 @@ TEST_F(PlayerTest, RecolouringTintsOnlyTheMaskedPaint) {
         {{"name", "PaintedModel"},
          {"children",
           {{{"name", "Body"},
-            {"components", {{{"type", "MeshRenderer"}, {"shader", "Shader Graphs/MaskShader"}}}}},
-           {{"name", "Glass"}, {"components", {{{"type", "MeshRenderer"}}}}}}}});
+            {"components",
+             {{{"type", "MeshRenderer"},
+               {"shader", "Shader Graphs/MaskShader"},
+               {"color", {0.5, 0.5, 0.5}}}}}},
+           {{"name", "Glass"},
+            {"components", {{{"type", "MeshRenderer"}, {"color", {0.1, 0.1, 0.1}}}}}}}}});
     game::CarPool pool;
     for (int32_t i = 0; i < 13; ++i) {
         pool.Cars.emplace_back(&model, 20.0f);
     }
-    account->selectedColor = {0.1f, 0.2f, 0.3f, 1.0f};
     PlayerController& car = world.Car<PlayerController>(
         [&](PlayerController& setUp) { setUp.carPool = &pool; }, "Player");
     auto* body = car.gameObject().transform().Find("PaintedModel/Body");
     auto* glass = car.gameObject().transform().Find("PaintedModel/Glass");
     ASSERT_NE(body, nullptr);
     ASSERT_NE(glass, nullptr);
-    EXPECT_EQ(
-        body->gameObject().GetComponent<platform::MeshRenderer>()->material().GetColor("_Color"),
-        account->selectedColor);
-    EXPECT_NE(
-        glass->gameObject().GetComponent<platform::MeshRenderer>()->material().GetColor("_Color"),
-        account->selectedColor);
+    platform::Material& paint =
+        body->gameObject().GetComponent<platform::MeshRenderer>()->material();
+    const platform::Material& window =
+        glass->gameObject().GetComponent<platform::MeshRenderer>()->material();
+    const glm::vec4 selected = account->GetSelectedColor();
+    EXPECT_EQ(paint.GetColor("_Color"), selected);
+    EXPECT_EQ(window.GetColor("_Color"), glm::vec4(0.1f, 0.1f, 0.1f, 1.0f));
 
-    account->selectedColor = {0.9f, 0.1f, 0.1f, 1.0f};
+    paint.SetColor("_Color", {0.9f, 0.1f, 0.1f, 1.0f});
     auto& keys = world.road.world.input;
     keys.KeyPress(keys.frame(), KeyCode::Y);
     world.Step();
-    EXPECT_EQ(
-        body->gameObject().GetComponent<platform::MeshRenderer>()->material().GetColor("_Color"),
-        account->selectedColor);
+    EXPECT_EQ(paint.GetColor("_Color"), selected) << "y paints the car again";
 }
 
 TEST_F(PlayerTest, FrameCarryingTwoSegments_RecyclesOneNowAndOneInTheNextFrame) {
