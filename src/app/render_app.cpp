@@ -38,6 +38,9 @@
 #include "road/segment_manager.h"
 #include "road/theme.h"
 #include "traffic/interactive_obstacle.h"
+#include "game_flow/game_state.h"
+#include "traffic/car_controller.h"
+#include "traffic/obstacle_manager.h"
 
 namespace app {
 
@@ -53,6 +56,7 @@ constexpr int32_t kPreviewSegments = 7;
 constexpr float kFlySpeed = 14.0f;
 constexpr std::string_view kCatalogue = "catalogue/catalogue";
 constexpr std::string_view kPreviewCar = "templates/cars/player_1";
+constexpr std::string_view kPreviewTraffic = "templates/cars/prefabs/traffic_car";
 
 // Process age from the kernel's start time, so start-up counts loading the libraries too.
 double MillisecondsSinceProcessStart() {
@@ -192,10 +196,16 @@ bool BuildCatalogueRoad(Scene& scene, game::Theme theme) {
     if (start == nullptr) {
         return false;
     }
+    // Traffic drives as in a run.
+    scene.CreateObject("GameState").AddComponent<game::GameState>().isPlaying = true;
+    scene.CreateObject("ObstacleManager").AddComponent<game::ObstacleManager>();
     game::SegmentManager& manager =
         scene.CreateObject("SegmentManager").AddComponent<game::SegmentManager>();
     manager.startingSegment = start;
     manager.StartingSegments = kPreviewSegments;
+    if (ContentExists(std::string(kPreviewTraffic) + ".json")) {
+        manager.carPrefab = &platform::TemplateLibrary::Instance().Load(kPreviewTraffic);
+    }
     manager.Init();
     GameObject& flyer = scene.CreateObject("Flyer");
     flyer.AddComponent<game::InteractiveObstacle>().segmentNumber = 0;
@@ -232,6 +242,14 @@ bool BuildPreview(Scene& scene, game::Theme theme) {
         AddCarModel(scene, flyer->gameObject());
     }
     return true;
+}
+
+// Traffic: the cars on the road at the end, and every car made in all.
+void PrintCarFigures() {
+    const game::ObstacleManager* registry = game::ObstacleManager::Instance.Get();
+    std::printf("cars_alive: %zu\n", registry != nullptr ? registry->cars.size() : size_t{0});
+    std::printf("cars_created: %lld\n",
+                static_cast<long long>(game::CarController::enabledCount()));
 }
 
 void PrintBenchFigures(std::vector<double>& frameMs, int32_t drawCalls, int64_t triangles,
@@ -334,6 +352,7 @@ int RunWindowed(const CommandLine& options) {
             triangles = std::max(triangles, renderer->stats().triangles);
         }
         PrintBenchFigures(frameMs, drawCalls, triangles, startupMs);
+        PrintCarFigures();
         return 0;
     }
 

@@ -15,6 +15,7 @@
 #include "platform/world_shift.h"
 #include "road/main_segment.h"
 #include "road/segment_catalogue.h"
+#include "traffic/car_controller.h"
 #include "traffic/interactive_obstacle.h"
 #include "traffic/obstacle_manager.h"
 
@@ -85,7 +86,9 @@ void SegmentManager::SpawnPlayer() {
     platform::GameObject& player = scene().Instantiate(*playerPrefab);
     playerInstance = player;
     player.SetName("Player");
-    // Still to come with the car: CarController::TeleportToCorrectPosition on the player.
+    if (auto* car = player.GetComponent<CarController>()) {
+        car->TeleportToCorrectPosition();
+    }
 }
 
 void SegmentManager::Clear() {
@@ -169,12 +172,14 @@ void SegmentManager::SpawnTrafficCar(int32_t segmentNumber) {
     platform::GameObject& car =
         scene().Instantiate(*carPrefab, glm::vec3(kFarAway), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     InteractiveObstacle* body = car.GetComponent<InteractiveObstacle>();
+    auto* driver = dynamic_cast<CarController*>(body);
     if (body != nullptr) {
         body->segmentNumber = segmentNumber;
     }
     const float speedFactor = platform::Random::Range(0.66f, 1.0f);
-    // Still to come with the car: the CarController's maxSpeed times speedFactor.
-    static_cast<void>(speedFactor);
+    if (driver != nullptr) {
+        driver->maxSpeed *= speedFactor;
+    }
     if (platform::Random::Range(0, 2) == 0) {
         if (body != nullptr) {
             body->pathNumber = 1;
@@ -185,7 +190,9 @@ void SegmentManager::SpawnTrafficCar(int32_t segmentNumber) {
     } else {
         car.SetName(car.name() + " Forward");
     }
-    // Still to come with the car: CarController::TeleportToCorrectPosition.
+    if (driver != nullptr) {
+        driver->TeleportToCorrectPosition();
+    }
 }
 
 void SegmentManager::AddSegment() {
@@ -249,32 +256,26 @@ int32_t SegmentManager::AdvanceWindow() {
     if (car == nullptr) {
         return 0;
     }
-    ObstacleManager* registry = ObstacleManager::Instance.Get();
-    int32_t advanced = 0;
-    // A car can be at most at the far end of the window; a wilder number is not followed
-    // further than one window's worth.
-    const auto limit = static_cast<int32_t>(segments_.size());
-    while (car->segmentNumber >= 2 && advanced < limit) {
-        DespawnSegment(0);
-        const int32_t before = car->segmentNumber;
-        if (registry != nullptr) {
-            registry->RepositionEverything(1);
-        }
-        if (car->segmentNumber == before) {
-            --car->segmentNumber;  // a car the registry does not hold (a preview, a tool)
-        }
-        segments_.erase(segments_.begin());
-        mainSegments_.erase(mainSegments_.begin());
-        CreateSegment();
-        ++advanced;
+    if (car->segmentNumber < 2) {
+        return 0;
     }
-    if (advanced > 0) {
-        // One shift for all the steps: the car has not moved in between.
-        const glm::vec3 delta = -car->transform().position();
-        RepositionEverything(delta);
-        car->transform().SetPosition(glm::vec3(0.0f));
+    // One step a frame at most: a car carried two segments on in one frame is caught up in
+    // the next, so the world shifts once per frame with the car at the origin.
+    DespawnSegment(0);
+    const int32_t before = car->segmentNumber;
+    if (ObstacleManager* registry = ObstacleManager::Instance.Get()) {
+        registry->RepositionEverything(1);
     }
-    return advanced;
+    if (car->segmentNumber == before) {
+        --car->segmentNumber;  // a car the registry does not hold (a preview, a tool)
+    }
+    segments_.erase(segments_.begin());
+    mainSegments_.erase(mainSegments_.begin());
+    CreateSegment();
+    const glm::vec3 delta = -car->transform().position();
+    RepositionEverything(delta);
+    car->transform().SetPosition(glm::vec3(0.0f));
+    return 1;
 }
 
 void SegmentManager::RestoreModifiers(float restorationAmount) {

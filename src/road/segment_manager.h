@@ -71,8 +71,8 @@ public:
     // The one step of the road window, for the player's car to call after it has moved: while
     // the car is on segment 2 or further, despawn the oldest segment, lower every road
     // position by one, drop the front entries and append a segment; then move the world so
-    // that the car stands at the origin. Returns how many segments it advanced (0 without a
-    // car, or with the car on segment 0 or 1).
+    // that the car stands at the origin. One step per call at most; returns how many segments
+    // it advanced (0 without a car, or with the car on segment 0 or 1).
     int32_t AdvanceWindow();
     // Pulls every type modifier towards 1: m becomes (1 - r) m + r.
     void RestoreModifiers(float restorationAmount);

@@ -26,6 +26,10 @@ void InteractiveObstacle::StuffToDoOnDisable() {
 void InteractiveObstacle::SetPathNumber(int32_t newPathNumber) {
     pathNumber = newPathNumber;
     turningTimer = static_cast<float>(newPathNumber);
+    // A jump across lanes, which the danger grid's lane bound does not allow for.
+    if (ObstacleManager* registry = ObstacleManager::Instance.Get()) {
+        registry->MarkGridStale();
+    }
 }
 
 void InteractiveObstacle::SetRideForward(bool forward) {

@@ -3,39 +3,48 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "platform/world_shift.h"
 
 namespace game {
 
+class CarController;
 class InteractiveObstacle;
 
 // The registry of every enabled road object. It answers the one question through which
 // traffic perceives other traffic: is anything in this car's danger zone?
-class ObstacleManager : public platform::Component {
+class ObstacleManager : public platform::Component, public platform::WorldShiftListener {
 public:
     // The last one created; never cleared.
     static inline platform::Ref<ObstacleManager> Instance;
 
-    // With the cars comes `cars` (every enabled CarController, in the order enabled), kept by
-    // AddCar and RemoveCar and walked first in Clear.
-
+    // Every enabled car, traffic and player, in the order in which they were enabled.
+    std::vector<platform::Ref<CarController>> cars;
     // Every enabled road object, cars included, in the order in which they were enabled.
     std::vector<platform::Ref<InteractiveObstacle>> obstacles;
 
     void AddObstacle(InteractiveObstacle& obstacle);
     // Removes the first occurrence, if any.
     void RemoveObstacle(const InteractiveObstacle& obstacle);
-    // Destroys every registered object at once (pool instances under it go back to the pool
-    // first); the list ends empty.
+    void AddCar(CarController& car);
+    // Removes the first occurrence, if any.
+    void RemoveCar(const CarController& car);
+    // Destroys every registered car, then every other registered object, at once (pool instances
+    // under it go back to the pool first); the list ends empty.
     void Clear();
     // Lowers every registered object's segment number by indexDelta.
     void RepositionEverything(int32_t indexDelta);
 
-    // Some other non-passable registered object is in the car's danger zone.
+    // Some other non-passable registered object is in the car's danger zone; the first such
+    // object in registration order gives a CarController its obstacleSpeed. Looks only where
+    // an answer can be (see DangerGrid), with the answers of a walk over every object.
     bool IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car);
+    // The same answer from a walk over every registered object, for cross-checks.
+    bool IsCarInDangerWithAnyOtherObjectByScan(InteractiveObstacle& car);
     // obstacle2 is in the danger zone of obstacle1.
     static bool AreCarsInDangerZone(const InteractiveObstacle& obstacle1,
                                     const InteractiveObstacle& obstacle2);
@@ -43,10 +52,51 @@ public:
     static float DangerScale(const InteractiveObstacle& car1, const InteractiveObstacle& car2,
                              float safeDistance);
 
+    void OnWorldShift(const glm::vec3& delta) override;
+
 protected:
     void OnCreated() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
+    void OnDestroyed() override;
 
 private:
+    // The non-passable objects bucketed by their place on the ground, taken afresh at the
+    // first search of every frame and whenever the registry or the world has changed since.
+    // Objects that move in between (cars drive) are found through a margin on the search
+    // radius that covers the most any object moves within one frame.
+    struct GridEntry {
+        InteractiveObstacle* obstacle;
+        uint32_t order;    // position in `obstacles` when taken: the scan's order
+        glm::vec2 ground;  // position on the ground when taken
+        float reach;
+        float speed;  // magnitude when taken
+        float lane;   // turningTimer when taken
+    };
+    void RebuildGrid();
+    void RecordFound(InteractiveObstacle& car, const InteractiveObstacle& found);
+
+public:
+    // For changes the grid cannot see coming: an object jumping to another lane.
+    void MarkGridStale() { gridStale_ = true; }
+
+private:
+    std::vector<GridEntry> gridEntries_;
+    std::vector<glm::vec2> gridPositions_;
+    std::vector<uint32_t> gridCellStart_;
+    std::vector<uint32_t> gridCellOf_;
+    std::vector<uint32_t> gridFill_;
+    std::vector<GridEntry> gridSorted_;
+    std::vector<GridEntry> gridOutside_;
+    glm::vec2 gridOrigin_{0.0f};
+    float gridCellSize_ = 1.0f;
+    int32_t gridColumns_ = 0;
+    int32_t gridRows_ = 0;
+    float gridMaxReach_ = 0.0f;
+    float gridMaxSpeed_ = 0.0f;
+    uint64_t gridFrame_ = ~uint64_t{0};
+    bool gridStale_ = true;
+
     static glm::vec3 ProbePoint(const InteractiveObstacle& car, float safeDistance);
     static bool InDangerZone(const InteractiveObstacle& car, const glm::vec3& probe,
                              const InteractiveObstacle& other);

@@ -1,8 +1,11 @@
 #include "traffic/register_traffic_components.h"
 
+#include "audio/car_audio_controller.h"
 #include "platform/template.h"
+#include "traffic/car_controller.h"
 #include "traffic/interactive_obstacle.h"
 #include "traffic/obstacle_manager.h"
+#include "traffic/player_controller.h"
 #include "traffic/special_care_area.h"
 
 namespace game {
@@ -12,6 +15,9 @@ void RegisterTrafficComponents() {
     registry.Register<InteractiveObstacle>("InteractiveObstacle");
     registry.Register<SpecialCareArea>("SpecialCareArea");
     registry.Register<ObstacleManager>("ObstacleManager");
+    registry.Register<CarController>("CarController");
+    registry.Register<PlayerController>("PlayerController");
+    registry.Register<CarAudioController>("CarAudioController");  // until the sound's own
 }
 
 }  // namespace game

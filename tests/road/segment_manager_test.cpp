@@ -176,7 +176,7 @@ TEST_F(SegmentManagerTest, AdvanceWindow_StepsOnlyOnceTheCarHasReachedSegmentTwo
     ExpectScriptConsumed();
 }
 
-TEST_F(SegmentManagerTest, AdvanceWindow_CatchesUpWithACarTwoSegmentsAheadInOneCall) {
+TEST_F(SegmentManagerTest, AdvanceWindow_CatchesUpWithACarTwoSegmentsAheadOneStepPerCall) {
     start.nextPossibleMainSegments = {NextSegment(&next, 1)};
     next.nextPossibleMainSegments = {NextSegment(&other, 1)};
     other.nextPossibleMainSegments = {NextSegment(&next, 1)};
@@ -192,7 +192,13 @@ TEST_F(SegmentManagerTest, AdvanceWindow_CatchesUpWithACarTwoSegmentsAheadInOneC
     const glm::vec3 fourthAt = fourth->transform().position();
     road.world.random.QueueFloat(0.0f).QueueInt(0).QueueFloat(0.0f).QueueInt(0);
 
-    EXPECT_EQ(manager.AdvanceWindow(), 2);
+    EXPECT_EQ(manager.AdvanceWindow(), 1);
+    EXPECT_EQ(car.segmentNumber, 2);
+    EXPECT_EQ(car.transform().position(), glm::vec3(0));
+    ASSERT_EQ(log.shifts.size(), 1u);
+    EXPECT_EQ(log.shifts[0], -carAt);
+
+    EXPECT_EQ(manager.AdvanceWindow(), 1) << "the next frame catches up";
     EXPECT_EQ(WindowNames(), (std::vector<std::string>{"start", "next", "other", "next", "other"}));
     EXPECT_EQ(manager.segments().size(), 5u);
     EXPECT_EQ(manager.segments()[1], fourth) << "the car's segment is number 1 again";
@@ -200,8 +206,8 @@ TEST_F(SegmentManagerTest, AdvanceWindow_CatchesUpWithACarTwoSegmentsAheadInOneC
     EXPECT_EQ(parked.segmentNumber, 2);
     EXPECT_EQ(car.transform().position(), glm::vec3(0));
     EXPECT_LT(glm::distance(fourth->transform().position(), fourthAt - carAt), 1e-5f);
-    ASSERT_EQ(log.shifts.size(), 1u) << "the car did not move between the two steps";
-    EXPECT_EQ(log.shifts[0], -carAt);
+    ASSERT_EQ(log.shifts.size(), 2u);
+    EXPECT_EQ(log.shifts[1], glm::vec3(0)) << "the car stood at the origin already";
     EXPECT_EQ(manager.AdvanceWindow(), 0);
     ExpectScriptConsumed();
 }

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "platform/world_shift.h"
+#include "road/theme.h"
+#include "traffic/interactive_obstacle.h"
+
+namespace platform {
+class BoxCollider;
+class GameObject;
+class SpriteRenderer;
+}  // namespace platform
+
+namespace game {
+
+class CarAudioController;
+class CarPool;
+class MainSegment;
+class SpecialCareArea;
+
+// A road object that drives: every traffic car, and through PlayerController the player's
+// car. It rides its lane path across sections and segments, slides sideways during a lane
+// change, places itself in the world from its road position every frame, and works out its
+// speed from what it wants (CalculateInputs). Its scene object is always a root object.
+class CarController : public InteractiveObstacle, public platform::WorldShiftListener {
+public:
+    // The fixed numbers of the car body: the model is drawn at this fraction of its own size,
+    // and the car's origin lies kFrontReach behind the front of its collider.
+    static constexpr float kModelScale = 0.15f;
+    static constexpr float kFrontReach = 0.6f;
+    static constexpr float kBodyWidth = 0.5f;
+    static constexpr float kBodyHeight = 1.0f;
+    // Seconds the brake lamps stay lit after the last braking step.
+    static constexpr float kBrakeLampHold = 0.15f;
+    // Half a period of the indicators' blinking, in seconds of game time.
+    static constexpr float kIndicatorHalfPeriod = 0.4f;
+    // The obstacle speed that stands for no obstacle.
+    static constexpr float kNoObstacleSpeed = 999.0f;
+
+    const CarPool* carPool = nullptr;
+    // Traffic models by the landscape of the segment a car is spawned on; an entry left empty
+    // falls back to carPool. The player's car uses carPool only.
+    std::array<const CarPool*, kThemeCount> themeCarPools{};
+    platform::Ref<CarAudioController> carAudioController;
+    bool controlledByAI = true;
+    float maxSpeed = 10.0f;
+    float acceleration = 10.0f;
+    float braking = 10.0f;
+    float desiredSpeed = 0.0f;
+    bool accelerate = false;
+    bool brake = false;
+    // Template of the segment the car is on, refreshed from segmentNumber.
+    const MainSegment* segment = nullptr;
+    glm::vec3 DesiredRotation{0.0f};
+    platform::RoutineHandle TurnRightCoroutine;
+    platform::RoutineHandle TurnLeftCoroutine;
+    platform::Ref<platform::SpriteRenderer> TurnRightLight;
+    platform::Ref<platform::SpriteRenderer> TurnLeftLight;
+    std::vector<platform::Ref<platform::SpriteRenderer>> BrakeLights;
+    // Seconds the brake lamps stay lit; keeps falling below 0 while the car does not brake.
+    float brakeDisableDelay = 0.0f;
+    bool speedBoostEnabled = false;
+    float boostMultiplier = 1.66f;
+    float availableBoost = 0.0f;
+    float maxBoost = 3.0f;
+    float boostRecovery = 0.5f;
+    platform::Ref<platform::GameObject> model;
+    platform::Ref<platform::GameObject> DebugCube;
+    // Speed of the road object that endangers the car; kNoObstacleSpeed when none.
+    float obstacleSpeed = 0.0f;
+    // Bonus points earned in special-care areas; the player's car spends them every frame.
+    float bonusPoints = 0.0f;
+    // The zones the car is inside, in the order entered, each with its seconds of compliance.
+    std::vector<std::pair<platform::Ref<SpecialCareArea>, float>> specialCareAreas;
+
+    void StuffToDoOnEnable() override;
+    void StuffToDoOnUpdate() override;
+    void StuffToDoOnDisable() override;
+    // Sets desiredSpeed and performs this frame's speed step: the traffic decision here.
+    virtual void CalculateInputs();
+    virtual void StuffToDoOnTriggerEnter(platform::BoxCollider& other);
+    virtual void StuffToDoOnTriggerExit(platform::BoxCollider& other);
+
+    // Refreshes `segment`; a car whose segment has left the window gives its model back to the
+    // pool and is destroyed at the end of the frame.
+    void UpdateSegment();
+    void RideForward();
+    void RideBackward();
+    // Puts the car at the world position of its road position; heading and scale stay.
+    void TeleportToCorrectPosition();
+
+    float GetMaxSpeed() const;
+    void AddSpeed(float delta);
+    void SetSpeed(float value);
+    void Accelerate();
+    void Brake();
+    // One speed step towards desiredSpeed.
+    void ChangeSpeed();
+    void SetSpeedBoost(bool enabled);
+
+    void AddModel();
+    // True while some special-care area still limits the car; lowers desiredSpeed to match.
+    // With incrementIfTrue it also gathers compliance time and bonus points.
+    bool CalculateDesiredSpeedBasedOnSpecialCareAreas(bool incrementIfTrue = false);
+    void ClearGarbage();
+
+    void TurnOnBrakeLights();
+    void TurnOffBrakeLights();
+    void TurnOnTurnLeftLight();
+    void TurnOnTurnRightLight();
+    void TurnOffTurningLights();
+    platform::Routine FlickerTurnLeftLight();
+    platform::Routine FlickerTurnRightLight();
+
+    void OnWorldShift(const glm::vec3& delta) override;
+    void ReadFields(platform::FieldReader& fields) override;
+
+    // Cars enabled since the program started (the frame figures report it).
+    static int64_t enabledCount() { return enabledCount_; }
+
+    // The car's segment has left the window: it is destroyed at the end of the frame.
+    bool removed() const { return removed_; }
+
+protected:
+    void OnTriggerEntered(platform::BoxCollider& other) override;
+    void OnTriggerLeft(platform::BoxCollider& other) override;
+
+    // The pool entry a car of this kind drives.
+    virtual int32_t ChooseModelIndex(const CarPool& pool) const;
+    virtual const CarPool* ChoosePool() const;
+    // Only the player's car can commit the stop-zone fault.
+    virtual bool IsPlayersCar() const { return false; }
+
+private:
+    void PlaceOnRoad();
+    void Rename();
+    void Remove();
+    platform::Routine Flicker(bool left);
+    static void SetLamp(platform::Ref<platform::SpriteRenderer>& lamp, bool on);
+
+    bool removed_ = false;
+    static inline int64_t enabledCount_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,210 @@
+#include "traffic/player_controller.h"
+
+#include <algorithm>
+#include <array>
+
+#include "game_flow/game_state.h"
+#include "platform/box_collider.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/smoke_particles.h"
+#include "platform/template.h"
+#include "platform/time.h"
+#include "progression/account_data.h"
+#include "road/main_segment.h"
+#include "road/segment_manager.h"
+#include "traffic/car_pool.h"
+#include "traffic/input_manager.h"
+
+namespace game {
+
+namespace {
+
+constexpr size_t kExpectedContacts = 8;
+// Seconds of play per point, and world units driven per point.
+constexpr float kSecondsPerPoint = 5.0f;
+constexpr float kUnitsPerPoint = 15.0f;
+
+std::vector<platform::MeshRenderer*>& RendererScratch() {
+    static std::vector<platform::MeshRenderer*> scratch;
+    return scratch;
+}
+
+}  // namespace
+
+int32_t PlayerController::ModelEntryForSelectedCar(int32_t selectedCar) {
+    static constexpr std::array<int32_t, 6> kEntries = {2, 5, 4, 1, 12, 11};
+    if (selectedCar >= 0 && selectedCar < static_cast<int32_t>(kEntries.size())) {
+        return kEntries[static_cast<size_t>(selectedCar)];
+    }
+    return 3;
+}
+
+int32_t PlayerController::ChooseModelIndex(const CarPool& /*pool*/) const {
+    const AccountData* account = AccountData::Instance.Get();
+    return ModelEntryForSelectedCar(account != nullptr ? account->selectedCar : 0);
+}
+
+void PlayerController::StuffToDoOnEnable() {
+    obstacles.reserve(kExpectedContacts);
+    CarController::StuffToDoOnEnable();
+    Instance = this;
+    ApplyScore();
+    ChangeCarColor();
+}
+
+void PlayerController::CalculateInputs() {
+    if (platform::Time::timeScale() == 0.0f) {
+        return;
+    }
+    UpdateSegment();
+    InputManager* input = InputManager::Instance.Get();
+    using platform::Input;
+    using platform::KeyCode;
+    if (Input::GetKeyDown(KeyCode::D) || Input::GetKeyDown(KeyCode::RightArrow) ||
+        (input != nullptr && input->RightSwipe)) {
+        if (input != nullptr) {
+            input->RightDoubleTouch = false;
+        }
+        if (turningTimer <= static_cast<float>(pathNumber)) {
+            pathNumber = std::max(pathNumber - 1, 0);
+        }
+    }
+    if (Input::GetKeyDown(KeyCode::A) || Input::GetKeyDown(KeyCode::LeftArrow) ||
+        (input != nullptr && input->LeftSwipe)) {
+        if (input != nullptr) {
+            input->LeftDoubleTouch = false;
+        }
+        if (turningTimer >= static_cast<float>(pathNumber) && segment != nullptr) {
+            pathNumber = std::min(pathNumber + 1, segment->PathCount() - 1);
+        }
+    }
+    const bool braking = Input::GetKey(KeyCode::S) || Input::GetKey(KeyCode::DownArrow) ||
+                         (input != nullptr && input->LeftTouch);
+    desiredSpeed = braking ? 0.0f : GetMaxSpeed();
+    SetSpeedBoost(Input::GetKey(KeyCode::W) || Input::GetKey(KeyCode::UpArrow) ||
+                  (input != nullptr && input->RightTouch));
+    ChangeSpeed();
+}
+
+void PlayerController::StuffToDoOnUpdate() {
+    CarController::StuffToDoOnUpdate();
+    if (removed()) {
+        return;
+    }
+    if (platform::Input::GetKeyDown(platform::KeyCode::Y)) {
+        ChangeCarColor();
+    }
+    if (SegmentManager* manager = SegmentManager::Instance.Get()) {
+        manager->AdvanceWindow();
+    }
+    CalculateDesiredSpeedBasedOnSpecialCareAreas(true);
+    ApplyScore();
+    bonusPoints = 0.0f;
+    CheckStoppingFaults();
+}
+
+void PlayerController::CheckStoppingFaults() {
+    size_t i = 0;
+    while (i < obstacles.size()) {
+        const platform::BoxCollider* collider = obstacles[i].Get();
+        if (collider == nullptr || !collider->isActiveAndEnabled()) {
+            // The entry that takes its place is looked at next.
+            obstacles.erase(obstacles.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        const auto* obstacle = collider->gameObject().GetComponent<InteractiveObstacle>();
+        if (obstacle != nullptr && speed < kStoppedSpeed &&
+            (obstacle->dangerType == DangerType::StoppingBetweenLines ||
+             obstacle->dangerType == DangerType::Rails)) {
+            LoseTheGame(obstacle->dangerType);
+        }
+        ++i;
+    }
+}
+
+void PlayerController::ApplyScore() {
+    GameState* state = GameState::Instance.Get();
+    if (state == nullptr) {
+        return;
+    }
+    const float step = platform::Time::deltaTime();
+    const float distance = speed * step;
+    state->AddDistance(distance);
+    state->AddTime(step);
+    state->AddScore(step / kSecondsPerPoint + bonusPoints + distance / kUnitsPerPoint);
+    state->ApplyNewScore();
+}
+
+void PlayerController::ChangeCarColor() {
+    const AccountData* account = AccountData::Instance.Get();
+    if (account == nullptr) {
+        return;
+    }
+    const glm::vec4 color = account->GetSelectedColor();
+    auto& renderers = RendererScratch();
+    renderers.clear();
+    gameObject().GetComponentsInChildren(renderers);
+    for (platform::MeshRenderer* renderer : renderers) {
+        if (renderer->material().shaderName() == platform::kMaskShaderName) {
+            renderer->material().SetColor("_Color", color);
+        }
+    }
+    renderers.clear();
+}
+
+void PlayerController::LoseTheGame(DangerType dangerType) {
+    if (dangerType == DangerType::CollisionWithCar ||
+        dangerType == DangerType::HittingRailBlockade) {
+        if (platform::SmokeParticles* smoke = smokeParticle.Get()) {
+            smoke->Play();
+        }
+    }
+    if (GameState* state = GameState::Instance.Get()) {
+        state->EndGame(dangerType);
+    }
+}
+
+void PlayerController::StuffToDoOnTriggerEnter(platform::BoxCollider& other) {
+    CarController::StuffToDoOnTriggerEnter(other);
+    if (!other.isActiveAndEnabled()) {
+        return;
+    }
+    const auto* obstacle = other.gameObject().GetComponent<InteractiveObstacle>();
+    if (obstacle == nullptr) {
+        return;
+    }
+    if (!obstacle->passable) {
+        LoseTheGame(obstacle->dangerType);
+        return;
+    }
+    if (obstacle->dangerType == DangerType::CrossingLineDuringDanger ||
+        obstacle->dangerType == DangerType::OvertakingOnDoubleContinous) {
+        LoseTheGame(obstacle->dangerType);
+        return;
+    }
+    obstacles.emplace_back(other);
+}
+
+void PlayerController::StuffToDoOnTriggerExit(platform::BoxCollider& other) {
+    CarController::StuffToDoOnTriggerExit(other);
+    if (!other.isActiveAndEnabled() ||
+        other.gameObject().GetComponent<InteractiveObstacle>() == nullptr) {
+        return;
+    }
+    const auto found = std::find_if(obstacles.begin(), obstacles.end(),
+                                    [&](const auto& entry) { return entry.Get() == &other; });
+    if (found != obstacles.end()) {
+        obstacles.erase(found);
+    }
+}
+
+void PlayerController::ReadFields(platform::FieldReader& fields) {
+    CarController::ReadFields(fields);
+    fields.Read("smokeParticle", smokeParticle);
+    fields.Read("maxScore", maxScore);
+}
+
+}  // namespace game

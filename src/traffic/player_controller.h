@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/ref.h"
+#include "traffic/car_controller.h"
+
+namespace platform {
+class SmokeParticles;
+}
+
+namespace game {
+
+// The player's car: a car whose inputs come from the pedals, swipes and keys. Each frame it
+// drives, keeps the road window moving, turns its progress into distance, time and score, and
+// checks the contacts that end the run.
+class PlayerController : public CarController {
+public:
+    // The player's car of the current run; set whenever one is enabled, never cleared.
+    static inline platform::Ref<PlayerController> Instance;
+
+    platform::Ref<platform::SmokeParticles> smokeParticle;
+    float maxScore = 0.0f;
+    // The trigger volumes of passable road objects the car is inside.
+    std::vector<platform::Ref<platform::BoxCollider>> obstacles;
+
+    void StuffToDoOnEnable() override;
+    void StuffToDoOnUpdate() override;
+    void CalculateInputs() override;
+    void StuffToDoOnTriggerEnter(platform::BoxCollider& other) override;
+    void StuffToDoOnTriggerExit(platform::BoxCollider& other) override;
+
+    // Adds this frame's distance, time and score to the run.
+    void ApplyScore();
+    // Tints the car's masked paint with the selected colour.
+    void ChangeCarColor();
+    void LoseTheGame(DangerType dangerType);
+
+    void ReadFields(platform::FieldReader& fields) override;
+
+    // The entry of the player's pool that each selected car drives.
+    static int32_t ModelEntryForSelectedCar(int32_t selectedCar);
+
+    // Below this speed, standing inside a zone where stopping is a fault ends the run.
+    static constexpr float kStoppedSpeed = 0.2f;
+
+protected:
+    int32_t ChooseModelIndex(const CarPool& pool) const override;
+    const CarPool* ChoosePool() const override { return carPool; }
+    bool IsPlayersCar() const override { return true; }
+
+private:
+    void CheckStoppingFaults();
+};
+
+}  // namespace game
