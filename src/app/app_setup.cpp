@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "hazards/register_hazards_components.h"
+#include "platform/animation/register_animation_components.h"
 #include "platform/application.h"
 #include "platform/backends/sqlite_preferences.h"
 #include "platform/data_folder.h"
@@ -23,6 +25,8 @@ void RegisterComponentTypes() {
     game::RegisterPresentationComponents();
     game::RegisterRoadComponents();
     game::RegisterTrafficComponents();
+    platform::RegisterAnimationComponents();
+    game::RegisterHazardsComponents();
 }
 
 void SetUpCommon(const CommandLine& options) {

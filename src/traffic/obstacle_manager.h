@@ -10,6 +10,7 @@
 
 namespace game {
 
+class CarController;
 class InteractiveObstacle;
 
 // The registry of every enabled road object. It answers the one question through which
@@ -19,8 +20,9 @@ public:
     // The last one created; never cleared.
     static inline platform::Ref<ObstacleManager> Instance;
 
-    // With the cars comes `cars` (every enabled CarController, in the order enabled), kept by
-    // AddCar and RemoveCar and walked first in Clear.
+    // STAND-IN: owned by cars; replaced at merge. Every enabled CarController, in the order
+    // enabled.
+    std::vector<platform::Ref<CarController>> cars;
 
     // Every enabled road object, cars included, in the order in which they were enabled.
     std::vector<platform::Ref<InteractiveObstacle>> obstacles;

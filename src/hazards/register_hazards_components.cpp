@@ -1,0 +1,22 @@
+#include "hazards/register_hazards_components.h"
+
+#include "hazards/rail_crossing.h"
+#include "hazards/rail_crossing_controller.h"
+#include "hazards/railway_light_controller.h"
+#include "hazards/traffic_light_controller.h"
+#include "platform/template.h"
+#include "presentation/resources_manager.h"
+
+namespace game {
+
+void RegisterHazardsComponents() {
+    auto& registry = platform::ComponentRegistry::Instance();
+    registry.Register<RailCrossing>("RailCrossing");
+    registry.Register<RailCrossingController>("RailCrossingController");
+    registry.Register<RailwayLightController>("RailwayLightController");
+    registry.Register<TrafficLightController>("TrafficLightController");
+    // STAND-IN: the registry's own registration comes with it; drop this line at merge.
+    registry.Register<ResourcesManager>("ResourcesManager");
+}
+
+}  // namespace game
