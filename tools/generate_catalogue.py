@@ -39,9 +39,9 @@ LEAD = 3.0                  # straight run at both ends of every bend, so joints
 CURVE_STEP = 2.5            # section length along bends
 STRAIGHT_STEP = 5.0         # section length along straights
 
-# Where the rail crossing controller goes. The controller's local x runs along the track
-# and the road crosses it at x = 0; the first train runs on the track line 4.675 before it.
-RAIL_CROSSING_TEMPLATE = "templates/road/rail_crossing_spot"
+# The level crossing, placed 4.675 m past the track: its controller's local x runs along the
+# track, the road crosses it at x = 0, and its trains run on the line 4.675 before it.
+RAIL_CROSSING_TEMPLATE = "templates/hazards/rail_crossing"
 TRACK_TO_CONTROLLER = 4.675
 
 PALETTES = {
@@ -408,14 +408,8 @@ def write_rail_templates():
             box("RailFar", [0, 0.09, 0.7175], [380, 0.15, 0.08], [0.55, 0.55, 0.58]),
         ],
     }
-    spot = {
-        "name": "RailCrossingSpot",
-        "comment": "Where the rail crossing goes: the barriers, the rails zone and the "
-                   "RailCrossingController. Local x runs along the track and the road crosses it "
-                   "at x = 0; the track line lies at z = -4.675. Replace this template in "
-                   "tools/generate_catalogue.py (RAIL_CROSSING_TEMPLATE) with the crossing's own.",
-    }
-    return write_template("rail_track", track), write_template("rail_crossing_spot", spot)
+    # The crossing itself (barriers, lights, rails zone, controller) is authored by hand.
+    return write_template("rail_track", track), RAIL_CROSSING_TEMPLATE
 
 
 # ---------------------------------------------------------------- decorations
