@@ -14,8 +14,8 @@ namespace app {
 
 namespace {
 
-constexpr float kTrackZ = -4.675f;                      // in the crossing's own frame
-constexpr float kHoldZ = kTrackZ - 3.0f - 2.4f;         // the stop line, less half a car
+constexpr float kTrackZ = -4.675f;               // in the crossing's own frame
+constexpr float kHoldZ = kTrackZ - 3.0f - 2.4f;  // the stop line, less half a car
 constexpr std::string_view kTrainRegistry = "templates/hazards/train_registry";
 
 class CrossingPreview : public platform::Component {

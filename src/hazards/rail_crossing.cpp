@@ -85,9 +85,8 @@ int32_t RailCrossing::CheckHowManyCarsAreBetweenThisAndPlayer() {
             continue;
         }
         ++count;
-        if (pathNumber == 0 &&
-            glm::distance(car->transform().position(), here) <
-                car->ObstacleLength / 2.0f + kNearbyMargin) {
+        if (pathNumber == 0 && glm::distance(car->transform().position(), here) <
+                                   car->ObstacleLength / 2.0f + kNearbyMargin) {
             neutralCarNearby = true;
         }
     }

@@ -21,8 +21,8 @@ class RailwayLightController;
 class RailCrossing : public InteractiveObstacle {
 public:
     platform::Ref<RailCrossingController> controller;
-    platform::Ref<RailwayLightController> railwayLight;       // may be absent
-    platform::Ref<platform::AnimationPlayer> animator;        // may be absent
+    platform::Ref<RailwayLightController> railwayLight;  // may be absent
+    platform::Ref<platform::AnimationPlayer> animator;   // may be absent
     bool neutralCarNearby = false;  // a counted car stands close to the barrier (this frame)
     // Only whether it is at most 0 matters: then no car needs to stand near the barrier.
     int32_t minimumNumberOfCarsBetweenPlayerRequired = 0;

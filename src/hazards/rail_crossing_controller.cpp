@@ -38,7 +38,8 @@ void RailCrossingController::Init() {
         rails->dangerType = DangerType::Rails;
     }
     pendingToBlockade = platform::Random::Value() > kUnarmedChance;
-    if (platform::GameObject* leftover = train.Get(); leftover != nullptr && leftover->activeSelf()) {
+    if (platform::GameObject* leftover = train.Get();
+        leftover != nullptr && leftover->activeSelf()) {
         leftover->SetActive(false);
     }
 }

@@ -15,7 +15,7 @@ namespace game {
 // The flashing pair of lamps and the bell of one barrier.
 class RailwayLightController : public platform::Component {
 public:
-    platform::Ref<platform::GameObject> leftLight;   // shown when lit
+    platform::Ref<platform::GameObject> leftLight;  // shown when lit
     platform::Ref<platform::GameObject> rightLight;
     bool customFlashingTime = false;  // kept with the light; nothing reads it
     float flashingTime = 0.0f;        // kept with the light; nothing reads it

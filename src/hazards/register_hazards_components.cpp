@@ -4,6 +4,7 @@
 #include "hazards/rail_crossing_controller.h"
 #include "hazards/railway_light_controller.h"
 #include "hazards/traffic_light_controller.h"
+#include "hazards/traffic_light_cycle.h"
 #include "platform/template.h"
 #include "presentation/resources_manager.h"
 
@@ -15,6 +16,7 @@ void RegisterHazardsComponents() {
     registry.Register<RailCrossingController>("RailCrossingController");
     registry.Register<RailwayLightController>("RailwayLightController");
     registry.Register<TrafficLightController>("TrafficLightController");
+    registry.Register<TrafficLightCycle>("TrafficLightCycle");
     // STAND-IN: the registry's own registration comes with it; drop this line at merge.
     registry.Register<ResourcesManager>("ResourcesManager");
 }

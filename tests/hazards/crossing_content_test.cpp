@@ -56,10 +56,10 @@ TEST_F(CrossingContentTest, Template_HasAForwardAndAnOncomingBarrierEachWithLigh
         ASSERT_TRUE(barrier->animator);
         EXPECT_EQ(barrier->animator->normalizedTime(), 1.0f);
         // Every light faces the drivers of its own lane: the lamps turn towards them.
-        const glm::vec3 travel = barrier->pathNumber == 0 ? glm::vec3(0, 0, 1) : glm::vec3(0, 0, -1);
-        const glm::vec3 lampFromPost =
-            barrier->railwayLight->leftLight->transform().position() -
-            barrier->railwayLight->transform().position();
+        const glm::vec3 travel =
+            barrier->pathNumber == 0 ? glm::vec3(0, 0, 1) : glm::vec3(0, 0, -1);
+        const glm::vec3 lampFromPost = barrier->railwayLight->leftLight->transform().position() -
+                                       barrier->railwayLight->transform().position();
         EXPECT_LT(glm::dot(lampFromPost, travel), 0.0f);
     }
 }
@@ -101,7 +101,8 @@ TEST_F(CrossingContentTest, Closure_LastWagonHasClearedTheRoadBeforeTheBarriersR
     ASSERT_TRUE(train);
     platform::Transform& locomotive = train->transform();
     const platform::Transform& last = locomotive.GetChild(locomotive.childCount() - 1);
-    for (const platform::Transform* end : {static_cast<const platform::Transform*>(&locomotive), &last}) {
+    for (const platform::Transform* end :
+         {static_cast<const platform::Transform*>(&locomotive), &last}) {
         const glm::vec3 local = crossing->transform().InverseTransformPoint(end->position());
         EXPECT_GT(std::abs(local.x), 9.0f + 6.0f) << "a vehicle's half-length and the road";
     }

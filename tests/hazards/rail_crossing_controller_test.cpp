@@ -23,8 +23,8 @@ constexpr int32_t Ticks(float seconds) {
 }
 
 const platform::TemplateAsset& Named(const std::string& name) {
-    return platform::TemplateLibrary::Instance().Add(
-        "test/trains/" + name, nlohmann::json{{"name", name}});
+    return platform::TemplateLibrary::Instance().Add("test/trains/" + name,
+                                                     nlohmann::json{{"name", name}});
 }
 
 // A crossing whose registry holds two passenger pairs and one cargo kind of each.
@@ -92,10 +92,10 @@ TEST_P(SingleTrainTest, StartsCrossesTheRoadAndClearsItAsTheCrossingOpens) {
     EXPECT_FALSE(crossing.world.random.Mismatch()) << crossing.world.random.MismatchReport();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, SingleTrainTest,
-    ::testing::Values(RunCase{"cargo, +1", TrainType::cargo, 1, 108.0f, 9.0f},
-                      RunCase{"cargo, -1", TrainType::cargo, 0, -108.0f, 9.0f}));
+INSTANTIATE_TEST_SUITE_P(Examples, SingleTrainTest,
+                         ::testing::Values(RunCase{"cargo, +1", TrainType::cargo, 1, 108.0f, 9.0f},
+                                           RunCase{"cargo, -1", TrainType::cargo, 0, -108.0f,
+                                                   9.0f}));
 
 TEST_F(TrainTest, PassengerTrain_RunsHalfAsFastAgainAndCrossesAfterNineAndAThirdSeconds) {
     QueueTrain(3, TrainType::passenger, 1);
@@ -187,8 +187,7 @@ TEST(RailCrossingControllerTemplateTest, FewerThanOneTrainPerClosure_IsRejectedA
     game::RegisterHazardsComponents();
     try {
         platform::TemplateLibrary::Instance().Add(
-            "test/no_trains",
-            nlohmann::json::parse(R"({"name": "Crossing", "components": [
+            "test/no_trains", nlohmann::json::parse(R"({"name": "Crossing", "components": [
                 {"type": "RailCrossingController", "durationOfBlockade": 10, "numberOfTrains": 0}]})"),
             "templates/test/no_trains.json");
         FAIL() << "a crossing without trains was accepted";

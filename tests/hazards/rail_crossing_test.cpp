@@ -209,7 +209,8 @@ Barrier AddEquippedBarrier(CrossingWorld& crossing, bool withLight, bool withAni
     result.volume = &stop.AddComponent<platform::BoxCollider>();
     result.volume->SetEnabled(false);
     if (withLight) {
-        platform::GameObject& lamp = crossing.world.scene.CreateObject("Light", &object.transform());
+        platform::GameObject& lamp =
+            crossing.world.scene.CreateObject("Light", &object.transform());
         result.light = &lamp.AddComponent<game::RailwayLightController>();
         result.barrier->railwayLight = result.light;
     }

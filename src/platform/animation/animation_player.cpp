@@ -22,8 +22,7 @@ void AnimationPlayer::Play(std::string_view stateName, int32_t layer, float norm
     time_ = std::clamp(normalizedTime, 0.0f, 1.0f) * state->length;
     targets_.clear();
     for (const AnimationTrack& track : state->tracks) {
-        Transform* target =
-            track.path.empty() ? &transform() : transform().Find(track.path);
+        Transform* target = track.path.empty() ? &transform() : transform().Find(track.path);
         targets_.emplace_back(target != nullptr ? &target->gameObject() : nullptr);
     }
     running_ = true;

@@ -44,7 +44,7 @@ std::unique_ptr<AnimationSet> AnimationSet::Parse(std::string id, const ContentL
     auto set = std::make_unique<AnimationSet>();
     set->id_ = std::move(id);
     static constexpr std::array<std::string_view, 2> kProperties = {"localPosition",
-                                                                     "localRotation"};
+                                                                    "localRotation"};
     root.RequireArray("states").ForEachElement([&](const JsonReader& stateNode) {
         stateNode.RejectUnknownKeys({"comment", "name", "length", "tracks"});
         AnimationState state;
@@ -60,8 +60,8 @@ std::unique_ptr<AnimationSet> AnimationSet::Parse(std::string id, const ContentL
             trackNode.RejectUnknownKeys({"comment", "path", "property", "keys"});
             AnimationTrack track;
             track.path = trackNode.Optional<std::string>("path", "");
-            track.property =
-                static_cast<AnimationTrack::Property>(trackNode.RequireOneOf("property", kProperties));
+            track.property = static_cast<AnimationTrack::Property>(
+                trackNode.RequireOneOf("property", kProperties));
             const JsonReader keys = trackNode.RequireArray("keys");
             if (keys.size() == 0) {
                 keys.Fail("expected at least one key");

@@ -17,8 +17,14 @@ public:
     std::string outputAudioMixerGroup;
 
     bool isPlaying() const { return playing_; }
-    void Play() { playing_ = true; paused_ = false; }
-    void Stop() { playing_ = false; paused_ = false; }
+    void Play() {
+        playing_ = true;
+        paused_ = false;
+    }
+    void Stop() {
+        playing_ = false;
+        paused_ = false;
+    }
     void Pause() {
         if (playing_) {
             playing_ = false;

@@ -23,9 +23,9 @@ class AnimationFiles {
 public:
     AnimationFiles()
         : root_(std::filesystem::temp_directory_path() /
-                ("roadwise_animations_" + std::to_string(::testing::UnitTest::GetInstance()
-                                                             ->random_seed()) +
-                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+                ("roadwise_animations_" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name())),
           loader_(root_) {
         std::filesystem::create_directories(root_ / "animations");
     }
