@@ -68,11 +68,13 @@ TEST_F(TrafficLightTest, PhaseOperations_LightTheLampsOfTheirPhase) {
     };
     TrafficLightController& withYellow = Build(true);
     TrafficLightController& withoutYellow = Build(false);
-    for (size_t i = 0; i < std::size(cycle); ++i) {
-        (withYellow.*cycle[i].operation)();
-        (withoutYellow.*cycle[i].operation)();
-        EXPECT_EQ(Lit(withYellow), cycle[i].withYellow) << "step " << i;
-        EXPECT_EQ(Lit(withoutYellow), cycle[i].withoutYellow) << "step " << i;
+    int32_t number = 0;
+    for (const Step& step : cycle) {
+        (withYellow.*step.operation)();
+        (withoutYellow.*step.operation)();
+        EXPECT_EQ(Lit(withYellow), step.withYellow) << "step " << number;
+        EXPECT_EQ(Lit(withoutYellow), step.withoutYellow) << "step " << number;
+        ++number;
     }
 }
 
