@@ -7,6 +7,8 @@
 
 #include "allocation_counter.h"
 
+#include "hazards/register_hazards_components.h"
+#include "platform/animation/register_animation_components.h"
 #include "platform/random.h"
 #include "platform/render/register_render_components.h"
 #include "platform/scene.h"
@@ -32,6 +34,8 @@ public:
         platform::RegisterRenderComponents();
         game::RegisterRoadComponents();
         game::RegisterTrafficComponents();
+        platform::RegisterAnimationComponents();
+        game::RegisterHazardsComponents();
         platform::Random::SetGenerator(&random_);
         auto& library = platform::TemplateLibrary::Instance();
         scene.Instantiate(library.Load("templates/road/obstacle_manager"));

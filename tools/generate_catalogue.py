@@ -39,9 +39,11 @@ LEAD = 3.0                  # straight run at both ends of every bend, so joints
 CURVE_STEP = 2.5            # section length along bends
 STRAIGHT_STEP = 5.0         # section length along straights
 
-# Where the rail crossing controller goes. The controller's local x runs along the track
-# and the road crosses it at x = 0; the first train runs on the track line 4.675 before it.
-RAIL_CROSSING_TEMPLATE = "templates/road/rail_crossing_spot"
+# The level crossing, placed 4.675 m past the track: its controller's local x runs along the
+# track, the road crosses it at x = 0, and its trains run on the line 4.675 before it.
+RAIL_CROSSING_TEMPLATE = "templates/hazards/rail_crossing"
+# Traffic lights with their stop lines, centred on a zebra crossing.
+TRAFFIC_LIGHTS_TEMPLATE = "templates/hazards/traffic_lights"
 TRACK_TO_CONTROLLER = 4.675
 
 PALETTES = {
@@ -408,14 +410,8 @@ def write_rail_templates():
             box("RailFar", [0, 0.09, 0.7175], [380, 0.15, 0.08], [0.55, 0.55, 0.58]),
         ],
     }
-    spot = {
-        "name": "RailCrossingSpot",
-        "comment": "Where the rail crossing goes: the barriers, the rails zone and the "
-                   "RailCrossingController. Local x runs along the track and the road crosses it "
-                   "at x = 0; the track line lies at z = -4.675. Replace this template in "
-                   "tools/generate_catalogue.py (RAIL_CROSSING_TEMPLATE) with the crossing's own.",
-    }
-    return write_template("rail_track", track), write_template("rail_crossing_spot", spot)
+    # The crossing itself (barriers, lights, rails zone, controller) is authored by hand.
+    return write_template("rail_track", track), RAIL_CROSSING_TEMPLATE
 
 
 # ---------------------------------------------------------------- decorations
@@ -677,6 +673,7 @@ class Piece:
         self.signs = []       # (spawn tree, x, z)
         self.reserved_spots = []  # (z0, z1, side, depth): keep decorations out
         self.track_z = None
+        self.hazards = []     # (hand-authored template id, z centre)
         p = self.profile
         if kind != "straight":
             self.no_overtaking.append((p.z0 + 1.0, p.z1 - 1.0))
@@ -760,6 +757,7 @@ def pieces():
         result.append(rails)
     city_crossing = Piece("city_crossing", "City", "straight", 40)
     add_crossing(city_crossing, 12.0)
+    city_crossing.hazards.append((TRAFFIC_LIGHTS_TEMPLATE, 12.0))
     city_school = Piece("city_school", "City", "straight", 50)
     add_school(city_school, -5.0)
     village_centre = Piece("village_centre", "Village", "straight", 60)
@@ -855,6 +853,10 @@ def piece_tree(piece, road_template, ground_ids, kits, track_id, spot_id, rng):
                          "segment": {"comment": "The rail crossing: barriers, rails zone, controller.",
                                      "resetRotationAfterSpawn": True,
                                      "possibleSegments": [{"prefab": spot_id}]}})
+    for template, z in piece.hazards:
+        children.append({"position": [p.x(z), 0, z],
+                         "segment": {"resetRotationAfterSpawn": True,
+                                     "possibleSegments": [{"prefab": template}]}})
     for tree, x, z in piece.signs:
         children.append({"position": [p.x(z) + x, 0, z], "segment": tree})
     children += decorate(piece, rng)

@@ -9,6 +9,8 @@
 #include "game_flow/register_game_flow_components.h"
 #include "localization/register_localization_components.h"
 #include "menus/register_menus_components.h"
+#include "hazards/register_hazards_components.h"
+#include "platform/animation/register_animation_components.h"
 #include "platform/application.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/clip_library.h"
@@ -41,6 +43,8 @@ void RegisterComponentTypes() {
     game::RegisterLocalizationComponents();
     game::RegisterGameFlowComponents();
     game::RegisterMenusComponents();
+    platform::RegisterAnimationComponents();
+    game::RegisterHazardsComponents();
 }
 
 void SetUpCommon(const CommandLine& options) {

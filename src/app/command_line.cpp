@@ -95,6 +95,8 @@ std::string_view UsageText() {
            "  --width W --height H     window size (default 1280x720, at most 8192 a side)\n"
            "  --touch-ui               behave as the phone build\n"
            "  --preview THEME          fly along a generated road (Forest, City, Valley, Village)\n"
+           "  --start PIECE            start the preview on that piece of the landscape (rails:\n"
+           "                           on a level crossing that closes as the camera arrives)\n"
            "  --screenshot FILE        write the last frame as a PNG (with --frames)\n"
            "  --bench-frames N         render N frames as fast as possible and print figures\n"
            "  --ui-gallery             show every kind of widget\n"
@@ -176,6 +178,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--preview") {
             if (const auto text = value(i, arg)) {
                 options.preview = std::string(*text);
+            }
+        } else if (arg == "--start") {
+            if (const auto text = value(i, arg)) {
+                options.start = std::string(*text);
             }
         } else if (arg == "--screenshot") {
             if (const auto text = value(i, arg)) {

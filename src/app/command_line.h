@@ -25,6 +25,7 @@ struct CommandLine {
 
     // Looking and measuring.
     std::optional<std::string> preview;     // theme name
+    std::optional<std::string> start;       // the preview's first piece: "rails", ...
     std::optional<std::string> screenshot;  // PNG path
     std::optional<int32_t> benchFrames;
     bool uiGallery = false;

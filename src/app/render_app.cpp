@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app_setup.h"
+#include "app/crossing_preview.h"
 #include "platform/application.h"
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/gl_screenshot.h"
@@ -184,10 +185,16 @@ protected:
     }
 };
 
-bool BuildCatalogueRoad(Scene& scene, game::Theme theme) {
+bool BuildCatalogueRoad(Scene& scene, game::Theme theme, std::string_view startPiece) {
     const game::SegmentCatalogue& catalogue = game::SegmentCatalogue::Load(kCatalogue);
     // Start on the landscape's plain straight where it has one, the way a player would see it.
-    const game::MainSegment* start = catalogue.FindSegment(LowerName(theme) + "_straight");
+    const game::MainSegment* start =
+        catalogue.FindSegment(LowerName(theme) + "_" + std::string(startPiece));
+    if (start == nullptr && startPiece != "straight") {
+        std::fprintf(stderr, "roadwise: the landscape has no piece \"%s_%s\"\n",
+                     LowerName(theme).c_str(), std::string(startPiece).c_str());
+        return false;
+    }
     for (const game::MainSegment* segment : catalogue.segments()) {
         if (start == nullptr && segment->theme == theme) {
             start = segment;
@@ -230,16 +237,19 @@ void AddCarModel(Scene& scene, GameObject& flyer) {
     }
 }
 
-bool BuildPreview(Scene& scene, game::Theme theme) {
+bool BuildPreview(Scene& scene, game::Theme theme, std::string_view startPiece) {
     AddLighting(scene, theme);
     AddCamera(scene);
-    if (!BuildCatalogueRoad(scene, theme)) {
+    if (!BuildCatalogueRoad(scene, theme, startPiece)) {
         std::fprintf(stderr, "roadwise: the catalogue has no road of the landscape %s\n",
                      std::string(game::ThemeName(theme)).c_str());
         return false;
     }
     if (platform::Transform* flyer = game::PlayerCar::Find()) {
         AddCarModel(scene, flyer->gameObject());
+        if (startPiece == "rails") {
+            StartOnCrossing(scene, flyer->gameObject());
+        }
     }
     return true;
 }
@@ -311,7 +321,7 @@ int RunWindowed(const CommandLine& options) {
         platform::LoadSceneFile(scene, "scenes/game");
     } else {
         theme = theme.value_or(game::Theme::Forest);
-        if (!BuildPreview(scene, *theme)) {
+        if (!BuildPreview(scene, *theme, options.start.value_or("straight"))) {
             return 2;
         }
     }

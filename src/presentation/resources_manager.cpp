@@ -120,6 +120,7 @@ void ResourcesManager::LoadCarPictures(const platform::ContentLoader& loader) {
 }
 
 void ResourcesManager::ReadFields(platform::FieldReader& fields) {
+    ReadTrainFields(fields);
     fields.Read("achievement", achievement);
     ReadSprites(fields, "achievementIcons", achievementIcons);
     ReadSprite(fields, "StarOn", StarOn);

@@ -1,15 +1,19 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec4.hpp>
 
+#include "hazards/train_type.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 
 namespace platform {
 class ContentLoader;
+class FieldReader;
+class GameObject;
 struct Sprite;
 class TemplateAsset;
 }  // namespace platform
@@ -27,7 +31,21 @@ class ResourcesManager : public platform::Component {
 public:
     static inline platform::Ref<ResourcesManager> Instance;
 
-    // ---- trains: fields and operations come with the rail crossings ----
+    // ---- trains ----
+    const platform::TemplateAsset* TrainAudioSource = nullptr;
+    std::vector<const platform::TemplateAsset*> PassengerTrains;  // paired by index with
+    std::vector<const platform::TemplateAsset*> PassengerWagons;  // their wagons
+    std::vector<const platform::TemplateAsset*> CargoTrains;
+    std::vector<const platform::TemplateAsset*> CargoWagons;
+
+    // A locomotive with its wagons behind it along local +x, in the scene's root; none for a
+    // type other than the two.
+    platform::GameObject* SpawnRandomTrain(int32_t wagons, TrainType trainType);
+    const platform::TemplateAsset* GetRandomPassengerTrain() const;
+    const platform::TemplateAsset* GetRandomCargoTrains() const;
+    const platform::TemplateAsset* GetRandomPassengerWagon() const;
+    const platform::TemplateAsset* GetRandomCargoWagons() const;
+    void ReadTrainFields(platform::FieldReader& fields);
     // ---- end of trains ----
 
     const platform::TemplateAsset* achievement = nullptr;   // the achievement tile

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/catalogue_check.h"
+#include "hazards/register_hazards_components.h"
+#include "platform/animation/register_animation_components.h"
 #include "platform/box_collider.h"
 #include "platform/content_loader.h"
 #include "platform/render/register_render_components.h"
@@ -27,6 +29,8 @@ const game::SegmentCatalogue& Catalogue() {
     platform::RegisterRenderComponents();
     game::RegisterRoadComponents();
     game::RegisterTrafficComponents();
+    platform::RegisterAnimationComponents();
+    game::RegisterHazardsComponents();
     return game::SegmentCatalogue::Load(game::SegmentManager::kDefaultCatalogue);
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace game {
+
+class InteractiveObstacle;
+class TrafficLightController;
+
+// Drives the traffic lights of one junction or crossing through their phases on game time:
+// green, yellow (or blinking green), red, red and yellow, and round again; a light starts
+// green each time it is placed, so nothing on a new piece of road stands in the way. While the
+// lights show red or red and yellow, the stop lines are impassable: traffic waits at them, and a
+// driver who crosses one ends the run with the stop line's fault (CrossingRedLight).
+class TrafficLightCycle : public platform::Component {
+public:
+    std::vector<platform::Ref<TrafficLightController>> lights;
+    std::vector<platform::Ref<InteractiveObstacle>> stopLines;
+    float redSeconds = 8.0f;
+    float redYellowSeconds = 1.5f;
+    float greenSeconds = 8.0f;
+    float yellowSeconds = 2.5f;
+
+    void ReadFields(platform::FieldReader& fields) override;
+
+protected:
+    void OnEnabled() override;
+
+private:
+    platform::Routine Run();
+    void Guard(bool stop);
+};
+
+}  // namespace game

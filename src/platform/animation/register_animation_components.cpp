@@ -1,0 +1,12 @@
+#include "platform/animation/register_animation_components.h"
+
+#include "platform/animation/animation_player.h"
+#include "platform/template.h"
+
+namespace platform {
+
+void RegisterAnimationComponents() {
+    ComponentRegistry::Instance().Register<AnimationPlayer>("AnimationPlayer");
+}
+
+}  // namespace platform
