@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_setup.h"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -45,10 +47,7 @@ Coverage CoverageOf(const Sprite& sprite) {
 
 class ResourcesManagerTest : public testing::Test {
 protected:
-    ResourcesManagerTest() {
-        game::RegisterPresentationComponents();
-        game::RegisterLocalizationComponents();
-    }
+    ResourcesManagerTest() { app::RegisterComponentTypes(); }
     const game::ResourcesManager& Load() {
         const auto& asset =
             platform::TemplateLibrary::Instance().Load("templates/progression/resources");

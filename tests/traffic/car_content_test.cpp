@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_setup.h"
 #include "audio/car_audio_controller.h"
 #include "platform/content_loader.h"
 #include "platform/render/register_render_components.h"
@@ -19,11 +20,7 @@ namespace {
 
 class CarContent : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        platform::RegisterPlatformComponents();
-        platform::RegisterRenderComponents();
-        game::RegisterTrafficComponents();
-    }
+    static void SetUpTestSuite() { app::RegisterComponentTypes(); }
 };
 
 bool Holds(const game::CarPool& pool, std::string_view model) {
