@@ -9,6 +9,7 @@
 #include "app/print_progress.h"
 #include "app/render_app.h"
 #include "app/render_audio.h"
+#include "app/screen_app.h"
 #include "app/ui_gallery.h"
 #include "platform/content_loader.h"
 
@@ -29,6 +30,9 @@ int Run(const app::CommandLine& options) {
     }
     if (options.headless) {
         return app::RunHeadless(options);
+    }
+    if (options.screen) {
+        return app::RunScreen(options);
     }
     if (options.uiGallery) {
         return app::RunUiGallery(options);

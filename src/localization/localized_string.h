@@ -51,7 +51,25 @@ enum class LocalizedString : int32_t {
     GAME_OVER_CROSSED_LINE = 37,
     // The summary's message for stopping where stopping is a fault.
     GAME_OVER_STOPPING_BETWEEN_LINES = 38,
-    END = 39,
+    // The words of the screens' buttons and headings.
+    PLAY = 39,
+    SETTINGS = 40,
+    ABOUT = 41,
+    BACK = 42,
+    YES = 43,
+    NO = 44,
+    MUSIC = 45,
+    SOUND = 46,
+    LANGUAGE = 47,
+    PAUSED = 48,
+    ROAD_SAFETY = 49,
+    READY = 50,
+    NEXT = 51,
+    RUN_OVER = 52,
+    TAGLINE = 53,
+    LOCKED_CAR_HINT = 54,
+    PAUSE_HINT = 55,
+    END = 56,
 };
 
 constexpr int32_t kLanguageSlots = static_cast<int32_t>(Language::END) + 1;
@@ -98,6 +116,23 @@ constexpr std::array<std::string_view, kLocalizedStringCount> kLocalizedStringNa
     "SCORE_INFO",
     "GAME_OVER_CROSSED_LINE",
     "GAME_OVER_STOPPING_BETWEEN_LINES",
+    "PLAY",
+    "SETTINGS",
+    "ABOUT",
+    "BACK",
+    "YES",
+    "NO",
+    "MUSIC",
+    "SOUND",
+    "LANGUAGE",
+    "PAUSED",
+    "ROAD_SAFETY",
+    "READY",
+    "NEXT",
+    "RUN_OVER",
+    "TAGLINE",
+    "LOCKED_CAR_HINT",
+    "PAUSE_HINT",
 };
 
 }  // namespace game
