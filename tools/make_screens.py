@@ -113,12 +113,12 @@ def write(file, tree):
 def main_menu():
     tiles = [
         ("Cars", "CARS", "ShowCarMenu", None),
-        ("Stars", "ACHIEVEMENTS", "ShowAchievementMenu", "icons/star_on"),
+        ("Stars", "ACHIEVEMENTS", "ShowAchievementMenu", None),
         ("Tutorial", "HOW_TO_PLAY", "ShowTutorialMenu", None),
         ("Settings", "SETTINGS", "ShowSettingsMenu", None),
         ("Info", "ABOUT", "ShowInfoMenu", None),
     ]
-    row = [button(n, s, a, (-740 + i * 370, 110), (340, 120), SECONDARY, WHITE, 36, (0.5, 0), icon)
+    row = [button(n, s, a, (-740 + i * 370, 110), (350, 120), SECONDARY, WHITE, 34, (0.5, 0), icon)
            for i, (n, s, a, icon) in enumerate(tiles)]
     children = [
         node("Title", [rect((0.5, 1), None, (0, -110), (1400, 220))] +

@@ -28,9 +28,9 @@ namespace app {
 
 namespace {
 
-constexpr int32_t kDefaultSettleFrames = 60;
+constexpr int32_t kDefaultSettleFrames = 40;
 // The road runs this long before the in-run screens are looked at: past the countdown.
-constexpr int32_t kRoadFrames = 300;
+constexpr int32_t kRoadFrames = 200;
 constexpr std::string_view kGameScene = "scenes/game";
 // Text measures are rounded to whole pixels at some sizes; a hair's breadth is no overflow.
 constexpr float kTolerance = 1.0f;

@@ -36,7 +36,7 @@ void OpenScreen(game::MenuType type);
 // roadwise --screen NAME [--lang en|pl] [--touch-ui] [--screenshot FILE [--frames N]]: the
 // game opened on one screen. It prints "screen", "language", "labels" and
 // "overflowing_labels" (and an "overflow:" line for each), and with --screenshot writes the
-// picture after the screen has settled (N frames, default 60). An unknown NAME lists the
+// picture after the screen has settled (N frames, default 40). An unknown NAME lists the
 // valid ones and exits 2; an overflowing label exits 1.
 int RunScreen(const CommandLine& options);
 
