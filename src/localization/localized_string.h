@@ -69,7 +69,10 @@ enum class LocalizedString : int32_t {
     TAGLINE = 53,
     LOCKED_CAR_HINT = 54,
     PAUSE_HINT = 55,
-    END = 56,
+    BRAKE_PEDAL = 56,
+    BOOST_PEDAL = 57,
+    SPEED_BOOST = 58,
+    END = 59,
 };
 
 constexpr int32_t kLanguageSlots = static_cast<int32_t>(Language::END) + 1;
@@ -133,6 +136,9 @@ constexpr std::array<std::string_view, kLocalizedStringCount> kLocalizedStringNa
     "TAGLINE",
     "LOCKED_CAR_HINT",
     "PAUSE_HINT",
+    "BRAKE_PEDAL",
+    "BOOST_PEDAL",
+    "SPEED_BOOST",
 };
 
 }  // namespace game

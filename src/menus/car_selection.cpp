@@ -85,6 +85,11 @@ void CarSelection::UpdateUnlock(bool unlocked) {
     Enable(locked, !unlocked);
     Enable(starsToUnlockText, !unlocked);
     Enable(carMask, unlocked);
+    // The lock's object carries whatever the tile's design hangs on it (a star beside the
+    // count), which must go with it.
+    if (platform::Image* lock = locked.Get()) {
+        lock->gameObject().SetActive(!unlocked);
+    }
 }
 
 void CarSelection::SelectCarInMenu() {

@@ -250,6 +250,7 @@ TEST_F(Screens, TwelveStarsShowThreeCarsInColourAndTheRestLocked) {
         EXPECT_EQ(tile.carMask->enabled(), unlocked);
         EXPECT_EQ(tile.locked->enabled(), !unlocked);
         EXPECT_EQ(tile.starsToUnlockText->enabled(), !unlocked);
+        EXPECT_EQ(tile.locked->gameObject().activeSelf(), !unlocked);
         if (unlocked) {
             EXPECT_EQ(tile.carMask->color(), account().GetCarColor(car));
         }
