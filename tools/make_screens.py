@@ -189,9 +189,11 @@ def settings_menu():
 def info_menu():
     children = [
         title("ABOUT"),
-        card("Card", (1500, 720), (0, -60), [
-            label("Text", None, 44, (1380, 640), (0, 0), align="UpperLeft", bold=False, wrap=True),
+        card("Card", (1500, 640), (0, -10), [
+            label("Text", None, 44, (1380, 580), (0, 0), align="UpperLeft", bold=False, wrap=True),
         ]),
+        button("RoadSafety", "ROAD_SAFETY", "ShowEducationalPanelMenu", (0, 50), (560, 120),
+               SECONDARY, WHITE, 44, (0.5, 0)),
     ]
     write("info_menu.json", screen("InfoMenu", {"type": "InfoMenu", "text": "Card/Text"}, children,
                                    "One page about the game; the text is the string INFO."))
@@ -310,7 +312,7 @@ def car_menu():
         label("Hint", "LOCKED_CAR_HINT", 38, (1500, 60), (0, 340), anchor=(0.5, 0), color=MUTED,
               bold=False),
         bar,
-        button("Play", "PLAY", "Play", (-60, 60), (380, 130), anchor=(1, 0), font=54),
+        button("Play", "PLAY", "ShowReadyMenu", (-60, 60), (380, 130), anchor=(1, 0), font=54),
     ]
     comp = {"type": "CarMenu", "carSelection": "ui/car_tile", "ScrollView": "ScrollView",
             "Content": "ScrollView/Content", "ColorBar": "ColorBar", "ColorsAnchor": "ColorBar/Colors",
