@@ -204,7 +204,7 @@ def info_menu():
 def hint(name, icon, y, width, flip=False):
     return node(name, [rect((0.5, 0.5), None, (0, y), (width, 110)), image(INSET)], [
         node("Icon", [rect((0, 0.5), None, (20, 0), (86, 86)),
-                      image(ACCENT, icon, False, aspect=True)]),
+                      image(ACCENT if "arrow" in icon else WHITE, icon, False, aspect=True)]),
         node("Text", [rect((0, 0.5), None, (130, 0), (width - 160, 100))] +
              text("", 38, align="MiddleLeft", bold=False, wrap=True)),
     ])
