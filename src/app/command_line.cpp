@@ -43,6 +43,10 @@ void CheckFlagsFitTheMode(CommandLine& options) {
         mode = "--headless";
         allowed.push_back("--headless");
         allowed.insert(allowed.end(), std::begin(kRun), std::end(kRun));
+    } else if (options.screen) {
+        mode = "--screen";
+        allowed.insert(allowed.end(), {"--lang", "--screenshot"});
+        allowed.insert(allowed.end(), std::begin(kWindow), std::end(kWindow));
     } else if (options.uiGallery) {
         mode = "--ui-gallery";
         allowed.insert(allowed.end(), {"--ui-gallery", "--lang", "--screenshot"});
@@ -101,6 +105,8 @@ std::string_view UsageText() {
            "  --bench-frames N         render N frames as fast as possible and print figures\n"
            "  --ui-gallery             show every kind of widget\n"
            "  --lang en|pl             language of the texts\n"
+           "  --screen NAME            open the game on one screen (MainMenu, CarMenu, ...);\n"
+           "                           with --screenshot, its picture once it has settled\n"
            "  --check-catalogue N      place N segments and check that the road joins up\n"
            "  --print-progress         print the saved stars, car and settings (never writes)\n"
            "  --record FILE            start a run at once and write every input to FILE\n"
@@ -204,6 +210,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 } else {
                     options.errors.push_back("--lang takes en or pl");
                 }
+            }
+        } else if (arg == "--screen") {
+            if (const auto text = value(i, arg)) {
+                options.screen = std::string(*text);
             }
         } else if (arg == "--check-catalogue") {
             int32_t n = 1;

@@ -40,6 +40,9 @@ struct CommandLine {
     std::optional<std::string> replay;  // replay file to play back
     std::optional<float> seconds;       // game time after which a run ends
 
+    // --screen NAME: the game opened on one screen (a MenuType name).
+    std::optional<std::string> screen;
+
     // --render-audio FILE --seconds N
     std::optional<std::string> renderAudio;
 

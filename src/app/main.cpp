@@ -10,6 +10,7 @@
 #include "app/print_progress.h"
 #include "app/render_app.h"
 #include "app/render_audio.h"
+#include "app/screen_app.h"
 #include "app/ui_gallery.h"
 #include "platform/content_loader.h"
 
@@ -18,6 +19,10 @@ namespace {
 int Run(const app::CommandLine& options) {
     if (options.checkContent) {
         return app::RunContentCheck();
+    }
+    // An unknown screen is refused with the valid names before any window is looked for.
+    if (options.screen && !app::MenuTypeNamed(*options.screen)) {
+        return app::RunScreen(options);
     }
     if (const int refused = app::PrepareToDraw(options); refused != 0) {
         return refused;
@@ -33,6 +38,9 @@ int Run(const app::CommandLine& options) {
     }
     if (options.headless) {
         return app::RunHeadless(options);
+    }
+    if (options.screen) {
+        return app::RunScreen(options);
     }
     if (options.uiGallery) {
         return app::RunUiGallery(options);

@@ -2,10 +2,22 @@
 
 #include "audio/audio_manager.h"
 #include "localization/localization_manager.h"
+#include "menus/achievement_menu.h"
+#include "menus/car_menu.h"
+#include "menus/car_selection.h"
+#include "menus/confirm_exit_menu.h"
+#include "menus/educational_panel_menu.h"
 #include "menus/in_game_ui.h"
+#include "menus/info_menu.h"
+#include "menus/localized_text.h"
+#include "menus/main_menu.h"
 #include "menus/pause_menu.h"
 #include "menus/plain_menu.h"
+#include "menus/ready_menu.h"
+#include "menus/settings_menu.h"
 #include "menus/summary_menu.h"
+#include "menus/tutorial_menu.h"
+#include "menus/tutorial_mini_menu.h"
 #include "platform/template.h"
 #include "progression/account_data.h"
 #include "progression/achievement_pop_up_manager.h"
@@ -19,6 +31,18 @@ void RegisterMenusComponents() {
     registry.Register<PauseMenu>("PauseMenu");
     registry.Register<SummaryMenu>("SummaryMenu");
     registry.Register<PlainMenu>("PlainMenu");
+    registry.Register<MainMenu>("MainMenu");
+    registry.Register<SettingsMenu>("SettingsMenu");
+    registry.Register<InfoMenu>("InfoMenu");
+    registry.Register<ReadyMenu>("ReadyMenu");
+    registry.Register<ConfirmExitMenu>("ConfirmExitMenu");
+    registry.Register<CarMenu>("CarMenu");
+    registry.Register<CarSelection>("CarSelection");
+    registry.Register<AchievementMenu>("AchievementMenu");
+    registry.Register<TutorialMenu>("TutorialMenu");
+    registry.Register<TutorialMiniMenu>("TutorialMiniMenu");
+    registry.Register<EducationalPanelMenu>("EducationalPanelMenu");
+    registry.Register<LocalizedText>("LocalizedText");
     // Stand-ins until the modules that own them arrive; their own registrations replace these.
     registry.Register<AccountData>("AccountData");
     registry.Register<AudioManager>("AudioManager");

@@ -7,8 +7,7 @@
 
 namespace game {
 
-void InitProgresses(const std::vector<platform::Ref<Progress>>& progresses,
-                    ProgressType form) {
+void InitProgresses(const std::vector<platform::Ref<Progress>>& progresses, ProgressType form) {
     constexpr AchievementType kTracks[] = {AchievementType::distance, AchievementType::score,
                                            AchievementType::time};
     const size_t count = std::min(progresses.size(), std::size(kTracks));

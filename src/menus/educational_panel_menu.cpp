@@ -1,0 +1,48 @@
+#include "menus/educational_panel_menu.h"
+
+#include "localization/localization_manager.h"
+#include "platform/game_object.h"
+#include "platform/random.h"
+#include "platform/template.h"
+#include "platform/ui/text.h"
+
+namespace game {
+
+namespace {
+
+template <class T>
+T* At(const std::vector<platform::Ref<T>>& list, int32_t index) {
+    return index >= 0 && index < static_cast<int32_t>(list.size())
+               ? list[static_cast<size_t>(index)].Get()
+               : nullptr;
+}
+
+}  // namespace
+
+void EducationalPanelMenu::ReadFields(platform::FieldReader& fields) {
+    fields.Read("Panel", Panel);
+    fields.Read("Text", Text);
+    if (fields.Has("Panel") && Panel.size() < kBoardCount) {
+        fields.Fail("Panel", "expected at least 7 boards");
+    }
+    if (fields.Has("Text") && Text.size() < kBoardCount) {
+        fields.Fail("Text", "expected at least 7 texts, one per board");
+    }
+}
+
+void EducationalPanelMenu::Show() {
+    Menu::Show();
+    if (platform::GameObject* last = At(Panel, currentPanel)) {
+        last->SetActive(false);
+    }
+    currentPanel = platform::Random::Range(0, kBoardCount);
+    if (platform::GameObject* board = At(Panel, currentPanel)) {
+        board->SetActive(true);
+    }
+    if (platform::Text* text = At(Text, currentPanel)) {
+        const auto id = static_cast<int32_t>(LocalizedString::EDUCATIONAL_BOARD_1) + currentPanel;
+        text->SetText(Localized(static_cast<LocalizedString>(id)));
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "menus/menu.h"
+#include "platform/ref.h"
+
+namespace platform {
+class GameObject;
+class Text;
+}  // namespace platform
+
+namespace game {
+
+// One of seven boards of road-safety advice, drawn at random each time the screen shows.
+class EducationalPanelMenu : public Menu {
+public:
+    static constexpr int32_t kBoardCount = 7;
+
+    std::vector<platform::Ref<platform::GameObject>> Panel;  // the boards, at least 7
+    std::vector<platform::Ref<platform::Text>> Text;         // each board's text, same order
+    int32_t currentPanel = 0;                                // the board shown last
+
+    void Show() override;
+
+    void ReadFields(platform::FieldReader& fields) override;
+};
+
+}  // namespace game

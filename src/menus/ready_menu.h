@@ -1,0 +1,14 @@
+#pragma once
+
+#include "menus/menu.h"
+
+namespace game {
+
+// The screen before a run; everything it shows comes from its template.
+class ReadyMenu : public Menu {
+public:
+    void Init() override { initialized = true; }
+    void Show() override { Menu::Show(); }
+};
+
+}  // namespace game

@@ -1,0 +1,468 @@
+#!/usr/bin/env python3
+"""Writes the screen layouts under content/ui/ from one set of building blocks, so every screen
+shares one look: dark cards, an orange main action, blue secondary actions, white headings.
+
+Run from the repository root: python3 tools/make_screens.py. The output is committed; edit
+this script, not the JSON it writes.
+"""
+import json
+import os
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "content", "ui")
+
+CARD = "#0d151de0"
+INSET = "#1b2733"
+PRIMARY = "#f29d38"
+SECONDARY = "#4c9aff"
+ACCENT = "#ffc83d"
+INK = "#1b1f24"
+WHITE = "#ffffff"
+MUTED = "#b8c7d6"
+
+
+def rect(anchor=(0.5, 0.5), pivot=None, pos=(0, 0), size=(100, 100)):
+    return {"type": "RectTransform", "anchor": list(anchor),
+            "pivot": list(pivot if pivot else anchor),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def fill(margin=(0, 0)):
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+            "sizeDelta": [-margin[0], -margin[1]]}
+
+
+def image(color, sprite="icons/panel", sliced=True, touches=False, aspect=False):
+    out = {"type": "Image", "color": color}
+    if sprite:
+        out["sprite"] = sprite
+    if sliced:
+        out["imageType"] = "Sliced"
+    if aspect:
+        out["preserveAspect"] = True
+    if not touches:
+        out["raycastTarget"] = False
+    return out
+
+
+def text(value, size, color=WHITE, align="MiddleCenter", bold=True, wrap=False, string=None):
+    out = {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align,
+           "fontStyle": "Bold" if bold else "Normal",
+           "horizontalOverflow": "Wrap" if wrap else "Overflow"}
+    return [out] + ([{"type": "LocalizedText", "string": string}] if string else [])
+
+
+def node(name, components, children=None, active=None):
+    out = {"name": name, "components": components}
+    if children:
+        out["children"] = children
+    if active is not None:
+        out["active"] = active
+    return out
+
+
+def label(name, string, size, box, pos=(0, 0), anchor=(0.5, 0.5), color=WHITE,
+          align="MiddleCenter", bold=True, wrap=False, value=""):
+    return node(name, [rect(anchor, None, pos, box)] +
+                text(value, size, color, align, bold, wrap, string))
+
+
+def button(name, string, action, pos, size=(420, 130), color=PRIMARY, ink=INK, font=50,
+           anchor=(0.5, 0.5), icon=None):
+    children = []
+    margin = 40
+    if icon:
+        children.append(node("Icon", [rect((0, 0.5), (0, 0.5), (28, 0), (size[1] - 50, size[1] - 50)),
+                                      image(ink if icon != "icons/star_on" else ACCENT, icon,
+                                            sliced=False, aspect=True)]))
+        margin = size[1] + 10
+    lab = node("Label", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                          "anchoredPosition": [(margin - 40) / 2, 0],
+                          "sizeDelta": [-margin - 20, 0]}] + text("", font, ink, string=string))
+    children.append(lab)
+    components = [rect(anchor, None, pos, size), image(color, touches=True)]
+    if action is not None:
+        components.append({"type": "Button", "action": action})
+    else:
+        components.append({"type": "Button"})
+    return node(name, components, children)
+
+
+def card(name, size, pos=(0, 0), children=None, color=CARD, anchor=(0.5, 0.5)):
+    return node(name, [rect(anchor, None, pos, size), image(color)], children)
+
+
+def title(string, pos_y=-60):
+    return label("Title", string, 92, (1500, 130), (0, pos_y), anchor=(0.5, 1))
+
+
+def screen(name, component, children, comment):
+    components = [fill()]
+    if component:
+        components.append(component)
+    return {"name": name, "comment": comment, "components": components, "children": children}
+
+
+def write(file, tree):
+    with open(os.path.join(OUT, file), "w", encoding="utf-8") as out:
+        json.dump(tree, out, indent=1, ensure_ascii=False)
+        out.write("\n")
+
+
+# ---- main menu ----
+
+def main_menu():
+    tiles = [
+        ("Cars", "CARS", "ShowCarMenu", None),
+        ("Stars", "ACHIEVEMENTS", "ShowAchievementMenu", None),
+        ("Tutorial", "HOW_TO_PLAY", "ShowTutorialMenu", None),
+        ("Settings", "SETTINGS", "ShowSettingsMenu", None),
+        ("Info", "ABOUT", "ShowInfoMenu", None),
+    ]
+    row = [button(n, s, a, (-740 + i * 370, 110), (350, 120), SECONDARY, WHITE, 34, (0.5, 0), icon)
+           for i, (n, s, a, icon) in enumerate(tiles)]
+    children = [
+        node("Title", [rect((0.5, 1), None, (0, -110), (1400, 220))] +
+             text("ROADWISE", 180)),
+        label("Subtitle", "TAGLINE", 48, (1500, 80), (0, -330), anchor=(0.5, 1), color=ACCENT),
+        button("Play", "PLAY", "Play", (0, 0), (620, 200), font=96),
+        node("StarsPanel", [rect((1, 1), None, (-40, -40), (300, 110)), image(CARD)], [
+            node("Star", [rect((0, 0.5), None, (20, 0), (80, 80)),
+                          image(ACCENT, "icons/star_on", False, aspect=True)]),
+            node("Value", [rect((1, 0.5), None, (-24, 0), (180, 90))] +
+                 text("0/30", 52, align="MiddleRight")),
+        ]),
+        node("Exit", [rect((0, 1), None, (40, -40), (120, 120)), image("#e8506e", touches=True)] +
+             [{"type": "Button", "action": "ShowConfirmExitGameMenu"}], [
+            node("Cross", [fill((40, 40))] + text("✕", 64)),
+        ]),
+        # A developer's shortcut to every star; switched on only in a developer's copy.
+        node("DeveloperStars", [rect((1, 0), None, (-20, 20), (90, 90)),
+                                image("#ffffff20", touches=True),
+                                {"type": "Button", "action": "StarPlusPlus"}], active=False),
+    ] + row
+    write("main_menu.json", screen("MainMenu", {"type": "MainMenu", "ExitButton": "Exit"}, children,
+                                   "The top-level screen. The menu controller writes the star count into StarsPanel/Value."))
+
+
+# ---- settings ----
+
+def toggle_row(name, string, y, action, sprite):
+    return node(name, [rect((0.5, 0.5), None, (0, y), (1000, 150)), image(INSET)], [
+        label("Label", string, 48, (560, 120), (40, 0), anchor=(0, 0.5), align="MiddleLeft"),
+        node("Button", [rect((1, 0.5), None, (-40, 0), (130, 130)), image(SECONDARY, touches=True),
+                        {"type": "Button", "action": action}], [
+            node("Icon", [fill((30, 30)), image(WHITE, sprite, False, aspect=True)]),
+        ]),
+    ])
+
+
+def settings_menu():
+    lang = node("Language", [rect((0.5, 0.5), None, (0, -210), (1000, 150)), image(INSET)], [
+        label("Label", "LANGUAGE", 48, (440, 120), (40, 0), anchor=(0, 0.5), align="MiddleLeft"),
+        node("EN", [rect((1, 0.5), None, (-230, 0), (176, 110)), image("#00000000", None, False, True),
+                    {"type": "Button", "action": "SelectEN"}],
+             [node("Flag", [fill(), image(WHITE, "icons/flag_en", False, aspect=True)])]),
+        node("PL", [rect((1, 0.5), None, (-40, 0), (176, 110)), image("#00000000", None, False, True),
+                    {"type": "Button", "action": "SelectPL"}],
+             [node("Flag", [fill(), image(WHITE, "icons/flag_pl", False, aspect=True)])]),
+    ])
+    children = [
+        title("SETTINGS"),
+        card("Card", (1120, 640), (0, -40), [
+            toggle_row("Music", "MUSIC", 190, "ToggleMusic", "icons/music_on"),
+            toggle_row("Sound", "SOUND", -10, "ToggleSound", "icons/sound_on"),
+            lang,
+        ]),
+    ]
+    comp = {"type": "SettingsMenu", "MusicButton": "Card/Music/Button/Icon",
+            "SoundButton": "Card/Sound/Button/Icon", "ENButton": "Card/Language/EN/Flag",
+            "PLButton": "Card/Language/PL/Flag", "MusicOn": "icons/music_on",
+            "MusicOff": "icons/music_off", "SoundOn": "icons/sound_on", "SoundOff": "icons/sound_off",
+            "PLOn": "icons/flag_pl", "PLOff": "icons/flag_pl_off", "ENOn": "icons/flag_en",
+            "ENOff": "icons/flag_en_off"}
+    write("settings_menu.json", screen("SettingsMenu", comp, children,
+                                       "Music, sound and language; each button's sprite shows its state."))
+
+
+# ---- info ----
+
+def info_menu():
+    children = [
+        title("ABOUT"),
+        card("Card", (1500, 640), (0, -10), [
+            label("Text", None, 44, (1380, 580), (0, 0), align="UpperLeft", bold=False, wrap=True),
+        ]),
+        button("RoadSafety", "ROAD_SAFETY", "ShowEducationalPanelMenu", (0, 50), (560, 120),
+               SECONDARY, WHITE, 44, (0.5, 0)),
+    ]
+    write("info_menu.json", screen("InfoMenu", {"type": "InfoMenu", "text": "Card/Text"}, children,
+                                   "One page about the game; the text is the string INFO."))
+
+
+# ---- the controls panel, shared by the ready and tutorial screens ----
+
+def hint(name, icon, y, width, flip=False):
+    return node(name, [rect((0.5, 0.5), None, (0, y), (width, 110)), image(INSET)], [
+        node("Icon", [rect((0, 0.5), None, (20, 0), (86, 86)),
+                      image(ACCENT if "arrow" in icon else WHITE, icon, False, aspect=True)]),
+        node("Text", [rect((0, 0.5), None, (130, 0), (width - 160, 100))] +
+             text("", 38, align="MiddleLeft", bold=False, wrap=True)),
+    ])
+
+
+def controls(pos, width=1200):
+    keys = node("Keyboard", [rect((0.5, 0.5), None, (0, 0), (width, 500))], [
+        hint("Left", "icons/arrow_left", 180, width),
+        hint("Right", "icons/arrow_right", 60, width),
+        hint("Down", "icons/pedal_brake", -60, width),
+        hint("Up", "icons/pedal_gas", -180, width),
+    ])
+    touch = node("Touch", [rect((0.5, 0.5), None, (0, 0), (width, 500))], [
+        hint("SwipeLeft", "icons/arrow_left", 180, width),
+        hint("SwipeRight", "icons/arrow_right", 60, width),
+        hint("Brake", "icons/pedal_brake", -60, width),
+        hint("Gas", "icons/pedal_gas", -180, width),
+    ])
+    comp = {"type": "TutorialMiniMenu", "WindowsAnchor": "Keyboard", "MobileAnchor": "Touch",
+            "swipeLeftText": "Touch/SwipeLeft/Text", "swipeRightText": "Touch/SwipeRight/Text",
+            "holdToSlowDownText": "Touch/Brake/Text", "holdToSpeedUpText": "Touch/Gas/Text",
+            "pressLeftText": ["Keyboard/Left/Text"], "pressRightText": ["Keyboard/Right/Text"],
+            "pressDownText": ["Keyboard/Down/Text"], "pressUpText": ["Keyboard/Up/Text"]}
+    return node("Controls", [rect((0.5, 0.5), None, pos, (width, 500)), comp], [keys, touch])
+
+
+def ready_menu():
+    children = [
+        title("READY"),
+        card("Card", (1320, 580), (0, 20), [controls((0, 0))]),
+        button("Play", "PLAY", "Play", (0, 70), (520, 150), font=64, anchor=(0.5, 0)),
+    ]
+    write("ready_menu.json", screen("ReadyMenu", {"type": "ReadyMenu"}, children,
+                                    "Before a run: the controls, then play."))
+
+
+# ---- exit confirmation ----
+
+def confirm_exit_menu():
+    children = [
+        card("Card", (1100, 520), (0, 0), [
+            label("Question", None, 64, (980, 200), (0, 110), wrap=True),
+            button("Yes", "YES", None, (-230, -130), (380, 130), "#e8506e", WHITE),
+            button("No", "NO", "Back", (230, -130), (380, 130), SECONDARY, WHITE),
+        ]),
+    ]
+    comp = {"type": "ConfirmExitMenu", "acceptButton": "Card/Yes", "text": "Card/Question"}
+    write("confirm_exit_menu.json", screen("ConfirmExitMenu", comp, children,
+                                           "Leave the run or the game? The code gives Yes its one action."))
+
+
+# ---- cars ----
+
+def car_tile():
+    tile = {
+        "name": "CarTile",
+        "comment": "One car in the car menu's row. The code picks the pictures and tints the mask.",
+        "scale": [1, 1, 0],
+        "components": [rect((0.5, 0.5), None, (0, 0), (440, 300)), image(INSET, touches=True),
+                       {"type": "Button"},
+                       {"type": "CarSelection", "carImage": "Picture", "carMask": "Picture/Mask",
+                        "selected": "Selected", "locked": "Lock",
+                        "starsToUnlockText": "Lock/Stars"}],
+        "children": [
+            node("Selected", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                               "sizeDelta": [16, 16]}, image(ACCENT)]),
+            node("Inner", [fill((16, 16)), image(INSET)]),
+            node("Picture", [rect((0.5, 0.5), None, (0, 20), (400, 220)),
+                             image(WHITE, None, False, aspect=True)], [
+                node("Mask", [fill(), image(WHITE, None, False, aspect=True)]),
+            ]),
+            node("Lock", [rect((0.5, 0), None, (0, 18), (220, 80)), image("#0d151dcc")], [
+                node("Icon", [rect((0, 0.5), None, (12, 0), (60, 60)),
+                              image(WHITE, "icons/lock", False, aspect=True)]),
+                node("Star", [rect((1, 0.5), None, (-12, 0), (56, 56)),
+                              image(ACCENT, "icons/star_on", False, aspect=True)]),
+                node("Stars", [rect((0.5, 0.5), None, (6, 0), (80, 70))] + text("", 46)),
+            ]),
+        ],
+    }
+    write("car_tile.json", tile)
+
+
+def car_menu():
+    frames = 6
+    swatches = []
+    selections = []
+    for i in range(frames):
+        x = 132 * (i + 1)  # swatch centres from the bar's left edge, even margins
+        selections.append(node(f"Frame{i}", [rect((0, 0.5), (0.5, 0.5), (x, 0), (118, 96)),
+                                             image("#00000000")]))
+        swatches.append(node(f"Swatch{i}", [rect((0, 0.5), (0.5, 0.5), (x, 0), (96, 76)),
+                                            image(WHITE, touches=True), {"type": "Button"}]))
+    bar = node("ColorBar", [rect((0.5, 0), None, (0, 200), (frames * 132 + 133, 110)), image("#c9d3dd")], [
+        node("Frames", [fill()], selections),
+        node("Colors", [fill()], swatches),
+    ])
+    children = [
+        title("CARS"),
+        node("ScrollView", [rect((0.5, 0.5), None, (0, 80), (1920, 380)), image("#00000000", None, False, True),
+                            {"type": "RectMask"},
+                            {"type": "ScrollRect", "content": "Content"}], [
+            node("Content", [rect((0, 0.5), None, (0, 0), (3500, 300))]),
+        ]),
+        label("Hint", "LOCKED_CAR_HINT", 38, (1500, 60), (0, 340), anchor=(0.5, 0), color=MUTED,
+              bold=False),
+        bar,
+        button("Play", "PLAY", "ShowReadyMenu", (-60, 60), (380, 130), anchor=(1, 0), font=54),
+    ]
+    comp = {"type": "CarMenu", "carSelection": "ui/car_tile", "ScrollView": "ScrollView",
+            "Content": "ScrollView/Content", "ColorBar": "ColorBar", "ColorsAnchor": "ColorBar/Colors",
+            "ColorSelections": [f"ColorBar/Frames/Frame{i}" for i in range(frames)],
+            "carsText": "Title"}
+    write("car_menu.json", screen("CarMenu", comp, children,
+                                  "Seven cars in a row and the selected car's colours below."))
+
+
+# ---- achievements ----
+
+def achievement_menu():
+    children = [
+        title("ACHIEVEMENTS"),
+        node("ScrollView", [rect((0.5, 0.5), None, (0, 20), (1920, 420)), image("#00000000", None, False, True),
+                            {"type": "RectMask"},
+                            {"type": "ScrollRect", "content": "Content", "horizontalScrollbar": "../Scrollbar"}], [
+            node("Content", [rect((0.5, 0.5), None, (0, 90), (1350, 300))]),
+        ]),
+        node("Scrollbar", [rect((0.5, 0.5), None, (0, -240), (1400, 20)), image(INSET, touches=True),
+                           {"type": "Scrollbar", "handleRect": "Handle"}], [
+            node("Handle", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.2, 1],
+                             "sizeDelta": [0, 0]}, image("#8fb0cf")]),
+        ]),
+        label("Hint", "LOCKED_CAR_HINT", 38, (1500, 60), (0, 150), anchor=(0.5, 0), color=MUTED, bold=False),
+    ]
+    comp = {"type": "AchievementMenu", "achievementsText": "Title", "ScrollView": "ScrollView",
+            "Content": "ScrollView/Content"}
+    write("achievement_menu.json", screen("AchievementMenu", comp, children,
+                                          "Every star earned, oldest first, then the next of each track."))
+
+
+# ---- tutorial ----
+
+def tutorial_menu():
+    slide0 = node("Slide0", [fill()], [
+        card("Card", (1320, 580), (0, 20), [controls((0, 0))]),
+    ])
+    slide1 = node("Slide1", [fill()], [
+        card("Stars", (640, 560), (-340, 20), [
+            node("Icon", [rect((0.5, 1), None, (0, -30), (120, 120)),
+                          image(ACCENT, "icons/star_on", False, aspect=True)]),
+            label("Heading", None, 52, (580, 80), (0, -160), anchor=(0.5, 1)),
+            label("Text", "SCORE_INFO", 36, (560, 300), (0, 30), anchor=(0.5, 0), bold=False, wrap=True),
+        ]),
+        card("Car", (640, 560), (340, 20), [
+            node("Icon", [rect((0.5, 1), None, (0, -30), (120, 120)),
+                          image(WHITE, "icons/lock", False, aspect=True)]),
+            label("Heading", None, 52, (580, 80), (0, -160), anchor=(0.5, 1)),
+            label("Text", "LOCKED_CAR_HINT", 36, (560, 300), (0, 30), anchor=(0.5, 0), bold=False, wrap=True),
+        ]),
+    ], active=False)
+    children = [
+        title("HOW_TO_PLAY"),
+        slide0, slide1,
+        button("Next", "NEXT", "ShowNextSlide", (-300, 70), (420, 140), SECONDARY, WHITE, 54, (0.5, 0),
+               icon="icons/arrow_right"),
+        button("Play", "PLAY", "Play", (300, 70), (420, 140), font=60, anchor=(0.5, 0)),
+    ]
+    comp = {"type": "TutorialMenu", "achievementsText": "Slide1/Stars/Heading",
+            "carText": "Slide1/Car/Heading", "scoreInfoText": "Slide1/Stars/Text",
+            "Slide0": "Slide0", "Slide1": "Slide1"}
+    write("tutorial_menu.json", screen("TutorialMenu", comp, children,
+                                       "Two slides: the controls, then stars and cars."))
+
+
+# ---- road safety boards ----
+
+BOARDS = [("#2f7fc1", "icons/track_distance"), ("#c71f1a", "icons/pedal_brake"),
+          ("#f0c419", "icons/track_score"), ("#3f9b55", "icons/arrow_left"),
+          ("#8a5cc7", "icons/star_on"), ("#d9921c", "icons/track_time"),
+          ("#2ea0d6", "icons/pause")]
+
+
+def educational_panel_menu():
+    boards = []
+    for i, (color, icon) in enumerate(BOARDS):
+        boards.append(node(f"Board{i}", [rect((0.5, 0.5), None, (0, -30), (1560, 760)), image(CARD)], [
+            node("Band", [rect((0, 0.5), None, (0, 0), (220, 760)), image(color)], [
+                node("Icon", [rect((0.5, 0.5), None, (0, 0), (150, 150)),
+                              image(WHITE, icon, False, aspect=True)]),
+            ]),
+            node("Text", [rect((0, 0.5), None, (270, 0), (1250, 700))] +
+                 text("", 42, align="MiddleLeft", bold=False, wrap=True)),
+        ], active=False))
+    children = [title("ROAD_SAFETY", -40)] + boards + [
+        button("Play", "PLAY", "Play", (-60, 40), (340, 120), anchor=(1, 0), font=50),
+    ]
+    comp = {"type": "EducationalPanelMenu", "Panel": [f"Board{i}" for i in range(7)],
+            "Text": [f"Board{i}/Text" for i in range(7)]}
+    write("educational_panel_menu.json", screen("EducationalPanelMenu", comp, children,
+                                                "Seven boards of road-safety advice; one is drawn each time."))
+
+
+# ---- pause and summary ----
+
+def widgets(y):
+    out = []
+    for i, name in enumerate(["Distance", "Score", "Time"]):
+        out.append(node(name, [rect((0.5, 0.5), None, ((i - 1) * 560, y), (540, 190)), image(INSET)], [
+            {"template": "ui/progress_widget", "name": "Widget"},
+        ]))
+    return out
+
+
+def pause_menu():
+    children = [
+        card("Card", (1740, 760), (0, 0), [
+            label("Title", "PAUSED", 84, (1300, 120), (0, -40), anchor=(0.5, 1)),
+            label("Message", "PAUSE_HINT", 40, (1300, 60), (0, -160), anchor=(0.5, 1), color=ACCENT),
+        ] + widgets(20) + [
+            button("Resume", "RESUME", "Resume", (-540, 60), (330, 130), font=44, anchor=(0.5, 0)),
+            button("Restart", "RESTART", "Restart", (-180, 60), (330, 130), ACCENT, INK, 40, (0.5, 0)),
+            button("Settings", "SETTINGS", "ShowSettingsMenu", (180, 60), (330, 130), SECONDARY, WHITE, 40,
+                   (0.5, 0)),
+            button("Menu", "MENU", "ShowMainMenu", (540, 60), (330, 130), SECONDARY, WHITE, 44, (0.5, 0)),
+        ]),
+    ]
+    comp = {"type": "PauseMenu", "MessageText": "Card/Message",
+            "progresses": [f"Card/{n}/Widget" for n in ["Distance", "Score", "Time"]]}
+    write("pause_menu.json", screen("PauseMenu", comp, children,
+                                    "Over a paused run: the three tracks as bars, resume, restart, settings, menu."))
+
+
+def summary_menu():
+    children = [
+        card("Card", (1740, 860), (0, 0), [
+            label("Title", "RUN_OVER", 80, (1300, 110), (0, -30), anchor=(0.5, 1)),
+            label("Message", None, 40, (1560, 190), (0, -140), anchor=(0.5, 1), color=ACCENT, wrap=True),
+        ] + widgets(-40) + [
+            button("Menu", "MENU", "ShowMainMenu", (-220, 50), (400, 130), SECONDARY, WHITE, 44, (0.5, 0)),
+            button("Restart", "RESTART", "Restart", (220, 50), (400, 130), font=44, anchor=(0.5, 0)),
+        ]),
+    ]
+    comp = {"type": "SummaryMenu", "messageText": "Card/Message",
+            "progresses": [f"Card/{n}/Widget" for n in ["Distance", "Score", "Time"]]}
+    write("summary_menu.json", screen("SummaryMenu", comp, children,
+                                      "After a fault: its message, the stars the run earned, restart or menu."))
+
+
+if __name__ == "__main__":
+    main_menu()
+    settings_menu()
+    info_menu()
+    ready_menu()
+    confirm_exit_menu()
+    car_tile()
+    car_menu()
+    achievement_menu()
+    tutorial_menu()
+    educational_panel_menu()
+    pause_menu()
+    summary_menu()
