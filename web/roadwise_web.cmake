@@ -53,7 +53,8 @@ set(web_link
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=0 -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_roadwise_status]
+  -sEXPORTED_RUNTIME_METHODS=[UTF8ToString]
   -lopenal
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/content@/content")
 target_link_options(roadwise PRIVATE ${web_link})

@@ -17,6 +17,9 @@
 #include "platform/ui/ui_assets.h"
 #include "platform/ui/ui_draw_list.h"
 #include "platform/ui/ui_frame_renderer.h"
+#include "progression/account_data.h"
+
+#include <nlohmann/json.hpp>
 
 namespace app {
 
@@ -125,6 +128,24 @@ void WebGame::Frame(double nowMs) {
             EnterGameScene(game::LoaderScript::TakeRequest().value_or(std::string(kGameScene)));
         }
     }
+}
+
+std::string WebGame::Status() const {
+    nlohmann::json status = {{"frames", framesDrawn_}, {"screen", ""}, {"playing", false},
+                             {"distance", 0.0f}, {"stars", 0}};
+    if (const game::MenuManager* menus = game::MenuManager::Instance.Get();
+        menus != nullptr && !menus->menuQueue.empty()) {
+        status["screen"] =
+            game::kMenuTypeNames[static_cast<size_t>(menus->LastInQueue())];
+    }
+    if (const game::GameState* state = game::GameState::Instance.Get()) {
+        status["playing"] = game::GameState::IsPlaying();
+        status["distance"] = state->distance;
+    }
+    if (const game::AccountData* account = game::AccountData::Instance.Get()) {
+        status["stars"] = account->sumOfStars;
+    }
+    return status.dump();
 }
 
 }  // namespace app

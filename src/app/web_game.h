@@ -21,6 +21,9 @@ public:
     // One animation frame at the browser's clock (milliseconds).
     void Frame(double nowMs);
     int32_t framesDrawn() const { return framesDrawn_; }
+    // What a page script (the browser test, a host page) may ask the game, as one JSON object:
+    // "frames", "screen" (the screen on show), "playing", "distance" (metres) and "stars".
+    std::string Status() const;
 
 private:
     struct Parts;

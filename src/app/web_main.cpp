@@ -58,6 +58,13 @@ void OnAnimationFrame() {
 
 }  // namespace
 
+// The page's window.roadwiseStatus() reads this; "{}" before the game has started.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* roadwise_status() {
+    static std::string status;
+    status = game ? game->Status() : "{}";
+    return status.c_str();
+}
+
 int main(int argc, char** argv) {
     platform::Log::SetSink([](platform::LogLevel level, std::string_view message) {
         const std::string line(message);
