@@ -12,4 +12,9 @@ bool ParseFloat(std::string_view text, float& out);
 // The shortest text that reads back as the same float.
 std::string FormatFloat(float value);
 
+// The versions for libraries without floating-point <charconv>, built everywhere so that the
+// tests hold them to the same results.
+bool ParseFloatPortable(std::string_view text, float& out);
+std::string FormatFloatPortable(float value);
+
 }  // namespace platform

@@ -13,9 +13,12 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
+sys.path.insert(0, os.path.join(here, "..", "..", "web"))
 import devtools  # noqa: E402
 import png  # noqa: E402
+import serve  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 720
 # Where the main screen's PLAY button sits, as fractions of the page.
@@ -50,11 +53,20 @@ def check_console(browser, when):
                       "\n".join(f"  {level}: {text}" for level, text in errors))
 
 
-def load(browser, url):
-    browser.navigate(url)
-    browser.wait_for("window.roadwiseFirstFrameMs !== undefined || "
-                     "document.getElementById('loading').classList.contains('failed')", 120)
-    failed = browser.evaluate("document.getElementById('loading').classList.contains('failed')")
+def load(browser, url=None):
+    """Opens the page (or reloads it without a URL) and waits for its first frame."""
+    # The old document answers until the new one commits: it is marked so as not to be taken
+    # for the new one.
+    browser.evaluate("window.roadwiseOldPage = true")
+    if url is None:
+        browser.reload()
+    else:
+        browser.navigate(url)
+    failed_page = ("document.getElementById('loading') !== null && "
+                   "document.getElementById('loading').classList.contains('failed')")
+    browser.wait_for(f"window.roadwiseOldPage === undefined && "
+                     f"(window.roadwiseFirstFrameMs !== undefined || ({failed_page}))", 120)
+    failed = browser.evaluate(failed_page)
     if failed:
         raise Failure("the page says: " + browser.evaluate(
             "document.getElementById('status').textContent"))
@@ -90,7 +102,7 @@ def check_screenshot(path):
 
 
 def run(args):
-    server = devtools.Server(os.path.abspath(args.build))
+    server = serve.Server(os.path.abspath(args.build))
     browser = devtools.Browser(WIDTH, HEIGHT)
     try:
         browser.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT,
@@ -155,8 +167,7 @@ def run(args):
             print("star_check: seeded (the run earned none)")
             browser.evaluate("localStorage.setItem('roadwise/stars0', 'i:1')")
             expected = 1
-        browser.reload()
-        browser.wait_for("window.roadwiseFirstFrameMs !== undefined", 120)
+        load(browser)
         again = wait_status(browser, lambda s: s.get("screen") == "MainMenu", 60,
                             "the main screen after the reload")
         print(f"stars_after_reload: {again['stars']}")

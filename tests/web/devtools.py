@@ -1,50 +1,16 @@
 """A small DevTools-protocol client for headless Chromium, standard library only: starts the
-browser, serves a folder on 127.0.0.1, and talks to one page over a WebSocket."""
+browser and talks to one page over a WebSocket."""
 
 import base64
-import http.server
 import json
 import os
 import shutil
 import socket
-import socketserver
 import struct
 import subprocess
 import tempfile
-import threading
 import time
 import urllib.request
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {
-        **http.server.SimpleHTTPRequestHandler.extensions_map,
-        ".wasm": "application/wasm",
-        ".js": "text/javascript",
-        ".data": "application/octet-stream",
-    }
-
-    def log_message(self, *args):
-        pass
-
-
-class Server:
-    """Serves `folder` on 127.0.0.1 at a free port until closed."""
-
-    def __init__(self, folder):
-        handler = lambda *a, **k: QuietHandler(*a, directory=folder, **k)
-        socketserver.TCPServer.allow_reuse_address = True
-        self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
-        self.httpd.daemon_threads = True
-        self.port = self.httpd.server_address[1]
-        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
-
-    def url(self, path):
-        return f"http://127.0.0.1:{self.port}/{path}"
-
-    def close(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
 
 
 class WebSocket:
