@@ -131,12 +131,14 @@ void WebGame::Frame(double nowMs) {
 }
 
 std::string WebGame::Status() const {
-    nlohmann::json status = {{"frames", framesDrawn_}, {"screen", ""}, {"playing", false},
-                             {"distance", 0.0f}, {"stars", 0}};
+    nlohmann::json status = {{"frames", framesDrawn_},
+                             {"screen", ""},
+                             {"playing", false},
+                             {"distance", 0.0f},
+                             {"stars", 0}};
     if (const game::MenuManager* menus = game::MenuManager::Instance.Get();
         menus != nullptr && !menus->menuQueue.empty()) {
-        status["screen"] =
-            game::kMenuTypeNames[static_cast<size_t>(menus->LastInQueue())];
+        status["screen"] = game::kMenuTypeNames[static_cast<size_t>(menus->LastInQueue())];
     }
     if (const game::GameState* state = game::GameState::Instance.Get()) {
         status["playing"] = game::GameState::IsPlaying();

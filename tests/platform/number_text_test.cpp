@@ -19,12 +19,13 @@ struct ParseCase {
 // Both readers take the whole text or nothing and agree on every text the game writes.
 TEST(NumberText, BothReadersAcceptAndRefuseTheSameTexts) {
     const ParseCase cases[] = {
-        {"0", true, 0.0f},        {"1.5", true, 1.5f},    {"-0.25", true, -0.25f},
-        {".5", true, 0.5f},       {"5.", true, 5.0f},     {"1e3", true, 1000.0f},    {"1e+3", true, 1000.0f},
-        {"2.5E-2", true, 0.025f}, {"", false, 0.0f},      {"+1", false, 0.0f},
-        {" 1", false, 0.0f},      {"1 ", false, 0.0f},    {"1,5", false, 0.0f},
-        {"1e", false, 0.0f},      {"-", false, 0.0f},     {"abc", false, 0.0f},
-        {"1.5px", false, 0.0f},   {"1e400", false, 0.0f}, {"0x10", false, 0.0f},
+        {"0", true, 0.0f},       {"1.5", true, 1.5f},      {"-0.25", true, -0.25f},
+        {".5", true, 0.5f},      {"5.", true, 5.0f},       {"1e3", true, 1000.0f},
+        {"1e+3", true, 1000.0f}, {"2.5E-2", true, 0.025f}, {"", false, 0.0f},
+        {"+1", false, 0.0f},     {" 1", false, 0.0f},      {"1 ", false, 0.0f},
+        {"1,5", false, 0.0f},    {"1e", false, 0.0f},      {"-", false, 0.0f},
+        {"abc", false, 0.0f},    {"1.5px", false, 0.0f},   {"1e400", false, 0.0f},
+        {"0x10", false, 0.0f},
     };
     for (const ParseCase& c : cases) {
         float fast = -7.0f;

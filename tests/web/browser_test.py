@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The browser build in a real headless Chromium: the page loads and draws, PLAY starts a run,
 scripted keys drive it, a screenshot shows the road and the in-run interface, the console
-stays free of errors, and the stars survive a reload. Prints key: value lines, among them the
+stays free of errors, a hidden page pauses the run, and the stars survive a reload. Prints key: value lines, among them the
 time to the first frame and the frames per second in the browser.
 
     browser_test.py BUILD_DIR [--screenshot FILE] [--drive SECONDS]
@@ -87,6 +87,16 @@ def press_play(browser):
                        "the in-run interface after PLAY")
 
 
+def set_hidden(browser, hidden):
+    # Headless pages are never really hidden; the page is told so as a browser tells it.
+    state = "hidden" if hidden else "visible"
+    browser.evaluate(
+        f"Object.defineProperty(document, 'hidden', {{value: {str(hidden).lower()}, "
+        f"configurable: true}}); Object.defineProperty(document, 'visibilityState', "
+        f"{{value: '{state}', configurable: true}}); "
+        "document.dispatchEvent(new Event('visibilitychange'))")
+
+
 def check_screenshot(path):
     image = png.read(path)
     # The road: grey asphalt below the horizon in the middle of the picture.
@@ -153,6 +163,17 @@ def run(args):
         if lettering < 200:
             raise Failure(f"the screenshot shows no in-run interface ({lettering} pixels)")
         check_console(browser, "while driving")
+
+        # A hidden page (another tab) pauses a run in progress.
+        if status(browser).get("screen") == "InGameUI":
+            set_hidden(browser, True)
+            paused = wait_status(browser, lambda s: s.get("screen") == "PauseMenu", 5,
+                                 "the pause screen while the page is hidden")
+            set_hidden(browser, False)
+            time.sleep(0.5)
+            print(f"hidden_page: {paused['screen']}")
+            if status(browser).get("screen") != "PauseMenu":
+                raise Failure("the run went on by itself when the page was shown again")
 
         stars_after = wait_status(browser, lambda s: "stars" in s, 5, "the stars")["stars"]
         print(f"stars_earned: {stars_after - stars_before}")

@@ -83,8 +83,8 @@ public:
     bool Set(std::string_view key, std::string_view value) override {
         const std::string fullKey(key);
         const std::string text(value);
-        return roadwise_storage_set(fullKey.c_str(), text.c_str(),
-                                    static_cast<int>(text.size())) != 0;
+        return roadwise_storage_set(fullKey.c_str(), text.c_str(), static_cast<int>(text.size())) !=
+               0;
     }
 
     void Remove(std::string_view key) override {

@@ -19,15 +19,16 @@ bool ParseInt(std::string_view text, int32_t& out) {
 
 WebPreferences::WebPreferences(IBrowserStorage* storage) : storage_(storage) {
     if (storage_ == nullptr) {
-        Log::Warning("preferences: the browser's storage cannot be used; nothing is kept after "
-                     "this page closes");
+        Log::Warning(
+            "preferences: the browser's storage cannot be used; nothing is kept after "
+            "this page closes");
         return;
     }
     int32_t unreadable = 0;
     for (const auto& [fullKey, tagged] : storage_->ReadAll(kPrefix)) {
         const std::string_view key = std::string_view(fullKey).substr(kPrefix.size());
-        const std::string_view value = tagged.size() >= 2 ? std::string_view(tagged).substr(2)
-                                                          : std::string_view();
+        const std::string_view value =
+            tagged.size() >= 2 ? std::string_view(tagged).substr(2) : std::string_view();
         const std::string_view tag = std::string_view(tagged).substr(0, 2);
         int32_t number = 0;
         float real = 0.0f;

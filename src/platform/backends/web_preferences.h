@@ -53,8 +53,7 @@ public:
         return memory_.GetFloat(key, defaultValue);
     }
     void SetFloat(std::string_view key, float value) override;
-    std::string GetString(std::string_view key,
-                          std::string_view defaultValue = "") const override {
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") const override {
         return memory_.GetString(key, defaultValue);
     }
     void SetString(std::string_view key, std::string_view value) override;

@@ -12,17 +12,27 @@ TEST(WebKeys, BrowserCodesNameTheGameKeysByPlace) {
         const char* code;
         KeyCode key;
     } cases[] = {
-        {"KeyW", KeyCode::W},           {"KeyA", KeyCode::A},
-        {"KeyZ", KeyCode::Z},           {"Digit0", KeyCode::Alpha0},
-        {"Digit9", KeyCode::Alpha9},    {"ArrowUp", KeyCode::UpArrow},
-        {"ArrowLeft", KeyCode::LeftArrow}, {"Escape", KeyCode::Escape},
-        {"Space", KeyCode::Space},      {"Enter", KeyCode::Return},
-        {"F12", KeyCode::F12},          {"ShiftRight", KeyCode::RightShift},
+        {"KeyW", KeyCode::W},
+        {"KeyA", KeyCode::A},
+        {"KeyZ", KeyCode::Z},
+        {"Digit0", KeyCode::Alpha0},
+        {"Digit9", KeyCode::Alpha9},
+        {"ArrowUp", KeyCode::UpArrow},
+        {"ArrowLeft", KeyCode::LeftArrow},
+        {"Escape", KeyCode::Escape},
+        {"Space", KeyCode::Space},
+        {"Enter", KeyCode::Return},
+        {"F12", KeyCode::F12},
+        {"ShiftRight", KeyCode::RightShift},
         // Not keys the game knows, and near misses of ones it does.
-        {"", KeyCode::None},            {"Key", KeyCode::None},
-        {"Keyw", KeyCode::None},        {"KeyWW", KeyCode::None},
-        {"Digit", KeyCode::None},       {"Numpad5", KeyCode::None},
-        {"F13", KeyCode::None},         {"arrowup", KeyCode::None},
+        {"", KeyCode::None},
+        {"Key", KeyCode::None},
+        {"Keyw", KeyCode::None},
+        {"KeyWW", KeyCode::None},
+        {"Digit", KeyCode::None},
+        {"Numpad5", KeyCode::None},
+        {"F13", KeyCode::None},
+        {"arrowup", KeyCode::None},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(KeyFromDomCode(c.code), c.key) << c.code;

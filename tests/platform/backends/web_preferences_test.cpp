@@ -70,9 +70,9 @@ TEST(WebPreferences, EveryKindComesBackExactlyAfterAReload) {
 
 TEST(WebPreferences, UnreadableEntriesAreIgnoredWithOneWarning) {
     FakeStorage storage;
-    storage.entries = {{"roadwise/stars0", "i:2"},       {"roadwise/stars1", "i:two"},
-                       {"roadwise/volume", "f:"},        {"roadwise/odd", "x:1"},
-                       {"roadwise/short", "i"},          {"roadwise/big", "i:99999999999"},
+    storage.entries = {{"roadwise/stars0", "i:2"},  {"roadwise/stars1", "i:two"},
+                       {"roadwise/volume", "f:"},   {"roadwise/odd", "x:1"},
+                       {"roadwise/short", "i"},     {"roadwise/big", "i:99999999999"},
                        {"other-game/stars0", "i:9"}};
     LogCapture log;
     WebPreferences store(&storage);
