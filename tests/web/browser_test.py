@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The browser build in a real headless Chromium: the page loads and draws, PLAY starts a run,
 scripted keys drive it, a screenshot shows the road and the in-run interface, the console
-stays free of errors, a hidden page pauses the run, and the stars survive a reload. Prints key: value lines, among them the
-time to the first frame and the frames per second in the browser.
+stays free of errors, a hidden page pauses the run, the stars survive a reload, and a tap
+plays on a touch screen. Prints key: value lines, among them the time to the first frame and
+the frames per second in the browser.
 
     browser_test.py BUILD_DIR [--screenshot FILE] [--drive SECONDS]
 """
@@ -139,7 +140,8 @@ def run(args):
             time.sleep(0.25)
             current = status(browser)
             distance = max(distance, current.get("distance", 0.0))
-            if not shot_taken and (time.time() - begin_time > args.drive / 2 or
+            # Early in the run, before a fault could end it.
+            if not shot_taken and (time.time() - begin_time > min(args.drive / 2, 4.0) or
                                    distance > FIRST_STAR_METRES):
                 if current.get("screen") == "InGameUI":
                     browser.screenshot(args.screenshot)
@@ -195,6 +197,19 @@ def run(args):
         if again["stars"] != expected:
             raise Failure(f"{expected} stars before the reload, {again['stars']} after")
         check_console(browser, "after the reload")
+
+        # On a touch screen the same page plays by touch: a tap on PLAY starts the run.
+        browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        load(browser, url)
+        wait_status(browser, lambda s: s.get("screen") == "MainMenu", 60, "the main screen")
+        x, y = WIDTH * PLAY_AT[0], HEIGHT * PLAY_AT[1]
+        browser.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        time.sleep(0.1)
+        browser.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        touched = wait_status(browser, lambda s: s.get("screen") != "MainMenu", 10,
+                              "a screen after a tap on PLAY")
+        print(f"touch_play: {touched['screen']}")
+        check_console(browser, "when played by touch")
     finally:
         browser.close()
         server.close()
