@@ -16,7 +16,9 @@ foreach(folder /usr/include/nlohmann /usr/include/glm)
 endforeach()
 file(COPY /usr/include/stb/stb_truetype.h DESTINATION ${web_headers})
 
-set(web_flags -Wno-deprecated-experimental-coroutine)
+# Content errors are exceptions caught where they are reported, as on the desktop; Emscripten
+# leaves catching off unless asked.
+set(web_flags -Wno-deprecated-experimental-coroutine -fexceptions)
 
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/backends/")
@@ -49,7 +51,7 @@ add_executable(roadwise src/app/web_main.cpp src/app/web_game.cpp src/app/app_se
   src/app/command_line.cpp)
 target_link_libraries(roadwise PRIVATE game platform_web)
 set_target_properties(roadwise PROPERTIES OUTPUT_NAME roadwise SUFFIX ".js")
-set(web_link
+set(web_link -fexceptions
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=0 -sENVIRONMENT=web
