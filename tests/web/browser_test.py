@@ -118,7 +118,8 @@ def run(args):
     try:
         browser.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT,
                      deviceScaleFactor=1, mobile=False)
-        url = server.url("index.html")
+        # A fixed seed gives the same road and traffic every time.
+        url = server.url("index.html?seed=1")
         started = time.time()
         first_frame_ms = load(browser, url)
         print(f"first_frame_ms: {first_frame_ms:.0f}")
@@ -133,37 +134,49 @@ def run(args):
         browser.key("KeyW", "w", True)
         begin = status(browser)
         begin_time = time.time()
-        shot_taken = False
         distance = 0.0
         current = begin
-        while time.time() - begin_time < args.drive:
-            time.sleep(0.25)
-            current = status(browser)
-            distance = max(distance, current.get("distance", 0.0))
-            # Early in the run, before a fault could end it.
-            if not shot_taken and (time.time() - begin_time > min(args.drive / 2, 4.0) or
-                                   distance > FIRST_STAR_METRES):
-                if current.get("screen") == "InGameUI":
-                    browser.screenshot(args.screenshot)
-                    shot_taken = True
-            if current.get("screen") not in ("InGameUI", None) and shot_taken:
-                break  # the run ended (a fault): its summary is on show
+        # Pictures every so often during the run (at half size, so they are quick to read);
+        # the one with the most traffic in view is kept.
+        best = None
+        next_shot = 2.0
+        with tempfile.TemporaryDirectory() as scratch:
+            while time.time() - begin_time < args.drive:
+                time.sleep(0.25)
+                current = status(browser)
+                distance = max(distance, current.get("distance", 0.0))
+                if current.get("screen") != "InGameUI":
+                    if best is not None:
+                        break  # the run ended (a fault): its summary is on show
+                    continue
+                if time.time() - begin_time >= next_shot:
+                    next_shot += 1.5
+                    shot = os.path.join(scratch, f"shot{next_shot:.1f}.png")
+                    browser.screenshot(shot, WIDTH, HEIGHT, 0.5)
+                    figures = check_screenshot(shot)
+                    if best is None or figures[2] > best[1][2]:
+                        best = (open(shot, "rb").read(), figures)
         elapsed = time.time() - begin_time
         fps = (current["frames"] - begin["frames"]) / elapsed
         browser.key("KeyW", "w", False)
         print(f"browser_fps: {fps:.1f}")
         print(f"distance_m: {distance:.1f}")
-        if not shot_taken:
+        if best is None:
             raise Failure("the run never showed the in-run interface long enough for a screenshot")
-        road, lettering, coloured = check_screenshot(args.screenshot)
+        with open(args.screenshot, "wb") as out:
+            out.write(best[0])
+        road, lettering, coloured = best[1]
         print(f"screenshot: {args.screenshot}")
         print(f"road_fraction: {road:.2f}")
         print(f"ui_pixels: {lettering}")
         print(f"traffic_pixels: {coloured}")
         if road < 0.3:
             raise Failure(f"the screenshot shows no road ({road:.0%} asphalt below the horizon)")
-        if lettering < 200:
+        if lettering < 50:
             raise Failure(f"the screenshot shows no in-run interface ({lettering} pixels)")
+        # Traffic comes with the player's car: once the run moves, cars must be seen on it.
+        if distance > 0.0 and coloured < 40:
+            raise Failure(f"no traffic in view on any picture of the run ({coloured} pixels)")
         check_console(browser, "while driving")
 
         # A hidden page (another tab) pauses a run in progress.
