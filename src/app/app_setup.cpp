@@ -16,7 +16,11 @@
 #include "platform/audio/clip_library.h"
 #include "platform/audio/register_audio_components.h"
 #include "platform/backends/openal_audio.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backends/web_preferences.h"
+#else
 #include "platform/backends/sqlite_preferences.h"
+#endif
 #include "platform/data_folder.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
@@ -57,13 +61,22 @@ void SetUpCommon(const CommandLine& options) {
     platform::Application::SetBuildKind(options.touchUi ? platform::BuildKind::Phone
                                                         : platform::BuildKind::Desktop);
 
+#ifdef __EMSCRIPTEN__
+    // The page's own storage; the synthesised sounds stay in the page's memory.
+    static std::unique_ptr<platform::IBrowserStorage> storage = platform::OpenLocalStorage();
+    static platform::WebPreferences store(storage.get());
+    platform::Preferences::SetStore(&store);
+#else
     static std::unique_ptr<platform::SqlitePreferences> store;
     const auto folder = platform::DataFolder::Resolve(options.dataDir);
     store = std::make_unique<platform::SqlitePreferences>(folder /
                                                           platform::SqlitePreferences::FileName);
     platform::Preferences::SetStore(store.get());
     platform::ClipLibrary::Instance().SetCacheFolder(folder / "sound-cache");
+#endif
 }
+
+#ifndef __EMSCRIPTEN__
 
 std::optional<Display> OpenDisplay(const CommandLine& options, bool paced, std::string title) {
     platform::WindowSettings settings;
@@ -87,6 +100,8 @@ std::optional<Display> OpenDisplay(const CommandLine& options, bool paced, std::
     }
     return display;
 }
+
+#endif  // the page has its own canvas (platform/backends/web_canvas.h)
 
 SoundOutput::SoundOutput() : backend_(platform::OpenAlAudio::OpenDevice()) {
     platform::AudioOutput::SetBackend(backend_.get());
@@ -120,6 +135,7 @@ bool CanWriteFile(const std::string& path, std::string& reason) {
     return true;
 }
 
+#ifndef __EMSCRIPTEN__
 int PrepareToDraw(const CommandLine& options) {
     if (options.checkCatalogue || options.headless || options.printProgress ||
         options.renderAudio) {
@@ -151,5 +167,7 @@ int PrepareToDraw(const CommandLine& options) {
     std::fprintf(stderr, "roadwise: %s\n", message.c_str());
     return kNoDisplayExitCode;
 }
+
+#endif
 
 }  // namespace app

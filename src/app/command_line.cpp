@@ -4,6 +4,8 @@
 #include <charconv>
 #include <initializer_list>
 
+#include "platform/number_text.h"
+
 namespace app {
 
 namespace {
@@ -12,6 +14,10 @@ template <class T>
 bool ParseNumber(std::string_view text, T& out) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
     return error == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseNumber(std::string_view text, float& out) {
+    return platform::ParseFloat(text, out);
 }
 
 bool Given(const CommandLine& options, std::string_view flag) {

@@ -1,8 +1,7 @@
 #include "traffic/interactive_obstacle.h"
 
-#include <charconv>
-
 #include "game_flow/game_state.h"
+#include "platform/number_text.h"
 #include "platform/template.h"
 #include "traffic/obstacle_manager.h"
 
@@ -37,11 +36,9 @@ void InteractiveObstacle::SetRideForward(bool forward) {
 }
 
 std::string InteractiveObstacle::Coordinates() const {
-    char covered[32];
-    const auto written = std::to_chars(covered, covered + sizeof covered, sectionCovered);
     return "(path: " + std::to_string(pathNumber) + ", segment: " + std::to_string(segmentNumber) +
            ", section: " + std::to_string(sectionNumber) +
-           ", sectionCovered: " + std::string(covered, written.ptr) + ")";
+           ", sectionCovered: " + platform::FormatFloat(sectionCovered) + ")";
 }
 
 void InteractiveObstacle::ReadFields(platform::FieldReader& fields) {

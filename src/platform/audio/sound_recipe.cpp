@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "platform/content_loader.h"
+#include "platform/number_text.h"
 
 namespace platform {
 
@@ -89,8 +90,7 @@ public:
 
     float Number(const Line& line, std::string_view word, float low, float high) const {
         float value = 0.0f;
-        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-        if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) {
+        if (!ParseFloat(word, value) || !std::isfinite(value)) {
             Fail(line, "expected a number, not \"" + std::string(word) + "\"");
         }
         if (value < low || value > high) {

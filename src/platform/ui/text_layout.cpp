@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
+#include "platform/number_text.h"
 #include "platform/ui/font.h"
 #include "platform/ui/ui_color.h"
 
@@ -136,8 +136,7 @@ bool TextLayout::ReadTag(std::string_view tag) {
     if (tag.starts_with("size=")) {
         const std::string_view value = Unquoted(tag.substr(5));
         float size = 0.0f;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), size);
-        if (error != std::errc() || end != value.data() + value.size() || size <= 0.0f) {
+        if (!ParseFloat(value, size) || size <= 0.0f) {
             return false;
         }
         sizeStack_.push_back(size);

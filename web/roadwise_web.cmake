@@ -1,0 +1,71 @@
+# The browser build: the same platform, game and app code compiled with Emscripten, the web
+# backends (canvas, WebGL 2, HTML5 input, localStorage) in place of SDL and SQLite, OpenAL
+# through Emscripten's Web Audio implementation, and the content packed next to the wasm.
+# Included from the root CMakeLists.txt when the toolchain is Emscripten; scripts/web drives it.
+
+set(ROADWISE_WEB_DIR "${CMAKE_CURRENT_SOURCE_DIR}/web")
+
+# The host's /usr/include must never be on the path (its libc headers are not Emscripten's), so
+# the header-only libraries are copied into the build folder once.
+set(web_headers "${CMAKE_BINARY_DIR}/web-headers")
+foreach(folder /usr/include/nlohmann /usr/include/glm)
+  get_filename_component(name ${folder} NAME)
+  if(NOT EXISTS "${web_headers}/${name}")
+    file(COPY ${folder} DESTINATION ${web_headers})
+  endif()
+endforeach()
+file(COPY /usr/include/stb/stb_truetype.h DESTINATION ${web_headers})
+
+# Content errors are exceptions caught where they are reported, as on the desktop; Emscripten
+# leaves catching off unless asked.
+set(web_flags -Wno-deprecated-experimental-coroutine -fexceptions)
+
+file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/backends/")
+# FreeType has no web build here: the web font backend reads the faces with stb_truetype.
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/ui/font\\.cpp$")
+add_library(platform STATIC ${PLATFORM_SOURCES})
+target_include_directories(platform PUBLIC src)
+target_include_directories(platform SYSTEM PUBLIC ${ROADWISE_WEB_DIR}/include ${web_headers})
+# Content is preloaded into the virtual file system at /content.
+target_compile_definitions(platform PUBLIC ROADWISE_CONTENT_DIR="/content")
+target_compile_options(platform PUBLIC ${web_flags})
+
+set(ROADWISE_BACKEND_GATE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/cmake/backend_gate")
+file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS
+  src/platform/backends/web_*.cpp src/platform/backends/openal_*.cpp
+  src/platform/backends/gl_api.cpp src/platform/backends/gl_renderer.cpp
+  src/platform/backends/gl_shaders.cpp)
+add_library(platform_web STATIC ${WEB_BACKEND_SOURCES})
+target_include_directories(platform_web PUBLIC ${ROADWISE_BACKEND_GATE_DIR})
+target_compile_definitions(platform_web PRIVATE ROADWISE_GLES=1)
+target_link_libraries(platform_web PUBLIC platform)
+
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/*.cpp)
+list(FILTER GAME_SOURCES EXCLUDE REGEX "/src/(platform|app)/")
+add_library(game STATIC ${GAME_SOURCES})
+target_link_libraries(game PUBLIC platform)
+
+# The web entry point, and of the app only what it shares with the desktop game.
+add_executable(roadwise src/app/web_main.cpp src/app/web_game.cpp src/app/app_setup.cpp
+  src/app/command_line.cpp)
+target_link_libraries(roadwise PRIVATE game platform_web)
+set_target_properties(roadwise PROPERTIES OUTPUT_NAME roadwise SUFFIX ".js")
+set(web_link -fexceptions
+  -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sEXIT_RUNTIME=0 -sENVIRONMENT=web
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_roadwise_status]
+  -sEXPORTED_RUNTIME_METHODS=[UTF8ToString]
+  -lopenal
+  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/content@/content")
+target_link_options(roadwise PRIVATE ${web_link})
+set_property(TARGET roadwise APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html)
+file(GLOB_RECURSE web_content CONFIGURE_DEPENDS content/*)
+set_property(TARGET roadwise APPEND PROPERTY LINK_DEPENDS ${web_content})
+
+# The page that loads it, next to the wasm and the data.
+add_custom_command(TARGET roadwise POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ROADWISE_WEB_DIR}/index.html
+    $<TARGET_FILE_DIR:roadwise>/index.html)
