@@ -18,6 +18,7 @@
 #include "platform/backends/openal_audio.h"
 #include "platform/backends/sqlite_preferences.h"
 #include "platform/data_folder.h"
+#include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/render/register_render_components.h"
@@ -59,6 +60,7 @@ void SetUpCommon(const CommandLine& options) {
 
     static std::unique_ptr<platform::SqlitePreferences> store;
     const auto folder = platform::DataFolder::Resolve(options.dataDir);
+    platform::Log::OpenFile(folder / platform::Log::kFileName);
     store = std::make_unique<platform::SqlitePreferences>(folder /
                                                           platform::SqlitePreferences::FileName);
     platform::Preferences::SetStore(store.get());
