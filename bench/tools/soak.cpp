@@ -155,17 +155,41 @@ double PeakResidentMegabytes() {
     return 0.0;
 }
 
-// The farthest any live object stands from the origin, along any axis.
-float LargestCoordinate(const platform::Scene& scene) {
-    float largest = 0.0f;
+// The farthest any live object stands from the origin, along any axis, and its path.
+struct Farthest {
+    float distance = 0.0f;
+    std::string path;
+    int64_t frame = 0;
+    std::string screen;  // the screen on show then
+};
+
+std::string PathOf(const platform::GameObject& object) {
+    std::string path = object.name();
+    for (const platform::Transform* parent = object.transform().parent(); parent != nullptr;
+         parent = parent->parent()) {
+        path = parent->gameObject().name() + "/" + path;
+    }
+    return path;
+}
+
+void FindFarthest(const platform::Scene& scene, int64_t frame, Farthest& farthest) {
     for (const platform::Component* component : scene.components()) {
         if (component == nullptr || !component->gameObject().activeInHierarchy()) {
             continue;
         }
         const glm::vec3 p = component->gameObject().transform().position();
-        largest = std::max({largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+        const float distance = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+        if (distance > farthest.distance) {
+            farthest.distance = distance;
+            farthest.path = PathOf(component->gameObject());
+            farthest.frame = frame;
+            const game::MenuManager* menus = game::MenuManager::Instance.Get();
+            farthest.screen = menus == nullptr || menus->menuQueue.empty()
+                                  ? "-"
+                                  : std::string(game::kMenuTypeNames[static_cast<size_t>(
+                                        menus->LastInQueue())]);
+        }
     }
-    return largest;
 }
 
 // Frame costs in whole microseconds, so that hours of frames need no growing list.
@@ -292,7 +316,7 @@ int main(int argc, char** argv) {
     sampleRss.reserve(static_cast<size_t>(options.minutes) + 2);
     std::array<int32_t, game::kThemeCount> runsPerTheme{};
     std::array<int64_t, kDangerCount + 1> endings{};  // faults, then time-ups
-    float largest = 0.0f;
+    Farthest farthest;
     size_t objectsMax = 0;
     size_t objectsAfterFirstRun = 0;
     int32_t runs = 0;
@@ -330,7 +354,7 @@ int main(int argc, char** argv) {
                 ++resumes;
             }
             if (frame % 60 == 0) {
-                largest = std::max(largest, LargestCoordinate(scene));
+                FindFarthest(scene, frame, farthest);
                 objectsMax = std::max(objectsMax, scene.objectCount());
             }
             if (frame % 3600 == 0) {
@@ -379,7 +403,10 @@ int main(int argc, char** argv) {
     std::printf("rss_end_mb: %.1f\n", ResidentMegabytes());
     std::printf("peak_rss_mb: %.1f\n", PeakResidentMegabytes());
     std::printf("rss_growth_mb_per_hour: %.2f\n", growth);
-    std::printf("largest_coordinate: %.1f\n", static_cast<double>(largest));
+    std::printf("largest_coordinate: %.1f\n", static_cast<double>(farthest.distance));
+    std::printf("largest_coordinate_object: %s\n", farthest.path.empty() ? "-" : farthest.path.c_str());
+    std::printf("largest_coordinate_at: frame %lld, screen %s\n",
+                static_cast<long long>(farthest.frame), farthest.screen.c_str());
     std::printf("objects_alive_max: %zu\n", objectsMax);
     std::printf("objects_alive_after_first_run: %zu\n", objectsAfterFirstRun);
     std::printf("objects_alive_end: %zu\n", scene.objectCount());
@@ -390,8 +417,9 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(data, ignored);
 
     bool ok = true;
-    if (largest > options.maxCoordinate) {
-        std::printf("problem: an object stood %.0f units from the origin\n", static_cast<double>(largest));
+    if (farthest.distance > options.maxCoordinate) {
+        std::printf("problem: an object stood %.0f units from the origin\n",
+                    static_cast<double>(farthest.distance));
         ok = false;
     }
     if (options.maxGrowth >= 0.0 && growth > options.maxGrowth) {

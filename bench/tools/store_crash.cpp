@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
         }
         close(pipeEnds[1]);
         // Opening takes a few milliseconds; the kill lands before, during or after it.
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 80000));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -172,10 +172,12 @@ int main(int argc, char** argv) {
                 ++countsAhead;
                 committed[static_cast<size_t>(track)] = stored;
             }
-            for (int32_t star = 0; star < stored; ++star) {
-                if (store.GetString(game::AccountData::GetStarDateKey(track, star)).empty()) {
-                    ++starsWithoutDate;
-                }
+            // The count and the date are two writes; a kill between them leaves a star
+            // counted with no date. Counted once, when it is first seen.
+            if (stored > 0 &&
+                store.GetString(game::AccountData::GetStarDateKey(track, stored - 1)).empty() &&
+                stored > expected) {
+                ++starsWithoutDate;
             }
         }
         if (lost > 0 || damaged > 0) {
