@@ -22,6 +22,7 @@
 #include "platform/backends/sqlite_preferences.h"
 #endif
 #include "platform/data_folder.h"
+#include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/render/register_render_components.h"
@@ -69,6 +70,7 @@ void SetUpCommon(const CommandLine& options) {
 #else
     static std::unique_ptr<platform::SqlitePreferences> store;
     const auto folder = platform::DataFolder::Resolve(options.dataDir);
+    platform::Log::OpenFile(folder / platform::Log::kFileName);
     store = std::make_unique<platform::SqlitePreferences>(folder /
                                                           platform::SqlitePreferences::FileName);
     platform::Preferences::SetStore(store.get());

@@ -58,7 +58,7 @@ void CheckFlagsFitTheMode(CommandLine& options) {
         allowed.insert(allowed.end(), {"--ui-gallery", "--lang", "--screenshot"});
         allowed.insert(allowed.end(), std::begin(kWindow), std::end(kWindow));
     } else if (options.preview || options.benchFrames) {
-        allowed.insert(allowed.end(), {"--preview", "--screenshot", "--bench-frames"});
+        allowed.insert(allowed.end(), {"--preview", "--start", "--screenshot", "--bench-frames"});
         allowed.insert(allowed.end(), std::begin(kWindow), std::end(kWindow));
     } else {
         allowed.insert(allowed.end(), {"--screenshot"});
@@ -96,7 +96,7 @@ void CheckWindowSize(CommandLine& options) {
 
 std::string_view UsageText() {
     return "usage: roadwise [options]\n"
-           "  --help                   show this text\n"
+           "  --help, -h               show this text\n"
            "  --data-dir DIR           keep saved progress and settings in DIR\n"
            "  --headless               run without a window or sound\n"
            "  --frames N               stop after N frames\n"
@@ -124,7 +124,12 @@ std::string_view UsageText() {
            "                           sound as a WAV: the menu music, or with --preview THEME\n"
            "                           that landscape's music with a car engine running\n"
            "environment:\n"
-           "  ROADWISE_CONTENT_DIR     the content folder to read (default: the one built in)\n";
+           "  ROADWISE_CONTENT_DIR     the content folder to read (default: the one installed\n"
+           "                           beside the program, else the one built in)\n"
+           "  ROADWISE_DATA_DIR        where progress, settings and roadwise.log are kept\n"
+           "                           (default: $XDG_DATA_HOME/roadwise)\n"
+           "keys in the window:\n"
+           "  F11, Alt+Enter           switch between a window and the full screen\n";
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {

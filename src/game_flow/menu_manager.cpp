@@ -11,6 +11,7 @@
 #include "menus/summary_menu.h"
 #include "platform/application.h"
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/template.h"
 #include "platform/time.h"
 #include "platform/ui/image.h"
@@ -189,6 +190,13 @@ void MenuManager::Back() {
             menuQueue.pop_back();
             ShowMenu(LastInQueue(), false);
             return;
+    }
+}
+
+void MenuManager::PauseOnFocusLoss() {
+    if (platform::Input::focusLost() && !menuQueue.empty() &&
+        LastInQueue() == MenuType::InGameUI) {
+        ShowPauseMenu();
     }
 }
 

@@ -79,8 +79,13 @@ public:
 
     void ReadFields(platform::FieldReader& fields) override;
 
+    // A run in progress is paused when the window loses focus or the phone sends the game to
+    // the background; only the player resumes it.
+    void PauseOnFocusLoss();
+
 protected:
     void OnCreated() override;
+    void OnFrame() override { PauseOnFocusLoss(); }
 
 private:
     platform::Routine ResumeGame();

@@ -1,5 +1,7 @@
 #include "platform/content_loader.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -115,10 +117,36 @@ ContentLoader::ContentLoader() : root_(DefaultRoot()) {}
 
 ContentLoader::ContentLoader(std::filesystem::path root) : root_(std::move(root)) {}
 
+std::filesystem::path ContentLoader::ExecutableFolder() {
+    std::error_code error;
+    // Linux names the running program here; other platforms find their own way at the port.
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path();
+}
+
+std::optional<std::filesystem::path> ContentLoader::BesideExecutable(
+    const std::filesystem::path& executableFolder) {
+    if (executableFolder.empty()) {
+        return std::nullopt;
+    }
+    // Installed (bin/ next to share/roadwise/), then unpacked in one folder.
+    for (const std::filesystem::path& candidate :
+         {executableFolder / ".." / "share" / "roadwise" / "content", executableFolder / "content"}) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate / "strings.csv", error)) {
+            return candidate.lexically_normal();
+        }
+    }
+    return std::nullopt;
+}
+
 std::filesystem::path ContentLoader::DefaultRoot() {
     const char* fromEnvironment = std::getenv("ROADWISE_CONTENT_DIR");
     if (fromEnvironment != nullptr && *fromEnvironment != '\0') {
         return fromEnvironment;
+    }
+    if (auto beside = BesideExecutable(ExecutableFolder())) {
+        return *beside;
     }
 #ifdef ROADWISE_CONTENT_DIR
     return ROADWISE_CONTENT_DIR;

@@ -69,8 +69,15 @@ public:
     ContentLoader();
     explicit ContentLoader(std::filesystem::path root);
 
-    // $ROADWISE_CONTENT_DIR when set, otherwise the content folder of the source tree.
+    // $ROADWISE_CONTENT_DIR when set; otherwise the content installed with the executable
+    // (BesideExecutable), so an installed game runs from any folder; otherwise the content
+    // folder of the source tree the build came from.
     static std::filesystem::path DefaultRoot();
+    // <folder>/../share/roadwise/content or <folder>/content, whichever holds the string
+    // table; nothing when neither does.
+    static std::optional<std::filesystem::path> BesideExecutable(
+        const std::filesystem::path& executableFolder);
+    static std::filesystem::path ExecutableFolder();  // empty where it cannot be told
     const std::filesystem::path& root() const { return root_; }
     void SetRoot(std::filesystem::path root) { root_ = std::move(root); }
     std::filesystem::path PathOf(std::string_view relativePath) const;

@@ -16,6 +16,7 @@ bool IsOver(TouchPhase phase) {
 
 void InputState::BeginFrame() {
     focusChanged_ = false;
+    focusLost_ = false;
     for (uint8_t& flags : keys_) {
         flags &= Held;
     }
@@ -161,6 +162,7 @@ void InputState::SetFocus(bool focused) {
     focused_ = focused;
     focusChanged_ = true;
     if (!focused) {
+        focusLost_ = true;
         CancelAllTouches();
         ReleaseAllKeys();
     }

@@ -73,6 +73,8 @@ public:
     int32_t screenHeight() const { return screenHeight_; }
     bool focused() const { return focused_; }
     bool focusChanged() const { return focusChanged_; }
+    // Focus went away in this frame, even if it came back before the frame ended.
+    bool focusLost() const { return focusLost_; }
 
 private:
     enum KeyFlag : uint8_t { Held = 1, Pressed = 2, Released = 4 };
@@ -92,6 +94,7 @@ private:
     int32_t screenHeight_ = 0;
     bool focused_ = true;
     bool focusChanged_ = false;
+    bool focusLost_ = false;
 };
 
 // Fills the input state each frame from a platform's events.
@@ -154,6 +157,7 @@ public:
     static int32_t screenHeight() { return State().screenHeight(); }
     static bool focused() { return State().focused(); }
     static bool focusChanged() { return State().focusChanged(); }
+    static bool focusLost() { return State().focusLost(); }
     static BuildKind buildKind();  // as the Application reports it
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <system_error>
 #include <utility>
 
 namespace platform {
@@ -14,14 +16,19 @@ LogSink& InstalledSink() {
 }
 
 LogLevel minimumLevel = LogLevel::Debug;
+std::FILE* logFile = nullptr;
+
+void WriteLine(std::FILE* out, LogLevel level, std::string_view message) {
+    const std::string_view name = Log::LevelName(level);
+    std::fputc('[', out);
+    std::fwrite(name.data(), 1, name.size(), out);
+    std::fputs("] ", out);
+    std::fwrite(message.data(), 1, message.size(), out);
+    std::fputc('\n', out);
+}
 
 void WriteToStderr(LogLevel level, std::string_view message) {
-    const std::string_view name = Log::LevelName(level);
-    std::fputc('[', stderr);
-    std::fwrite(name.data(), 1, name.size(), stderr);
-    std::fputs("] ", stderr);
-    std::fwrite(message.data(), 1, message.size(), stderr);
-    std::fputc('\n', stderr);
+    WriteLine(stderr, level, message);
 }
 
 }  // namespace
@@ -30,11 +37,44 @@ void Log::Write(LogLevel level, std::string_view message) {
     if (level < minimumLevel) {
         return;
     }
+    if (logFile != nullptr) {
+        WriteLine(logFile, level, message);
+        std::fflush(logFile);
+    }
     const LogSink& sink = InstalledSink();
     if (sink) {
         sink(level, message);
     } else {
         WriteToStderr(level, message);
+    }
+}
+
+bool Log::OpenFile(const std::filesystem::path& path) {
+    CloseFile();
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        std::filesystem::path previous = path;
+        previous += ".1";
+        std::filesystem::rename(path, previous, error);
+    }
+    logFile = std::fopen(path.string().c_str(), "w");
+    if (logFile == nullptr) {
+        return false;
+    }
+    const std::time_t now = std::time(nullptr);
+    char stamp[32] = "?";
+    if (const std::tm* utc = std::gmtime(&now)) {
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", utc);
+    }
+    std::fprintf(logFile, "roadwise log, started %s\n", stamp);
+    std::fflush(logFile);
+    return true;
+}
+
+void Log::CloseFile() {
+    if (logFile != nullptr) {
+        std::fclose(logFile);
+        logFile = nullptr;
     }
 }
 

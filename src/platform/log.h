@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,13 @@ public:
     static void Write(LogLevel level, std::string_view message);
 
     static void SetSink(LogSink sink);  // an empty sink restores stderr
+
+    // Also keeps every line in this file, flushed line by line so that it survives a crash.
+    // The previous session's file is kept beside it as <name>.1. False (and stderr only) when
+    // the file cannot be opened. CloseFile stops it.
+    static bool OpenFile(const std::filesystem::path& path);
+    static void CloseFile();
+    static constexpr const char* kFileName = "roadwise.log";
     static void SetMinimumLevel(LogLevel level);
     static LogLevel MinimumLevel();
     static std::string_view LevelName(LogLevel level);  // "debug", "info", "warning", "error"

@@ -59,6 +59,24 @@ SDL_Event Window(Uint8 what, Sint32 width = 0, Sint32 height = 0) {
     return event;
 }
 
+SDL_Event PadAxis(Uint8 axis, Sint16 value) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERAXISMOTION;
+    event.caxis.type = SDL_CONTROLLERAXISMOTION;
+    event.caxis.axis = axis;
+    event.caxis.value = value;
+    return event;
+}
+
+SDL_Event PadButton(Uint8 button, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    event.cbutton.type = event.type;
+    event.cbutton.button = button;
+    event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
 // A high-DPI window: 400 x 300 window units drawn on 800 x 600 pixels.
 class SdlEvents : public testing::Test {
 protected:
@@ -214,6 +232,99 @@ TEST(SdlInput, TranslatesTheKeysTheGameUses) {
     for (const auto& [sdl, key] : keys) {
         EXPECT_EQ(SdlInput::TranslateKey(sdl), key) << SDL_GetKeyName(sdl);
     }
+}
+
+TEST_F(SdlEvents, ControllerDrivesTheKeysTheCarAndScreensRead) {
+    struct Case {
+        const char* name;
+        SDL_Event press;
+        SDL_Event release;
+        KeyCode key;
+    };
+    const Case cases[] = {
+        {"stick left", PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -30000),
+         PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0), KeyCode::LeftArrow},
+        {"stick right", PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 30000),
+         PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0), KeyCode::RightArrow},
+        {"d-pad left", PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true),
+         PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false), KeyCode::LeftArrow},
+        {"d-pad right", PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true),
+         PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false), KeyCode::RightArrow},
+        {"left trigger brakes", PadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767),
+         PadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0), KeyCode::DownArrow},
+        {"right trigger boosts", PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767),
+         PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0), KeyCode::UpArrow},
+        {"start pauses", PadButton(SDL_CONTROLLER_BUTTON_START, true),
+         PadButton(SDL_CONTROLLER_BUTTON_START, false), KeyCode::P},
+        {"B goes back", PadButton(SDL_CONTROLLER_BUTTON_B, true),
+         PadButton(SDL_CONTROLLER_BUTTON_B, false), KeyCode::Escape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame({c.press});
+        EXPECT_TRUE(state_.GetKeyDown(c.key));
+        EXPECT_TRUE(state_.GetKey(c.key));
+        Frame({});
+        EXPECT_TRUE(state_.GetKey(c.key));
+        EXPECT_FALSE(state_.GetKeyDown(c.key)) << "held is not pressed again";
+        Frame({c.release});
+        EXPECT_FALSE(state_.GetKey(c.key));
+        EXPECT_TRUE(state_.GetKeyUp(c.key));
+    }
+}
+
+TEST_F(SdlEvents, AStickNearItsThresholdChangesLaneOnce) {
+    const Sint16 press = SdlInput::kAxisPress;
+    const Sint16 between = (SdlInput::kAxisPress + SdlInput::kAxisRelease) / 2;
+    int32_t presses = 0;
+    // A shaky thumb wandering around the press threshold.
+    for (Sint16 value : {Sint16(press - 1), press, between, Sint16(press + 5), between, press}) {
+        Frame({PadAxis(SDL_CONTROLLER_AXIS_LEFTX, value)});
+        presses += state_.GetKeyDown(KeyCode::RightArrow) ? 1 : 0;
+    }
+    EXPECT_EQ(presses, 1);
+    Frame({PadAxis(SDL_CONTROLLER_AXIS_LEFTX, SdlInput::kAxisRelease)});
+    EXPECT_FALSE(state_.GetKey(KeyCode::RightArrow));
+    Frame({PadAxis(SDL_CONTROLLER_AXIS_LEFTX, press)});
+    EXPECT_TRUE(state_.GetKeyDown(KeyCode::RightArrow)) << "a second push is a second lane";
+}
+
+TEST_F(SdlEvents, StickAndDpadOnOneKeyReleaseItOnlyWhenBothLetGo) {
+    Frame({PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -30000),
+           PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true)});
+    Frame({PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0)});
+    EXPECT_TRUE(state_.GetKey(KeyCode::LeftArrow));
+    Frame({PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false)});
+    EXPECT_FALSE(state_.GetKey(KeyCode::LeftArrow));
+    EXPECT_TRUE(state_.GetKeyUp(KeyCode::LeftArrow));
+}
+
+TEST_F(SdlEvents, AnUnpluggedControllerLetsGoOfEverythingItHeld) {
+    Frame({PadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767),
+           PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true)});
+    state_.BeginFrame();
+    input_.ReleasePad(state_);
+    EXPECT_FALSE(state_.GetKey(KeyCode::DownArrow)) << "a brake stuck on";
+    EXPECT_FALSE(state_.GetKey(KeyCode::RightArrow));
+    // Plugged back in with the trigger still pulled: it brakes again.
+    Frame({PadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767)});
+    EXPECT_TRUE(state_.GetKeyDown(KeyCode::DownArrow));
+}
+
+TEST_F(SdlEvents, TheBackgroundEventActsAsAFocusLoss) {
+    Frame({PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767)});
+    SDL_Event background{};
+    background.type = SDL_APP_WILLENTERBACKGROUND;
+    Frame({background});
+    EXPECT_TRUE(state_.focusLost());
+    EXPECT_FALSE(state_.GetKey(KeyCode::UpArrow));
+    SDL_Event foreground{};
+    foreground.type = SDL_APP_DIDENTERFOREGROUND;
+    Frame({foreground});
+    EXPECT_TRUE(state_.focused());
+    EXPECT_FALSE(state_.focusLost());
+    Frame({PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767)});
+    EXPECT_TRUE(state_.GetKeyDown(KeyCode::UpArrow)) << "the trigger counts again once back";
 }
 
 }  // namespace

@@ -61,6 +61,13 @@ void SdlInput::HandleEvent(const SDL_Event& event, InputState& state) {
         case SDL_KEYUP:
             state.KeyUp(TranslateKey(event.key.keysym.sym));
             break;
+        case SDL_CONTROLLERAXISMOTION:
+            HandleAxis(event.caxis, state);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            HandleButton(event.cbutton, state);
+            break;
         default:
             break;
     }
@@ -95,8 +102,91 @@ void SdlInput::SetFocus(bool focused, InputState& state) {
             finger.id = -1;
         }
         mouseId_ = -1;
+        // The state releases every key; the controls must be pushed again to count.
+        padHeld_ = 0;
     }
     state.SetFocus(focused);
+}
+
+void SdlInput::PadHold(PadControl control, KeyCode key, bool held, InputState& state) {
+    const bool was = (padHeld_ & control) != 0;
+    if (was == held) {
+        return;
+    }
+    padHeld_ = static_cast<uint8_t>(held ? padHeld_ | control : padHeld_ & ~control);
+    // The other control that drives the same key, if any.
+    uint8_t sharing = 0;
+    switch (control) {
+        case StickLeft: sharing = DpadLeft; break;
+        case DpadLeft: sharing = StickLeft; break;
+        case StickRight: sharing = DpadRight; break;
+        case DpadRight: sharing = StickRight; break;
+        default: break;
+    }
+    if ((padHeld_ & sharing) != 0) {
+        return;
+    }
+    if (held) {
+        state.KeyDown(key);
+    } else {
+        state.KeyUp(key);
+    }
+}
+
+void SdlInput::ReleasePad(InputState& state) {
+    PadHold(StickLeft, KeyCode::LeftArrow, false, state);
+    PadHold(DpadLeft, KeyCode::LeftArrow, false, state);
+    PadHold(StickRight, KeyCode::RightArrow, false, state);
+    PadHold(DpadRight, KeyCode::RightArrow, false, state);
+    PadHold(TriggerLeft, KeyCode::DownArrow, false, state);
+    PadHold(TriggerRight, KeyCode::UpArrow, false, state);
+    PadHold(ButtonStart, KeyCode::P, false, state);
+    PadHold(ButtonB, KeyCode::Escape, false, state);
+}
+
+void SdlInput::HandleAxis(const SDL_ControllerAxisEvent& event, InputState& state) {
+    const int32_t value = event.value;
+    auto hysteresis = [](bool held, int32_t amount) {
+        return held ? amount > kAxisRelease : amount >= kAxisPress;
+    };
+    switch (event.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            PadHold(StickLeft, KeyCode::LeftArrow, hysteresis((padHeld_ & StickLeft) != 0, -value),
+                    state);
+            PadHold(StickRight, KeyCode::RightArrow, hysteresis((padHeld_ & StickRight) != 0, value),
+                    state);
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            PadHold(TriggerLeft, KeyCode::DownArrow, hysteresis((padHeld_ & TriggerLeft) != 0, value),
+                    state);
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            PadHold(TriggerRight, KeyCode::UpArrow, hysteresis((padHeld_ & TriggerRight) != 0, value),
+                    state);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlInput::HandleButton(const SDL_ControllerButtonEvent& event, InputState& state) {
+    const bool down = event.state == SDL_PRESSED;
+    switch (event.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            PadHold(DpadLeft, KeyCode::LeftArrow, down, state);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            PadHold(DpadRight, KeyCode::RightArrow, down, state);
+            break;
+        case SDL_CONTROLLER_BUTTON_START:
+            PadHold(ButtonStart, KeyCode::P, down, state);
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+            PadHold(ButtonB, KeyCode::Escape, down, state);
+            break;
+        default:
+            break;
+    }
 }
 
 void SdlInput::HandleFinger(const SDL_TouchFingerEvent& event, InputState& state) {

@@ -20,6 +20,13 @@ namespace platform {
 // more finger; mouse events SDL synthesises from real touches (and touches synthesised from
 // the mouse) are ignored so that nothing counts twice. Positions are in drawable pixels, origin
 // bottom-left, y up, so high-DPI windows report pixels rather than window coordinates.
+//
+// A game controller drives the same keys the keyboard does, so the player's car and the screens
+// need no second path: the left stick or the d-pad held left or right is an arrow key (one lane
+// per push; the stick lets go below a lower threshold than it takes, so a resting stick does
+// not flicker), the left trigger is the down arrow (brake), the right trigger the up arrow
+// (boost), Start is P (pause) and B is Escape (back). A key held by several controls is
+// released when the last of them lets go; a controller unplugged releases everything it held.
 class SdlInput {
 public:
     explicit SdlInput(bool mouseAsTouch = true) : mouseAsTouch_(mouseAsTouch) {}
@@ -31,6 +38,12 @@ public:
     void HandleEvent(const SDL_Event& event, InputState& state);
 
     static KeyCode TranslateKey(SDL_Keycode key);
+
+    // Stick and trigger values as SDL reports them, -32768..32767 (triggers 0..32767).
+    static constexpr int32_t kAxisPress = 16000;
+    static constexpr int32_t kAxisRelease = 8000;
+    // Lets go of every key a controller holds (its removal, or losing focus).
+    void ReleasePad(InputState& state);
     int32_t drawableWidth() const { return drawableWidth_; }
     int32_t drawableHeight() const { return drawableHeight_; }
 
@@ -46,6 +59,14 @@ private:
     void HandleMouseButton(const SDL_MouseButtonEvent& event, InputState& state);
     void HandleMouseMotion(const SDL_MouseMotionEvent& event, InputState& state);
     void SetFocus(bool focused, InputState& state);
+    void HandleAxis(const SDL_ControllerAxisEvent& event, InputState& state);
+    void HandleButton(const SDL_ControllerButtonEvent& event, InputState& state);
+    // Each control that can hold a key has its own bit, so two controls on one key agree.
+    enum PadControl : uint8_t {
+        StickLeft = 1, StickRight = 2, DpadLeft = 4, DpadRight = 8, TriggerLeft = 16,
+        TriggerRight = 32, ButtonStart = 64, ButtonB = 128
+    };
+    void PadHold(PadControl control, KeyCode key, bool held, InputState& state);
     int32_t Find(SDL_TouchID device, SDL_FingerID finger) const;
     int32_t Acquire(SDL_TouchID device, SDL_FingerID finger);
     void Release(int32_t id);
@@ -59,6 +80,7 @@ private:
     int32_t windowHeight_ = 0;
     int32_t drawableWidth_ = 0;
     int32_t drawableHeight_ = 0;
+    uint8_t padHeld_ = 0;  // PadControl bits
 };
 
 }  // namespace platform

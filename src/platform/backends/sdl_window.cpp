@@ -39,7 +39,74 @@ double CounterFrequency() {
 // ---- event loop ----
 
 SdlEventLoop::SdlEventLoop(SDL_Window* window, bool mouseAsTouch)
-    : window_(window), input_(mouseAsTouch) {}
+    : window_(window), input_(mouseAsTouch) {
+    controllers_.reserve(4);
+}
+
+SdlEventLoop::~SdlEventLoop() {
+    CloseAllControllers();
+}
+
+void SdlEventLoop::CloseAllControllers() {
+    for (SDL_GameController* controller : controllers_) {
+        SDL_GameControllerClose(controller);
+    }
+    controllers_.clear();
+}
+
+void SdlEventLoop::OpenController(int32_t deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) {
+        return;
+    }
+    // SDL announces the controllers present at start-up as added, and may repeat itself.
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_GameController* open : controllers_) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(open)) == id) {
+            return;
+        }
+    }
+    if (SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex)) {
+        controllers_.push_back(controller);
+        Log::Info(std::string("controller connected: ") +
+                  (SDL_GameControllerName(controller) ? SDL_GameControllerName(controller) : "?"));
+    }
+}
+
+void SdlEventLoop::CloseController(int32_t instanceId, InputState& state) {
+    for (size_t i = 0; i < controllers_.size(); ++i) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controllers_[i])) == instanceId) {
+            SDL_GameControllerClose(controllers_[i]);
+            controllers_[i] = controllers_.back();
+            controllers_.pop_back();
+            Log::Info("controller disconnected");
+            break;
+        }
+    }
+    // Whatever it held must not stay held: a brake stuck on, or a lane change repeating.
+    input_.ReleasePad(state);
+}
+
+bool SdlEventLoop::IsFullscreenToggle(const SDL_Event& event) const {
+    if (event.type != SDL_KEYDOWN || event.key.repeat != 0) {
+        return false;
+    }
+    const SDL_Keycode key = event.key.keysym.sym;
+    return key == SDLK_F11 ||
+           ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT) != 0);
+}
+
+bool SdlEventLoop::ToggleFullscreen(InputState& state) {
+    if (window_ == nullptr) {
+        return false;
+    }
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log::Warning(std::string("cannot switch fullscreen: ") + SDL_GetError());
+        return false;
+    }
+    RefreshSize(state);
+    return true;
+}
 
 void SdlEventLoop::RefreshSize(InputState& state) {
     if (window_ == nullptr) {
@@ -63,6 +130,18 @@ void SdlEventLoop::Poll(InputState& state) {
         if (event.type == SDL_QUIT) {
             closeRequested_ = true;
             Application::Quit();
+            continue;
+        }
+        if (IsFullscreenToggle(event)) {
+            ToggleFullscreen(state);
+            continue;
+        }
+        if (event.type == SDL_CONTROLLERDEVICEADDED) {
+            OpenController(event.cdevice.which);
+            continue;
+        }
+        if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+            CloseController(event.cdevice.which, state);
             continue;
         }
         input_.HandleEvent(event, state);
@@ -185,6 +264,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowSettings& settings, std
 
 SdlWindow::SdlWindow(SDL_Window* window, SDL_GLContext context, bool gles, bool paced)
     : window_(window), context_(context), gles_(gles), paced_(paced), events_(window) {
+    // Without controllers the game still plays from the keyboard, mouse and touch.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::Info(std::string("no game controllers: ") + SDL_GetError());
+    } else {
+        controllersStarted_ = true;
+    }
     if (const auto* name = Gl().GetString(GL_RENDERER)) {
         rendererName_ = reinterpret_cast<const char*>(name);
     }
@@ -203,6 +288,10 @@ SdlWindow::SdlWindow(SDL_Window* window, SDL_GLContext context, bool gles, bool 
 }
 
 SdlWindow::~SdlWindow() {
+    events_.CloseAllControllers();
+    if (controllersStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
     Gl() = GlApi{};

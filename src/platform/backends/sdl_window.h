@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/sdl_input.h"
@@ -45,10 +46,15 @@ DisplayStatus PrepareDisplay(const WindowSettings& settings, bool offscreenAllow
 
 // Pumps SDL's event queue once per frame: every event goes to SdlInput, the close button asks
 // the application to quit, and size changes re-read the drawable size from the window (when
-// there is one). Needs only SDL's event subsystem, so tests can push events into it.
+// there is one). F11 and Alt+Enter switch the window between windowed and desktop fullscreen
+// (the game does not see those keys). Game controllers are opened as they are plugged in and
+// closed as they go. Needs only SDL's event subsystem, so tests can push events into it.
 class SdlEventLoop : public IInputBackend {
 public:
     explicit SdlEventLoop(SDL_Window* window = nullptr, bool mouseAsTouch = true);
+    ~SdlEventLoop() override;
+    SdlEventLoop(const SdlEventLoop&) = delete;
+    SdlEventLoop& operator=(const SdlEventLoop&) = delete;
 
     void Poll(InputState& state) override;
 
@@ -58,9 +64,18 @@ public:
     int32_t drawableHeight() const { return drawableHeight_; }
     // Re-reads the window and drawable sizes (at start and after a size change).
     void RefreshSize(InputState& state);
+    // Windowed to desktop fullscreen and back; false when there is no window or SDL refuses.
+    bool ToggleFullscreen(InputState& state);
+    int32_t controllersOpen() const { return static_cast<int32_t>(controllers_.size()); }
+    void CloseAllControllers();
 
 private:
+    bool IsFullscreenToggle(const SDL_Event& event) const;
+    void OpenController(int32_t deviceIndex);
+    void CloseController(int32_t instanceId, InputState& state);
+
     SDL_Window* window_;
+    std::vector<_SDL_GameController*> controllers_;
     SdlInput input_;
     bool closeRequested_ = false;
     bool sized_ = false;
@@ -105,6 +120,7 @@ private:
     SdlEventLoop events_;
     int32_t appliedSleepTimeout_ = 0;
     bool sleepApplied_ = false;
+    bool controllersStarted_ = false;
     uint64_t lastSwap_ = 0;
     uint64_t firstPacedSwap_ = 0;
     int32_t swapsMeasured_ = 0;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/application.h"
 
@@ -118,6 +120,102 @@ TEST_F(SdlEventLoopTest, LosingFocusIsReportedAndCancelsTheTouches) {
     EXPECT_TRUE(state.focusChanged());
     ASSERT_EQ(state.touchCount(), 1);
     EXPECT_EQ(state.GetTouch(0).phase, TouchPhase::Canceled);
+}
+
+TEST_F(SdlEventLoopTest, AnUnpluggedControllerLetsGoOfTheKeysItHeld) {
+    Push(SDL_CONTROLLERAXISMOTION, [](SDL_Event& e) {
+        e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+        e.caxis.value = 32767;
+    });
+    Frame();
+    ASSERT_TRUE(state.GetKey(KeyCode::DownArrow));
+    Push(SDL_CONTROLLERDEVICEREMOVED, [](SDL_Event& e) { e.cdevice.which = 42; });
+    Frame();
+    EXPECT_FALSE(state.GetKey(KeyCode::DownArrow));
+    EXPECT_EQ(loop.controllersOpen(), 0);
+    // A device SDL does not know as a controller is not opened.
+    Push(SDL_CONTROLLERDEVICEADDED, [](SDL_Event& e) { e.cdevice.which = 99; });
+    Frame();
+    EXPECT_EQ(loop.controllersOpen(), 0);
+}
+
+// A real window on SDL's offscreen driver: the toggles and a resize reach the window and the
+// input state's screen size, and the game never sees the toggle keys.
+class OffscreenWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        window = SDL_CreateWindow("test", 0, 0, 640, 360, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        loop = std::make_unique<SdlEventLoop>(window);
+        Frame();
+    }
+    void TearDown() override {
+        loop.reset();
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+    }
+    void Frame() {
+        state.BeginFrame();
+        loop->Poll(state);
+    }
+    void PushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = mod;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    bool Fullscreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+    SDL_Window* window = nullptr;
+    std::unique_ptr<SdlEventLoop> loop;
+    InputState state;
+};
+
+TEST_F(OffscreenWindow, F11AndAltEnterToggleFullscreenAndAreNotGameKeys) {
+    EXPECT_EQ(state.screenWidth(), 640);
+    PushKey(SDLK_F11);
+    Frame();
+    EXPECT_TRUE(Fullscreen());
+    EXPECT_FALSE(state.GetKeyDown(KeyCode::F11));
+    PushKey(SDLK_RETURN, KMOD_LALT);
+    Frame();
+    EXPECT_FALSE(Fullscreen());
+    EXPECT_FALSE(state.GetKeyDown(KeyCode::Return));
+    PushKey(SDLK_RETURN);
+    Frame();
+    EXPECT_FALSE(Fullscreen()) << "Enter alone is the game's";
+    EXPECT_TRUE(state.GetKeyDown(KeyCode::Return));
+    // Many toggles in a row, as an impatient player does, leave a working window.
+    for (int32_t i = 0; i < 10; ++i) {
+        PushKey(SDLK_F11);
+        Frame();
+    }
+    EXPECT_FALSE(Fullscreen());
+    EXPECT_GT(state.screenWidth(), 0);
+    EXPECT_GT(state.screenHeight(), 0);
+}
+
+TEST_F(OffscreenWindow, AResizeReachesTheScreenSize) {
+    for (const auto& [width, height] : {std::pair{800, 450}, std::pair{1, 1}, std::pair{1920, 1080}}) {
+        SDL_SetWindowSize(window, width, height);
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        event.window.data1 = width;
+        event.window.data2 = height;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        Frame();
+        EXPECT_EQ(state.screenWidth(), width);
+        EXPECT_EQ(state.screenHeight(), height);
+        EXPECT_EQ(loop->drawableWidth(), width);
+    }
 }
 
 }  // namespace
