@@ -257,9 +257,11 @@ void AccountData::UnlockAchievement(AchievementType achievementType, int32_t sta
     AchievementUnlocked[track][static_cast<size_t>(stars)] = true;
     AchievementUnlockDate[track][static_cast<size_t>(stars)] = date;
     const auto trackNumber = static_cast<int32_t>(achievementType);
-    platform::Preferences::SetInt(GetStarsKey(trackNumber), stars + 1);
+    // The moment first: a process killed between the two writes then leaves an unused moment
+    // beyond the count, never a counted star without its moment.
     platform::Preferences::SetString(GetStarDateKey(trackNumber, stars),
                                      platform::DateTime::Format(date));
+    platform::Preferences::SetInt(GetStarsKey(trackNumber), stars + 1);
     if (AchievementPopUpManager* popUps = AchievementPopUpManager::Instance.Get()) {
         popUps->CreatePopUp(achievementType, stars + 1);
         if (AudioManager* audio = AudioManager::Instance.Get()) {
