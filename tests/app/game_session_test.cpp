@@ -21,6 +21,8 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_assets.h"
 #include "road/segment_manager.h"
+#include "presentation/camera_script.h"
+#include "traffic/player_controller.h"
 
 using app::ReplayEvent;
 using game::MenuType;
@@ -135,6 +137,34 @@ TEST(GameScene, TheSameReplayGivesTheSameReport) {
     }
     EXPECT_EQ(reports[0], reports[1]);
     EXPECT_NE(reports[0].find("state_hash: "), std::string::npos) << reports[0];
+}
+
+// The chase camera: behind and above the player's car of the current run, and on the new car
+// at once when a restart replaces it.
+TEST(GameScene, TheCameraChasesThePlayersCarAndJumpsToTheNextRunsCar) {
+    GameScene game;
+    app::GameSession run(*game.engine, 30.0f);
+    game::CameraScript& camera = *game::CameraScript::Instance.Get();
+    auto expectBehindTheCar = [&](const char* when) {
+        const game::PlayerController* car = game::PlayerController::Instance.Get();
+        ASSERT_NE(car, nullptr) << when;
+        const glm::vec3 gap = camera.transform().position() - car->transform().position();
+        EXPECT_GT(gap.y, 2.0f) << when;
+        EXPECT_LT(gap.z, -5.0f) << when;
+        EXPECT_GT(gap.z, -15.0f) << when;
+        EXPECT_LT(std::abs(gap.x), 4.0f) << when;
+    };
+    for (int32_t i = 0; i < 500 && run.Frame(); ++i) {
+    }
+    ASSERT_GT(game::GameState::Instance->distance, 30.0f);
+    expectBehindTheCar("driving");
+
+    game::GameState::Instance->EndGame(game::DangerType::CollisionWithCar);
+    game.engine->Frame(app::GameSession::kStep);
+    auto* summary = static_cast<game::SummaryMenu*>(game.menus().GetMenu(MenuType::SummaryMenu));
+    summary->Restart();
+    game.engine->Frame(app::GameSession::kStep);
+    expectBehindTheCar("after the restart");
 }
 
 TEST(GameScene, AMissingReplayFileIsNamed) {
