@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "app/app_setup.h"
@@ -9,6 +10,7 @@
 #include "app/replay.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
+#include "localization/localization_manager.h"
 #include "menus/summary_menu.h"
 #include "platform/application.h"
 #include "platform/content_loader.h"
@@ -33,13 +35,14 @@ namespace {
 // The real game scene, headless, fed by a replay.
 class GameScene {
 public:
-    explicit GameScene(std::vector<ReplayEvent> events = {}) : input(std::move(events), nullptr) {
+    explicit GameScene(std::vector<ReplayEvent> events = {}, uint64_t seed = app::kReplaySeed)
+        : input(std::move(events), nullptr) {
         app::RegisterComponentTypes();
         platform::Preferences::DeleteAll();  // every run starts from a fresh save
         platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
         platform::Application::Reset();
         platform::Random::SetGenerator(nullptr);
-        platform::Random::Default().Seed(app::kReplaySeed);
+        platform::Random::Default().Seed(seed);
         engine = std::make_unique<platform::Engine>(scene, input);
         platform::Time::Reset();
         platform::LoadSceneFile(scene, "scenes/game");
@@ -165,6 +168,48 @@ TEST(GameScene, TheCameraChasesThePlayersCarAndJumpsToTheNextRunsCar) {
     summary->Restart();
     game.engine->Frame(app::GameSession::kStep);
     expectBehindTheCar("after the restart");
+}
+
+// A whole run as a player has it: drive, stop at the first crossing's stop line, drive on
+// and run into the back of a truck waiting at the next crossing; the summary says so, and
+// Restart begins a new run on a new road. Twice, with the same lines each time.
+TEST(GameScene, DriveCrashIntoATrafficCarReadTheSummaryAndRestart) {
+    const std::vector<ReplayEvent> events = {Key(1540, KeyCode::S, true),
+                                             Key(1740, KeyCode::S, false)};
+    std::string reports[2];
+    for (std::string& report : reports) {
+        GameScene game(events, 3);
+        app::GameSession run(*game.engine, 60.0f);
+        while (run.Frame()) {
+        }
+        report = run.Report().Lines();
+        EXPECT_NE(report.find("fault: CollisionWithCar\n"), std::string::npos) << report;
+        EXPECT_GT(game::GameState::Instance->distance, 360.0f);  // past the first crossing
+
+        game.engine->Frame(app::GameSession::kStep);
+        ASSERT_EQ(game.menus().LastInQueue(), MenuType::SummaryMenu);
+        auto* summary =
+            static_cast<game::SummaryMenu*>(game.menus().GetMenu(MenuType::SummaryMenu));
+        // The table holds several crash messages and answers one of them at random.
+        std::set<std::string> crashTexts;
+        for (int32_t i = 0; i < 64; ++i) {
+            crashTexts.insert(game::LocalizationManager::Instance->GetString(
+                game::LocalizedString::GAME_OVER_CRASH));
+        }
+        EXPECT_TRUE(crashTexts.count(summary->messageText->text()) == 1)
+            << summary->messageText->text();
+
+        summary->Restart();
+        EXPECT_EQ(game.menus().LastInQueue(), MenuType::InGameUI);
+        EXPECT_TRUE(game::GameState::IsPlaying());
+        EXPECT_EQ(game::GameState::Instance->distance, 0.0f);
+        for (int32_t i = 0; i < 400; ++i) {
+            game.engine->Frame(app::GameSession::kStep);
+        }
+        EXPECT_TRUE(game::GameState::IsPlaying());
+        EXPECT_GT(game::GameState::Instance->distance, 20.0f);  // the new run drives
+    }
+    EXPECT_EQ(reports[0], reports[1]);
 }
 
 TEST(GameScene, AMissingReplayFileIsNamed) {
