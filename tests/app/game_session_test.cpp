@@ -170,6 +170,15 @@ TEST(GameScene, TheCameraChasesThePlayersCarAndJumpsToTheNextRunsCar) {
     expectBehindTheCar("after the restart");
 }
 
+// The table holds several messages for some faults and answers one of them at random.
+std::set<std::string> TextsOf(game::LocalizedString id) {
+    std::set<std::string> texts;
+    for (int32_t i = 0; i < 64; ++i) {
+        texts.insert(game::LocalizationManager::Instance->GetString(id));
+    }
+    return texts;
+}
+
 // A whole run as a player has it: drive, stop at the first crossing's stop line, drive on
 // and run into the back of a truck waiting at the next crossing; the summary says so, and
 // Restart begins a new run on a new road. Twice, with the same lines each time.
@@ -190,13 +199,8 @@ TEST(GameScene, DriveCrashIntoATrafficCarReadTheSummaryAndRestart) {
         ASSERT_EQ(game.menus().LastInQueue(), MenuType::SummaryMenu);
         auto* summary =
             static_cast<game::SummaryMenu*>(game.menus().GetMenu(MenuType::SummaryMenu));
-        // The table holds several crash messages and answers one of them at random.
-        std::set<std::string> crashTexts;
-        for (int32_t i = 0; i < 64; ++i) {
-            crashTexts.insert(game::LocalizationManager::Instance->GetString(
-                game::LocalizedString::GAME_OVER_CRASH));
-        }
-        EXPECT_TRUE(crashTexts.count(summary->messageText->text()) == 1)
+        EXPECT_EQ(TextsOf(game::LocalizedString::GAME_OVER_CRASH).count(summary->messageText->text()),
+                  1u)
             << summary->messageText->text();
 
         summary->Restart();
@@ -210,6 +214,34 @@ TEST(GameScene, DriveCrashIntoATrafficCarReadTheSummaryAndRestart) {
         EXPECT_GT(game::GameState::Instance->distance, 20.0f);  // the new run drives
     }
     EXPECT_EQ(reports[0], reports[1]);
+}
+
+// On this road the first crossing closes as the player comes: a train passes while the
+// barriers are down. Driving on hits the barrier and the summary says so; braking to the stop
+// line and waiting is safe, and the run goes on over the tracks once the barriers are up.
+TEST(GameScene, ACrossingClosingAheadIsSafeToWaitAtAndEndsTheRunOfWhoeverDrivesOn) {
+    {
+        GameScene game({}, 16);
+        app::GameSession run(*game.engine, 60.0f);
+        while (run.Frame()) {
+        }
+        EXPECT_NE(run.Report().Lines().find("fault: HittingRailBlockade\n"), std::string::npos);
+        game.engine->Frame(app::GameSession::kStep);
+        auto* summary =
+            static_cast<game::SummaryMenu*>(game.menus().GetMenu(MenuType::SummaryMenu));
+        EXPECT_EQ(TextsOf(game::LocalizedString::GAME_OVER_CROSSING_CRASH)
+                      .count(summary->messageText->text()),
+                  1u)
+            << summary->messageText->text();
+    }
+    {
+        GameScene game({Key(1225, KeyCode::S, true), Key(1725, KeyCode::S, false)}, 16);
+        app::GameSession run(*game.engine, 60.0f);
+        while (run.frames() < 2100 && run.Frame()) {
+        }
+        EXPECT_FALSE(run.over()) << run.Report().Lines();
+        EXPECT_GT(game::GameState::Instance->distance, 300.0f);  // over the tracks
+    }
 }
 
 TEST(GameScene, AMissingReplayFileIsNamed) {
