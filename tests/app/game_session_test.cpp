@@ -22,8 +22,8 @@
 #include "platform/time.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_assets.h"
-#include "road/segment_manager.h"
 #include "presentation/camera_script.h"
+#include "road/segment_manager.h"
 #include "traffic/player_controller.h"
 
 using app::ReplayEvent;
@@ -199,8 +199,8 @@ TEST(GameScene, DriveCrashIntoATrafficCarReadTheSummaryAndRestart) {
         ASSERT_EQ(game.menus().LastInQueue(), MenuType::SummaryMenu);
         auto* summary =
             static_cast<game::SummaryMenu*>(game.menus().GetMenu(MenuType::SummaryMenu));
-        EXPECT_EQ(TextsOf(game::LocalizedString::GAME_OVER_CRASH).count(summary->messageText->text()),
-                  1u)
+        EXPECT_EQ(
+            TextsOf(game::LocalizedString::GAME_OVER_CRASH).count(summary->messageText->text()), 1u)
             << summary->messageText->text();
 
         summary->Restart();
