@@ -1,4 +1,6 @@
-// One headless frame of the whole game scene in a run: every manager, the road, the menus.
+// One headless frame of the whole game scene in a run: every manager, the road, traffic and
+// the player's car, the menus. allocating_frames is the share of frames that allocate at all
+// (those that build a segment or a car, and those that destroy a car).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include "app/app_setup.h"
 #include "app/game_app.h"
 #include "app/game_session.h"
+#include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
 #include "platform/application.h"
 #include "platform/engine.h"
@@ -42,23 +45,41 @@ void BM_GameFrame(benchmark::State& state) {
 
     std::vector<double> micros;
     micros.reserve(1 << 20);
-    const uint64_t before = bench::AllocationCount();
+    uint64_t allocations = 0;
+    int64_t allocatingFrames = 0;
+    int64_t restarts = 0;
     for (auto _ : state) {
+        const uint64_t before = bench::AllocationCount();
         const auto begin = std::chrono::steady_clock::now();
         engine.Frame(app::GameSession::kStep);
         const auto end = std::chrono::steady_clock::now();
+        const uint64_t made = bench::AllocationCount() - before;
+        allocations += made;
+        allocatingFrames += made > 0 ? 1 : 0;
         if (micros.size() < micros.capacity()) {
             micros.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
         }
+        // With no input the car drives on until its first fault; a new run and its countdown
+        // keep every measured frame a frame of play, with traffic and the player's car.
+        if (!game::GameState::IsPlaying()) {
+            state.PauseTiming();
+            game::MenuManager::Instance->Play();
+            for (int32_t i = 0; i < kCountdownFrames; ++i) {
+                engine.Frame(app::GameSession::kStep);
+            }
+            ++restarts;
+            state.ResumeTiming();
+        }
     }
-    const uint64_t allocations = bench::AllocationCount() - before;
     std::sort(micros.begin(), micros.end());
     if (!micros.empty()) {
         state.counters["median_us"] = micros[micros.size() / 2];
         state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames) / frames;
+    state.counters["restarts"] = static_cast<double>(restarts);
     platform::Time::Reset();
 }
 BENCHMARK(BM_GameFrame)->Iterations(3000);

@@ -16,6 +16,7 @@
 #include "platform/backends/sdl_window.h"
 #include "platform/content_loader.h"
 #include "platform/engine.h"
+#include "platform/preferences.h"
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "platform/time.h"
@@ -66,6 +67,15 @@ CommandLine WithReplaySeed(const CommandLine& options) {
     return out;
 }
 
+void UseFreshSaveForSessions(const CommandLine& options) {
+    if (options.dataDir || !(options.record || options.replay || options.headless)) {
+        return;
+    }
+    static platform::MemoryPreferences fresh;
+    fresh.DeleteAll();
+    platform::Preferences::SetStore(&fresh);
+}
+
 std::vector<ReplayEvent> LoadReplayFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -83,6 +93,7 @@ int RunGame(const CommandLine& given) {
         events = LoadReplayFile(*options.replay);
     }
     SetUpCommon(options);
+    UseFreshSaveForSessions(options);
     platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
     const bool screenshot = options.screenshot.has_value();
     const bool session = options.replay || options.record;

@@ -17,6 +17,11 @@ constexpr float kDefaultRunSeconds = 120.0f;
 // The options with the replay seed filled in where runs must be repeatable.
 CommandLine WithReplaySeed(const CommandLine& options);
 
+// Recorded, replayed and headless runs start from a fresh save kept in memory, so that what the
+// player has unlocked or chosen (the car, its colour, the stars) cannot change the run or its
+// report; --data-dir still names a save to use. Call after SetUpCommon.
+void UseFreshSaveForSessions(const CommandLine& options);
+
 // The events of a replay file; throws ContentError naming the file and line of a problem.
 std::vector<ReplayEvent> LoadReplayFile(const std::string& path);
 

@@ -22,6 +22,7 @@ int RunHeadless(const CommandLine& given) {
         events = LoadReplayFile(*options.replay);
     }
     SetUpCommon(options);
+    UseFreshSaveForSessions(options);
     platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
 
     platform::Scene scene;

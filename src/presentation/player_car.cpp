@@ -1,6 +1,7 @@
 #include "presentation/player_car.h"
 
 #include "platform/game_object.h"
+#include "traffic/player_controller.h"
 
 namespace game {
 
@@ -12,7 +13,12 @@ platform::Transform* PlayerCar::Find() {
     if (platform::GameObject* car = standIn.Get()) {
         return &car->transform();
     }
-    return nullptr;  // PlayerController::Instance, the car of the current run, is found here
+    // The instance outlives its car's run: a car handed back or switched off is not followed.
+    PlayerController* player = PlayerController::Instance.Get();
+    if (player == nullptr || !player->isActiveAndEnabled()) {
+        return nullptr;
+    }
+    return &player->transform();
 }
 
 void PlayerCar::SetStandIn(platform::GameObject* car) {
