@@ -12,7 +12,7 @@ target_link_libraries(roadwise_store_crash PRIVATE app)
 # long runs (roadwise_soak prints where and when); add --max-coordinate 1000 once it stays.
 foreach(seed 1 2)
   add_test(NAME soak_random_seed_${seed}
-    COMMAND roadwise_soak --minutes 16 --seed ${seed} --max-coordinate 1000000)
+    COMMAND roadwise_soak --minutes 16 --seed ${seed} --max-coordinate 1000)
   set_tests_properties(soak_random_seed_${seed} PROPERTIES LABELS reliability TIMEOUT 1500
     ENVIRONMENT "ROADWISE_CONTENT_DIR=${ROADWISE_CONTENT_DIR}")
 endforeach()

@@ -15,8 +15,8 @@ namespace {
 TEST(HelpText, EveryOptionItNamesIsAcceptedBySomeMode) {
     const std::string help(app::UsageText());
     const std::map<std::string, const char*> sampleValue = {
-        {"N", "5"},     {"FILE", "f.json"}, {"DIR", "d"},    {"THEME", "City"},
-        {"PIECE", "rails"}, {"W", "640"},   {"H", "480"},    {"en|pl", "en"}};
+        {"N", "5"},   {"FILE", "f.json"}, {"DIR", "d"},    {"THEME", "City"},   {"PIECE", "rails"},
+        {"W", "640"}, {"H", "480"},       {"en|pl", "en"}, {"NAME", "MainMenu"}};
     const std::vector<std::vector<const char*>> modes = {
         {}, {"--preview", "City"}, {"--headless"}, {"--ui-gallery"}};
     const std::regex option(R"((--[a-z-]+)(?: ([A-Z]+|en\|pl))?)");
