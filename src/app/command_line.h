@@ -40,6 +40,9 @@ struct CommandLine {
     std::optional<std::string> replay;  // replay file to play back
     std::optional<float> seconds;       // game time after which a run ends
 
+    // --autoplay lawful|reckless: a run driven by the autopilot.
+    std::optional<std::string> autoplay;
+
     // --render-audio FILE --seconds N
     std::optional<std::string> renderAudio;
 

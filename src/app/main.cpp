@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "app/app_setup.h"
+#include "app/autoplay.h"
 #include "app/catalogue_check.h"
 #include "app/check_content.h"
 #include "app/command_line.h"
@@ -30,6 +31,9 @@ int Run(const app::CommandLine& options) {
     }
     if (options.renderAudio) {
         return app::RunRenderAudio(options);
+    }
+    if (options.autoplay) {
+        return app::RunAutoplay(options);
     }
     if (options.headless) {
         return app::RunHeadless(options);
