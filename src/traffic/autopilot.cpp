@@ -160,6 +160,9 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
     };
     std::array<NoStop, 8> noStops{};
     size_t noStopCount = 0;
+    bool crossingClosed = false;
+    bool barrierHolds = false;
+    float stopZoneStart = kSight;
 
     for (const auto& entry : registry->obstacles) {
         const InteractiveObstacle* object = entry.Get();
@@ -210,11 +213,18 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
                 }
                 hazardNear = std::min(hazardNear, span.start);
                 if (!object->passable) {
-                    if (breaks(DangerType::HittingRailBlockade) && box->enabled()) {
+                    crossingClosed = true;
+                    if (breaks(DangerType::HittingRailBlockade) && box->enabled() &&
+                        stoppedAt_.Get() != nullptr) {
                         plan.breaking = true;
                         plan.boost = true;
-                    } else if (!(breaks(DangerType::CrossingLineDuringDanger) && !box->enabled())) {
+                    } else if (span.start < kStopMargin * 0.5f) {
+                        // Closing over the car: too late to stop, and standing under the arm
+                        // would be hit; go on through.
+                    } else if (!(breaks(DangerType::CrossingLineDuringDanger) && !box->enabled() &&
+                                 stoppedAt_.Get() != nullptr)) {
                         stopBefore(span.start);
+                        barrierHolds = true;
                     }
                 }
                 continue;
@@ -232,12 +242,13 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
                         plan.breaking = true;
                     }
                 } else if (object->dangerType == DangerType::CrossingLineDuringDanger) {
-                    if (breaks(DangerType::CrossingLineDuringDanger)) {
+                    if (breaks(DangerType::CrossingLineDuringDanger) && stoppedAt_.Get() != nullptr) {
                         plan.boost = true;
                         plan.breaking = true;
                     } else {
                         stopBefore(span.start);
                     }
+                    crossingClosed = true;
                 } else if (noStopCount < noStops.size()) {
                     noStops[noStopCount++] = {span.start, span.end};
                 }
@@ -250,10 +261,12 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
                 if (span.start <= 0.0f) {
                     inNoStop = true;
                     noStopEnd = std::max(noStopEnd, span.end);
-                    if (breaks(DangerType::StoppingBetweenLines) && span.end > length) {
-                        allowed = 0.0f;
+                    if (breaks(DangerType::StoppingBetweenLines)) {
+                        stopBefore(0.5f * (span.start + span.end) + kStopMargin);
                         plan.breaking = true;
                     }
+                } else if (breaks(DangerType::StoppingBetweenLines)) {
+                    stopBefore(0.5f * (span.start + span.end) + kStopMargin);
                 } else if (noStopCount < noStops.size()) {
                     noStops[noStopCount++] = {span.start, span.end};
                 }
@@ -286,6 +299,10 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
         hazardNear = std::min(hazardNear, span.start);
         const bool stopZone = zone->dangerType == DangerType::NotStoppingBeforeRails;
         if (stopZone && breaks(DangerType::NotStoppingBeforeRails)) {
+            // Through at speed, but only onto an open crossing: wait outside the zone till then.
+            if (span.start > 0.0f) {
+                stopZoneStart = std::min(stopZoneStart, span.start);
+            }
             plan.boost = true;
             plan.breaking = true;
             continue;
@@ -293,8 +310,9 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
         if (stopZone && stoppedAt_.Get() == zone) {
             continue;  // it has stopped at the line; the crossing decides from here
         }
-        holdBelow(std::max(zone->SpeedLimit - kLimitMargin, 0.0f), span.start);
-        if (stopZone) {
+        if (!stopZone) {
+            holdBelow(std::max(zone->SpeedLimit - kLimitMargin, 0.0f), span.start);
+        } else {
             // A stop zone asks for a standstill at its line before the car goes on, which also
             // gathers its compliance time.
             float complied = 0.0f;
@@ -321,17 +339,21 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
         }
     }
     // The car ahead in this lane: keep a gap that the comfortable braking can always hold.
-    if (leaderStart < kSight && !(breaks(DangerType::CollisionWithCar))) {
+    float following = kSight;
+    if (leaderStart < kSight) {
         const float gap = leaderStart - kQueueGap - 0.4f * std::max(leaderSpeed, 0.0f);
         const float lead = std::max(leaderSpeed, 0.0f);
-        const float followed = std::sqrt(lead * lead + 2.0f * b * std::max(0.0f, gap));
-        allowed = std::min(allowed, gap <= 0.0f ? std::min(lead, allowed) * 0.5f : followed);
+        following = gap <= 0.0f ? std::min(lead, v) * 0.5f
+                                : std::sqrt(lead * lead + 2.0f * b * std::max(0.0f, gap));
         if (leaderSpeed < 0.0f) {
             // Oncoming in this lane: get out of its way if the lane to the right is free.
             if (car.pathNumber > 0 && besideRight >= kSight && settled) {
                 plan.laneStep = -1;
             }
         }
+    }
+    if (!breaks(DangerType::CollisionWithCar)) {
+        allowed = std::min(allowed, following);
     }
     if (inNoStop && !plan.breaking) {
         // Once on the tracks or between the lines, go on through; only a car ahead may hold it.
@@ -350,13 +372,17 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
                 plan.laneStep = 1;
             }
         }
-        if (plan.breaking) {
-            allowed = plan.laneStep != 0 || fault == DangerType::HittingRailBlockade ||
-                              fault == DangerType::CrossingLineDuringDanger ||
-                              fault == DangerType::NotStoppingBeforeRails ||
-                              fault == DangerType::CrossingRedLight
-                          ? std::max(allowed, car.maxSpeed)
-                          : allowed;
+        if (plan.breaking && fault != DangerType::Rails &&
+            fault != DangerType::StoppingBetweenLines &&
+            !(fault == DangerType::CrossingLineDuringDanger && barrierHolds)) {
+            allowed = car.maxSpeed;
+        }
+        if (breaks(DangerType::NotStoppingBeforeRails) && crossingClosed &&
+            stopZoneStart < kSight) {
+            allowed = StopSpeed(stopZoneStart - kStopMargin, b);
+        }
+        if (!breaks(DangerType::CollisionWithCar)) {
+            allowed = std::min(allowed, following);
         }
         return;
     }
