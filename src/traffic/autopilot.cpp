@@ -36,6 +36,8 @@ constexpr float kStopMargin = 1.0f;
 constexpr float kQueueGap = 3.0f;
 // Below this the car counts as standing.
 constexpr float kStandingSpeed = 0.1f;
+// A target speed under which the brake stays down.
+constexpr float kHoldBelow = 0.15f;
 // A zone limit is held this far below the limit, since the accelerator adds a step per frame.
 constexpr float kLimitMargin = 0.4f;
 
@@ -111,7 +113,9 @@ void Autopilot::Drive(platform::InputState& input) {
     targetSpeed_ = plan.allowed;
     // Bang-bang on the pedal the player has: the brake takes the car down at full rate, its
     // release lets it gather speed again.
-    const bool brake = car->speed > plan.allowed;
+    // Below one step of the accelerator the car would creep on towards its stop point: it
+    // holds the brake instead.
+    const bool brake = car->speed > plan.allowed || plan.allowed < kHoldBelow;
     Press(input, brake, plan.boost && !brake, plan.laneStep);
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <set>
@@ -26,6 +29,7 @@
 #include "traffic/autopilot.h"
 #include "traffic/obstacle_manager.h"
 #include "traffic/player_controller.h"
+#include "traffic/special_care_area.h"
 
 using game::AutopilotMode;
 using game::DangerType;
@@ -147,5 +151,66 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RecklessCase>& info) {
         return std::string(game::kDangerTypeNames[static_cast<size_t>(info.param.fault)]);
     });
+
+}  // namespace
+
+namespace {
+
+// Runs the driver until it stands at the stop line of an open crossing, closes that crossing
+// there and then, and lets the run go on. Whether the crossing closed comes back in `closed`.
+app::RunReport CloseCrossingAsItWaits(AutopilotMode mode, uint64_t seed, float seconds,
+                                      bool& closed) {
+    AutoplayedGame game(mode, seed, Theme::Forest);
+    app::GameSession run(*game.engine, seconds);
+    closed = false;
+    while (run.Frame()) {
+        const game::PlayerController* car = game::PlayerController::Instance.Get();
+        if (closed || car == nullptr || car->speed != 0.0f) {
+            continue;
+        }
+        const bool atStopLine =
+            std::any_of(car->specialCareAreas.begin(), car->specialCareAreas.end(),
+                        [](const auto& entry) {
+                            return entry.first.Get() != nullptr &&
+                                   entry.first->dangerType == DangerType::NotStoppingBeforeRails;
+                        });
+        if (!atStopLine) {
+            continue;
+        }
+        for (const auto& entry : game::ObstacleManager::Instance->obstacles) {
+            auto* barrier = dynamic_cast<game::RailCrossing*>(entry.Get());
+            if (barrier != nullptr && barrier->passable &&
+                glm::distance(barrier->transform().position(), car->transform().position()) <
+                    12.0f) {
+                barrier->ToggleBlockadeInParent(true);
+                closed = true;
+                break;
+            }
+        }
+    }
+    return run.Report();
+}
+
+// The authored crossings close when they are placed, long before the car arrives, so the car
+// meets them shut with their barriers down. Here one closes while the driver waits at its stop
+// line: the reckless driver dashes under the falling barrier onto the track; the lawful one
+// waits for the train and the barriers to rise, and drives on.
+TEST(RecklessDriver, DrivesOntoTheTrackOfACrossingThatClosesAsItWaits) {
+    constexpr uint64_t kSeed = 6;
+    ASSERT_EQ(game::Autopilot::FaultForSeed(kSeed), DangerType::CrossingLineDuringDanger);
+    bool closed = false;
+    const app::RunReport report =
+        CloseCrossingAsItWaits(AutopilotMode::Reckless, kSeed, 300.0f, closed);
+    ASSERT_TRUE(closed) << "the car never waited at an open crossing";
+    EXPECT_EQ(FaultName(report.fault), "CrossingLineDuringDanger");
+}
+
+TEST(Autopilot, WaitsForACrossingThatClosesAsItStandsAtTheLine) {
+    bool closed = false;
+    const app::RunReport report = CloseCrossingAsItWaits(AutopilotMode::Lawful, 6, 150.0f, closed);
+    ASSERT_TRUE(closed) << "the car never waited at an open crossing";
+    EXPECT_EQ(FaultName(report.fault), "none");
+    EXPECT_GT(report.distance, 600.0f);
+}
 
 }  // namespace
