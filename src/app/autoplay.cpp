@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <random>
 #include <cstdio>
 
 #include "app/app_setup.h"
@@ -94,6 +95,16 @@ AutoplayResult RunAutoplayed(platform::Engine& engine, float seconds) {
     result.report = run.Report();
     result.cost = MeasureFrameCost(frameUs);
     return result;
+}
+
+void AddAutopilotFor(const CommandLine& options, platform::Scene& scene) {
+    // Without --seed (a window) the road comes from the clock, and so does the fault.
+    const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
+    AddAutopilot(scene,
+                 options.autoplay == "reckless" ? game::AutopilotMode::Reckless
+                                                : game::AutopilotMode::Lawful,
+                 game::Autopilot::FaultForSeed(seed),
+                 options.preview ? ParseThemeName(*options.preview) : std::nullopt);
 }
 
 int RunAutoplay(const CommandLine& given) {

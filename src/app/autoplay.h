@@ -32,6 +32,9 @@ std::optional<game::Theme> ParseThemeName(std::string_view name);
 game::Autopilot& AddAutopilot(platform::Scene& scene, game::AutopilotMode mode,
                               game::DangerType fault, std::optional<game::Theme> theme);
 
+// The autopilot that the options ask for (--autoplay, --seed, --preview) in the loaded scene.
+void AddAutopilotFor(const CommandLine& options, platform::Scene& scene);
+
 // One autopiloted run through the headless runner, from the start of a run as Play does
 // (countdown included), timing every game frame.
 struct AutoplayResult {

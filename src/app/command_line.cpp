@@ -42,6 +42,11 @@ void CheckFlagsFitTheMode(CommandLine& options) {
     } else if (options.autoplay) {
         mode = "--autoplay";
         allowed = {"--help", "--seed", "--data-dir", "--seconds", "--preview", "--headless"};
+        if (!options.headless) {
+            // Shown in a window, as a run of the game.
+            allowed.insert(allowed.end(), {"--screenshot", "--frames"});
+            allowed.insert(allowed.end(), std::begin(kWindow), std::end(kWindow));
+        }
     } else if (options.headless) {
         mode = "--headless";
         allowed.push_back("--headless");

@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include "app/autoplay.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -85,7 +87,7 @@ int RunGame(const CommandLine& given) {
     SetUpCommon(options);
     platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
     const bool screenshot = options.screenshot.has_value();
-    const bool session = options.replay || options.record;
+    const bool session = options.replay || options.record || options.autoplay;
 
     std::optional<Display> display = OpenDisplay(options, !screenshot);
     if (!display) {
@@ -108,6 +110,11 @@ int RunGame(const CommandLine& given) {
         recorder.emplace(*input);
         input = &*recorder;
     }
+    std::optional<game::AutopilotInput> autopilot;
+    if (options.autoplay) {
+        autopilot.emplace(input);
+        input = &*autopilot;
+    }
 
     platform::Time::Reset();
     const std::string sceneId =
@@ -118,6 +125,9 @@ int RunGame(const CommandLine& given) {
     engine.SetRenderer(&frameRenderer);
     platform::Time::Reset();
     platform::LoadSceneFile(scene, sceneId);
+    if (options.autoplay) {
+        AddAutopilotFor(options, scene);
+    }
 
     std::vector<uint8_t> pixels;
     int32_t width = 0;

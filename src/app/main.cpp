@@ -32,7 +32,7 @@ int Run(const app::CommandLine& options) {
     if (options.renderAudio) {
         return app::RunRenderAudio(options);
     }
-    if (options.autoplay) {
+    if (options.autoplay && options.headless) {
         return app::RunAutoplay(options);
     }
     if (options.headless) {
@@ -41,7 +41,7 @@ int Run(const app::CommandLine& options) {
     if (options.uiGallery) {
         return app::RunUiGallery(options);
     }
-    if (options.preview || options.benchFrames) {
+    if ((options.preview && !options.autoplay) || options.benchFrames) {
         return app::RunWindowed(options);
     }
     return app::RunGame(options);
