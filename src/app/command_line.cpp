@@ -244,9 +244,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             }
         } else if (arg == "--autoplay") {
             if (const auto text = value(i, arg)) {
-                if (*text == "lawful" || *text == "reckless") {
-                    options.autoplay = std::string(*text);
-                } else {
+                // Kept even when refused, so that the other flags are judged against this mode.
+                options.autoplay = std::string(*text);
+                if (*text != "lawful" && *text != "reckless") {
                     options.errors.push_back("--autoplay takes lawful or reckless, not \"" +
                                              std::string(*text) + "\"");
                 }
