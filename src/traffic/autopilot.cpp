@@ -27,7 +27,6 @@ namespace {
 
 using platform::KeyCode;
 
-constexpr float kLaneWidth = 3.5f;
 // How far ahead the driver looks, and how far a pass needs to be free of lines and hazards.
 constexpr float kSight = 160.0f;
 constexpr float kPassClear = 150.0f;
