@@ -45,6 +45,14 @@ void CheckFlagsFitTheMode(CommandLine& options) {
     } else if (options.renderAudio) {
         mode = "--render-audio";
         allowed = {"--help", "--seed", "--data-dir", "--seconds", "--preview"};
+    } else if (options.autoplay) {
+        mode = "--autoplay";
+        allowed = {"--help", "--seed", "--data-dir", "--seconds", "--preview", "--headless"};
+        if (!options.headless) {
+            // Shown in a window, as a run of the game.
+            allowed.insert(allowed.end(), {"--screenshot", "--frames"});
+            allowed.insert(allowed.end(), std::begin(kWindow), std::end(kWindow));
+        }
     } else if (options.headless) {
         mode = "--headless";
         allowed.push_back("--headless");
@@ -118,6 +126,9 @@ std::string_view UsageText() {
            "  --record FILE            start a run at once and write every input to FILE\n"
            "  --replay FILE            start a run at once and feed it the inputs in FILE\n"
            "  --seconds N              end the run after N seconds of game time\n"
+           "  --autoplay lawful|reckless  a run driven by the autopilot (reckless breaks one rule,\n"
+           "                           chosen by --seed), from the start as PLAY does; prints the\n"
+           "                           run's report and sim_us_median/sim_us_p99 of a game frame\n"
            "  --check-content          load every content file, build every template once and\n"
            "                           report every error (exit 1 if there is any)\n"
            "  --render-audio FILE      write N seconds (--seconds N, default 10) of the mixed\n"
@@ -250,6 +261,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                     options.errors.push_back(
                         "--seconds needs a number of seconds above 0 and up to 86400, not \"" +
                         std::string(*text) + "\"");
+                }
+            }
+        } else if (arg == "--autoplay") {
+            if (const auto text = value(i, arg)) {
+                // Kept even when refused, so that the other flags are judged against this mode.
+                options.autoplay = std::string(*text);
+                if (*text != "lawful" && *text != "reckless") {
+                    options.errors.push_back("--autoplay takes lawful or reckless, not \"" +
+                                             std::string(*text) + "\"");
                 }
             }
         } else if (arg == "--check-content") {

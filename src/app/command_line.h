@@ -42,6 +42,8 @@ struct CommandLine {
 
     // --screen NAME: the game opened on one screen (a MenuType name).
     std::optional<std::string> screen;
+    // --autoplay lawful|reckless: a run driven by the autopilot.
+    std::optional<std::string> autoplay;
 
     // --render-audio FILE --seconds N
     std::optional<std::string> renderAudio;

@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include "app/autoplay.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -96,7 +98,7 @@ int RunGame(const CommandLine& given) {
     UseFreshSaveForSessions(options);
     platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
     const bool screenshot = options.screenshot.has_value();
-    const bool session = options.replay || options.record;
+    const bool session = options.replay || options.record || options.autoplay;
 
     std::optional<Display> display = OpenDisplay(options, !screenshot);
     if (!display) {
@@ -119,6 +121,11 @@ int RunGame(const CommandLine& given) {
         recorder.emplace(*input);
         input = &*recorder;
     }
+    std::optional<game::AutopilotInput> autopilot;
+    if (options.autoplay) {
+        autopilot.emplace(input);
+        input = &*autopilot;
+    }
 
     platform::Time::Reset();
     const std::string sceneId =
@@ -129,6 +136,9 @@ int RunGame(const CommandLine& given) {
     engine.SetRenderer(&frameRenderer);
     platform::Time::Reset();
     platform::LoadSceneFile(scene, sceneId);
+    if (options.autoplay) {
+        AddAutopilotFor(options, scene);
+    }
 
     std::vector<uint8_t> pixels;
     int32_t width = 0;

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "app/app_setup.h"
+#include "app/autoplay.h"
 #include "app/catalogue_check.h"
 #include "app/check_content.h"
 #include "app/command_line.h"
@@ -36,6 +37,9 @@ int Run(const app::CommandLine& options) {
     if (options.renderAudio) {
         return app::RunRenderAudio(options);
     }
+    if (options.autoplay && options.headless) {
+        return app::RunAutoplay(options);
+    }
     if (options.headless) {
         return app::RunHeadless(options);
     }
@@ -45,7 +49,7 @@ int Run(const app::CommandLine& options) {
     if (options.uiGallery) {
         return app::RunUiGallery(options);
     }
-    if (options.preview || options.benchFrames) {
+    if ((options.preview && !options.autoplay) || options.benchFrames) {
         return app::RunWindowed(options);
     }
     return app::RunGame(options);

@@ -82,6 +82,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BenchAndScreenshot", {"--bench-frames", "5", "--screenshot", "a.png"},
              "two different runs"},
         Case{"BenchAndFrames", {"--bench-frames", "5", "--frames", "3"}, "drop --frames"},
+        Case{"Autoplay", {"--autoplay", "reckless", "--headless", "--seconds", "60", "--seed",
+                          "4", "--preview", "Valley", "--data-dir", "d"},
+             nullptr},
+        Case{"AutoplayInAWindow", {"--autoplay", "lawful", "--screenshot", "a.png", "--frames",
+                                   "90", "--width", "640"},
+             nullptr},
+        Case{"AutoplayUnknownDriver", {"--autoplay", "sideways"},
+             "--autoplay takes lawful or reckless, not \"sideways\""},
+        Case{"AutoplayHeadlessWindowSize", {"--autoplay", "lawful", "--headless", "--width", "640"},
+             "--width is not used by --autoplay"},
+        Case{"AutoplayReplay", {"--autoplay", "lawful", "--replay", "r.json"},
+             "--replay is not used by --autoplay"},
         Case{"HelpWinsOverTheRest", {"--headless", "--preview", "City", "--help"}, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
