@@ -43,7 +43,8 @@ void RegisterMenusComponents() {
     registry.Register<TutorialMiniMenu>("TutorialMiniMenu");
     registry.Register<EducationalPanelMenu>("EducationalPanelMenu");
     registry.Register<LocalizedText>("LocalizedText");
-    // Stand-ins until the modules that own them arrive; their own registrations replace these.
+    // Components the screens' layouts name from other modules, so that the screens load with
+    // this registration alone; registering a type twice keeps one entry.
     registry.Register<AccountData>("AccountData");
     registry.Register<AudioManager>("AudioManager");
     registry.Register<LocalizationManager>("LocalizationManager");
