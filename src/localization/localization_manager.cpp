@@ -135,7 +135,8 @@ std::optional<platform::ContentError> LocalizationManager::LoadLocalization(
         // A bad line adds nothing: it is checked whole before any of its texts is kept.
         const auto key = StringToLocalizedString(cells.front());
         if (!key) {
-            return fail("\"" + std::string(cells.front()) + "\" is not the name of a string");
+            return fail(
+                std::string("\"").append(cells.front()).append("\" is not the name of a string"));
         }
         if (cells.size() > static_cast<size_t>(kLanguageSlots)) {
             return fail("a line holds a key and at most " + std::to_string(kLanguageSlots - 1) +

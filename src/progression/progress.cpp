@@ -132,7 +132,7 @@ void Progress::SetValue() {
     }
     Show(achievementProgress, gained > 0);
     if (platform::Text* label = achievementText.Get()) {
-        label->SetText("+" + std::to_string(gained));
+        label->SetText(std::string("+").append(std::to_string(gained)));
     }
 }
 

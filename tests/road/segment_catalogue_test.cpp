@@ -6,6 +6,7 @@
 
 #include "platform/content_loader.h"
 #include "road_fixtures.h"
+#include "support/names.h"
 #include "traffic/register_traffic_components.h"
 
 namespace {
@@ -219,9 +220,9 @@ TEST(SegmentCatalogueTest, BrokenCatalogues_AreRejectedWithFileAndPointer) {
         {"named spawn trees chained too deep",
          [](json& d) {
              for (int i = 0; i < 40; ++i) {
-                 d["spawnTrees"]["n" + std::to_string(i)] = {
+                 d["spawnTrees"][platform_test::Numbered("n", i)] = {
                      {"possibleSegments", json::array()},
-                     {"Subsegments", {{{"segment", "n" + std::to_string(i + 1)}}}}};
+                     {"Subsegments", {{{"segment", platform_test::Numbered("n", i + 1)}}}}};
              }
              d["spawnTrees"]["n40"] = {{"possibleSegments", json::array()}};
          },

@@ -16,6 +16,14 @@ namespace platform {
 
 namespace {
 
+// "\"" + text trips GCC 12's -Wrestrict at -O3 (a false alarm inside the inlined operator+);
+// appending does not.
+std::string Quoted(std::string_view text) {
+    std::string quoted("\"");
+    quoted.append(text).append("\"");
+    return quoted;
+}
+
 constexpr float kTwoPi = 6.28318530717958647692f;
 
 enum class Wave { Sine, Triangle, Square, Saw, Noise };
@@ -116,12 +124,12 @@ public:
         for (size_t i = first + 1; i < w.size(); i += 2) {
             const std::string_view key = w[i];
             if (i + 1 >= w.size()) {
-                Fail(line, "\"" + std::string(key) + "\" needs a value");
+                Fail(line, std::string("\"").append(key).append("\" needs a value"));
             }
             const std::string_view value = w[i + 1];
             if (key == "vibrato" || key == "tremolo") {
                 if (i + 2 >= w.size()) {
-                    Fail(line, "\"" + std::string(key) + "\" needs a rate and a depth");
+                    Fail(line, std::string("\"").append(key).append("\" needs a rate and a depth"));
                 }
                 const float rate = Number(line, value, 0.0f, 200.0f);
                 const float depth = Number(line, w[i + 2], 0.0f, key == "vibrato" ? 12.0f : 1.0f);
@@ -764,8 +772,8 @@ private:
         for (const std::string_view part : parts) {
             std::optional<Chord> chord = ParseChord(part);
             if (!chord) {
-                parser_.Fail(line, "\"" + std::string(part) +
-                                       "\" is no chord (a root such as C, F# or Bb, then nothing, "
+                parser_.Fail(line, Quoted(part) +
+                                       " is no chord (a root such as C, F# or Bb, then nothing, "
                                        "m, 7, maj7, m7, 6, m6, sus2, sus4, dim or add9)");
             }
             chord->beat = totalBeats_;
@@ -778,16 +786,15 @@ private:
     float AddMelodyNote(const Line& line, int32_t instrument, std::string_view word, float beat) {
         const size_t colon = word.find(':');
         if (colon == std::string_view::npos) {
-            parser_.Fail(line, "\"" + std::string(word) +
-                                   "\" should be a note and its beats, such as E5:1 or -:0.5");
+            parser_.Fail(line,
+                         Quoted(word) + " should be a note and its beats, such as E5:1 or -:0.5");
         }
         const float beats = parser_.Number(line, word.substr(colon + 1), 0.0625f, 64.0f);
         const std::string_view pitch = word.substr(0, colon);
         if (pitch != "-") {
             const int32_t note = NoteNumber(pitch);
             if (note < 0) {
-                parser_.Fail(line,
-                             "\"" + std::string(pitch) + "\" is no note (such as C4, F#5, Bb3)");
+                parser_.Fail(line, Quoted(pitch) + " is no note (such as C4, F#5, Bb3)");
             }
             notes_.push_back({instrument, note, beat, beats, 1.0f});
         }

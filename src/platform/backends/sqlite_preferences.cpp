@@ -279,7 +279,7 @@ std::optional<SqlitePreferences::OpenFailure> SqlitePreferences::Inspect(bool& n
     }
     std::string verdict;
     while ((code = sqlite3_step(query)) == SQLITE_ROW) {
-        verdict += (verdict.empty() ? "" : "\n") + std::string(ColumnText(query, 0));
+        verdict.append(verdict.empty() ? "" : "\n").append(ColumnText(query, 0));
     }
     sqlite3_finalize(query);
     if (code != SQLITE_DONE) {
