@@ -32,6 +32,10 @@ class Failure(Exception):
     pass
 
 
+# The share of asphalt below the horizon that counts as the road in view.
+MIN_ROAD = 0.3
+
+
 def status(browser):
     return browser.evaluate("window.roadwiseStatus ? window.roadwiseStatus() : {}") or {}
 
@@ -154,7 +158,12 @@ def run(args):
                     shot = os.path.join(scratch, f"shot{next_shot:.1f}.png")
                     browser.screenshot(shot, WIDTH, HEIGHT, 0.5)
                     figures = check_screenshot(shot)
-                    if best is None or figures[2] > best[1][2]:
+                    # Of the pictures that show the road, the one with the most traffic; a
+                    # train or a car right in front can fill one picture, not every one.
+                    shows_road = figures[0] >= MIN_ROAD
+                    best_shows_road = best is not None and best[1][0] >= MIN_ROAD
+                    if (best is None or (shows_road and not best_shows_road) or
+                            (shows_road == best_shows_road and figures[2] > best[1][2])):
                         best = (open(shot, "rb").read(), figures)
         elapsed = time.time() - begin_time
         fps = (current["frames"] - begin["frames"]) / elapsed
@@ -170,8 +179,9 @@ def run(args):
         print(f"road_fraction: {road:.2f}")
         print(f"ui_pixels: {lettering}")
         print(f"traffic_pixels: {coloured}")
-        if road < 0.3:
-            raise Failure(f"the screenshot shows no road ({road:.0%} asphalt below the horizon)")
+        if road < MIN_ROAD:
+            raise Failure(f"no screenshot of the run shows the road "
+                          f"({road:.0%} asphalt below the horizon)")
         if lettering < 50:
             raise Failure(f"the screenshot shows no in-run interface ({lettering} pixels)")
         # Traffic comes with the player's car: once the run moves, cars must be seen on it.
