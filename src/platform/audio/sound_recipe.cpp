@@ -814,15 +814,15 @@ private:
         BarRange range;
         const auto& w = line.words;
         if (w.size() >= 2 && w[w.size() - 2] == "bars") {
-            const std::string_view spec = w.back();
-            const size_t dash = spec.find('-');
+            const std::string_view span = w.back();
+            const size_t dash = span.find('-');
             if (dash == std::string_view::npos) {
                 parser_.Fail(line, "\"bars\" takes a range such as 5-8");
             }
             range.first =
-                static_cast<int32_t>(parser_.Number(line, spec.substr(0, dash), 1, 4096)) - 1;
+                static_cast<int32_t>(parser_.Number(line, span.substr(0, dash), 1, 4096)) - 1;
             range.last =
-                static_cast<int32_t>(parser_.Number(line, spec.substr(dash + 1), 1, 4096)) - 1;
+                static_cast<int32_t>(parser_.Number(line, span.substr(dash + 1), 1, 4096)) - 1;
             end = w.size() - 2;
         } else {
             end = w.size();
