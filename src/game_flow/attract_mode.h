@@ -49,7 +49,7 @@ private:
 
     platform::InputState keys_;
     platform::Ref<Autopilot> pilot_;
-    float endedFor_ = 0.0f;  // real seconds since the drive ended
+    float endedFor_ = 0.0f;     // real seconds since the drive ended
     float standingFor_ = 0.0f;  // game seconds without progress
     float lastDistance_ = 0.0f;
     int32_t drivesStarted_ = 0;
