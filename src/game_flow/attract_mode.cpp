@@ -47,7 +47,11 @@ bool AttractMode::MenuOnShow() {
 void AttractMode::OnFrame() {
     keys_.BeginFrame();
     if (!MenuOnShow()) {
+        // Whatever it held is let go, so that a drive taken up again starts from no keys.
         keys_.ReleaseAllKeys();
+        if (Autopilot* pilot = pilot_.Get()) {
+            pilot->Reset();
+        }
         return;
     }
     if (!driving() || DriveOver()) {
