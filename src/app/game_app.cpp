@@ -11,6 +11,7 @@
 
 #include "app/app_setup.h"
 #include "app/game_session.h"
+#include "game_flow/attract_mode.h"
 #include "game_flow/loader_script.h"
 #include "platform/application.h"
 #include "platform/backends/gl_renderer.h"
@@ -138,6 +139,9 @@ int RunGame(const CommandLine& given) {
     platform::LoadSceneFile(scene, sceneId);
     if (options.autoplay) {
         AddAutopilotFor(options, scene);
+    }
+    if (!session) {
+        game::AddAttractMode(scene);
     }
 
     std::vector<uint8_t> pixels;

@@ -6,6 +6,7 @@
 
 #include "app/app_setup.h"
 #include "app/game_session.h"
+#include "game_flow/attract_mode.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
 #include "localization/localization_manager.h"
@@ -136,10 +137,13 @@ int RunScreen(const CommandLine& options) {
         game::LocalizationManager::ChangeLanguage(*options.language == "en" ? game::Language::EN
                                                                             : game::Language::PL);
     }
-    engine.Frame(GameSession::kStep);
-    OpenScreen(*type);
     const bool overRoad = *type == game::MenuType::InGameUI || *type == game::MenuType::PauseMenu ||
                           *type == game::MenuType::SummaryMenu;
+    if (!overRoad) {
+        game::AddAttractMode(scene);
+    }
+    engine.Frame(GameSession::kStep);
+    OpenScreen(*type);
     for (int32_t i = 0; overRoad && i < kRoadFrames; ++i) {
         engine.Frame(GameSession::kStep);
     }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/app_setup.h"
+#include "game_flow/attract_mode.h"
 #include "game_flow/game_state.h"
 #include "game_flow/loader_script.h"
 #include "game_flow/menu_manager.h"
@@ -99,6 +100,7 @@ void WebGame::EnterGameScene(const std::string& sceneId) {
     parts_->engine->SetRenderer(&*parts_->frameRenderer);
     platform::Time::Reset();
     platform::LoadSceneFile(*parts_->scene, sceneId);
+    game::AddAttractMode(*parts_->scene);
     parts_->inGame = true;
 }
 
@@ -141,8 +143,9 @@ std::string WebGame::Status() const {
         status["screen"] = game::kMenuTypeNames[static_cast<size_t>(menus->LastInQueue())];
     }
     if (const game::GameState* state = game::GameState::Instance.Get()) {
-        status["playing"] = game::GameState::IsPlaying();
-        status["distance"] = state->distance;
+        // The drive behind the starting screen is nobody's run.
+        status["playing"] = game::GameState::IsPlaying() && !state->attract;
+        status["distance"] = state->attract ? 0.0f : state->distance;
     }
     if (const game::AccountData* account = game::AccountData::Instance.Get()) {
         status["stars"] = account->sumOfStars;

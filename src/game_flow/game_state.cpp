@@ -74,6 +74,7 @@ void GameState::CountFrame() {
 
 void GameState::NewGame() {
     isPlaying = true;
+    attract = false;
     ++gameId;
     if (const AccountData* account = AccountData::Instance.Get()) {
         startingDistanceStars = account->distanceStars;
@@ -92,9 +93,21 @@ void GameState::NewGame() {
     }
 }
 
+void GameState::NewAttractDrive() {
+    isPlaying = true;
+    attract = true;
+    distance = 0.0f;
+    score = 0.0f;
+    time = 0.0f;
+    lastDangerType = DangerType::NoDanger;
+}
+
 void GameState::EndGame(DangerType dangerType) {
     isPlaying = false;
     lastDangerType = dangerType;
+    if (attract) {
+        return;
+    }
     if (AudioManager* audio = AudioManager::Instance.Get()) {
         audio->PlayUIGameOver();
     }
@@ -120,6 +133,9 @@ void GameState::AddTime(float delta) {
 }
 
 void GameState::ApplyNewScore() {
+    if (attract) {
+        return;
+    }
     if (AccountData* account = AccountData::Instance.Get()) {
         account->ApplyNewScore(distance, score, time);
     }

@@ -39,11 +39,16 @@ public:
     float time = 0.0f;  // seconds of game time
     // The fault that ended the last run (NoDanger while none has); what the replay reports.
     DangerType lastDangerType = DangerType::NoDanger;
+    // The run is the drive shown behind the starting screen: it earns and saves nothing, and
+    // its end is silent and shows no summary.
+    bool attract = false;
 
     // True while a run is in progress in the scene's run state (false without one).
     static bool IsPlaying();
 
     void NewGame();
+    // Starts the drive behind the starting screen: counters at 0, no run counted.
+    void NewAttractDrive();
     void EndGame(DangerType dangerType);
     void AddDistance(float delta);
     void AddScore(float delta);

@@ -147,6 +147,11 @@ void MenuManager::SetFurniture(MenuType type) {
             background = exitType == ExitType::exit_game;
             backButton = false;
             break;
+        case MenuType::MainMenu:
+            // The drive behind it is the starting screen's picture; its own panels keep the
+            // texts readable.
+            background = !(GameState::Instance.Get() != nullptr && GameState::Instance->attract);
+            break;
         default:
             break;
     }
@@ -279,6 +284,23 @@ void MenuManager::Play() {
         road->Init();
     }
     Resume();
+}
+
+void MenuManager::StartAttractDrive() {
+    if (resumeGameCoroutine) {
+        StopRoutine(resumeGameCoroutine);
+    }
+    EnableStartCounter(false);
+    if (GameState* state = GameState::Instance.Get()) {
+        state->NewAttractDrive();
+    }
+    if (SegmentManager* road = SegmentManager::Instance.Get()) {
+        road->Init();
+    }
+    platform::Time::SetTimeScale(1.0f);
+    if (!menuQueue.empty() && LastInQueue() == MenuType::MainMenu) {
+        SetFurniture(MenuType::MainMenu);
+    }
 }
 
 void MenuManager::EnableStartCounter(bool enabled) {

@@ -71,6 +71,9 @@ public:
     void PauseGame();
     void Resume();
     void Play();
+    // A fresh road for the drive behind the starting screen, with the clock running and no
+    // countdown; the starting screen then lets the drive show through its background.
+    void StartAttractDrive();
     void EnableStartCounter(bool enabled);
     void UpdateNumberOfStars();
 

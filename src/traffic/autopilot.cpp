@@ -118,6 +118,15 @@ void Autopilot::Drive(platform::InputState& input) {
     Press(input, brake, plan.boost && !brake, plan.laneStep);
 }
 
+void Autopilot::Reset() {
+    targetSpeed_ = 0.0f;
+    targetLane_ = 0;
+    braking_ = false;
+    boosting_ = false;
+    laneKey_ = KeyCode::None;
+    stoppedAt_ = nullptr;
+}
+
 void Autopilot::Look(const PlayerController& car, Plan& plan) {
     const ObstacleManager* registry = ObstacleManager::Instance.Get();
     if (registry == nullptr) {

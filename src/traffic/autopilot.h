@@ -43,6 +43,9 @@ public:
 
     // This frame's decision, pressed into the input state the player's car reads.
     void Drive(platform::InputState& input);
+    // Forgets what it held and saw, for a fresh road; the keys it pressed are the caller's to
+    // release.
+    void Reset();
 
     // What the last decision aimed at (for tests and diagnostics).
     float targetSpeed() const { return targetSpeed_; }

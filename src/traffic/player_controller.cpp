@@ -60,10 +60,11 @@ void PlayerController::CalculateInputs() {
         return;
     }
     UpdateSegment();
-    InputManager* input = InputManager::Instance.Get();
-    using platform::Input;
+    const platform::InputState& keys =
+        drivingKeys != nullptr ? *drivingKeys : platform::Input::State();
+    InputManager* input = drivingKeys != nullptr ? nullptr : InputManager::Instance.Get();
     using platform::KeyCode;
-    if (Input::GetKeyDown(KeyCode::D) || Input::GetKeyDown(KeyCode::RightArrow) ||
+    if (keys.GetKeyDown(KeyCode::D) || keys.GetKeyDown(KeyCode::RightArrow) ||
         (input != nullptr && input->RightSwipe)) {
         if (input != nullptr) {
             input->RightDoubleTouch = false;
@@ -72,7 +73,7 @@ void PlayerController::CalculateInputs() {
             pathNumber = std::max(pathNumber - 1, 0);
         }
     }
-    if (Input::GetKeyDown(KeyCode::A) || Input::GetKeyDown(KeyCode::LeftArrow) ||
+    if (keys.GetKeyDown(KeyCode::A) || keys.GetKeyDown(KeyCode::LeftArrow) ||
         (input != nullptr && input->LeftSwipe)) {
         if (input != nullptr) {
             input->LeftDoubleTouch = false;
@@ -81,10 +82,10 @@ void PlayerController::CalculateInputs() {
             pathNumber = std::min(pathNumber + 1, segment->PathCount() - 1);
         }
     }
-    const bool braking = Input::GetKey(KeyCode::S) || Input::GetKey(KeyCode::DownArrow) ||
+    const bool braking = keys.GetKey(KeyCode::S) || keys.GetKey(KeyCode::DownArrow) ||
                          (input != nullptr && input->LeftTouch);
     desiredSpeed = braking ? 0.0f : GetMaxSpeed();
-    SetSpeedBoost(Input::GetKey(KeyCode::W) || Input::GetKey(KeyCode::UpArrow) ||
+    SetSpeedBoost(keys.GetKey(KeyCode::W) || keys.GetKey(KeyCode::UpArrow) ||
                   (input != nullptr && input->RightTouch));
     ChangeSpeed();
 }
@@ -94,7 +95,9 @@ void PlayerController::StuffToDoOnUpdate() {
     if (removed()) {
         return;
     }
-    if (platform::Input::GetKeyDown(platform::KeyCode::Y)) {
+    const platform::InputState& keys =
+        drivingKeys != nullptr ? *drivingKeys : platform::Input::State();
+    if (keys.GetKeyDown(platform::KeyCode::Y)) {
         ChangeCarColor();
     }
     if (SegmentManager* manager = SegmentManager::Instance.Get()) {

@@ -7,8 +7,9 @@
 #include "traffic/car_controller.h"
 
 namespace platform {
+class InputState;
 class SmokeParticles;
-}
+}  // namespace platform
 
 namespace game {
 
@@ -24,6 +25,9 @@ public:
     float maxScore = 0.0f;
     // The trigger volumes of passable road objects the car is inside.
     std::vector<platform::Ref<platform::BoxCollider>> obstacles;
+    // Keys that drive this car instead of the player's keys, pedals and swipes (the drive
+    // behind the starting screen, where the player's input belongs to the menu); not owned.
+    const platform::InputState* drivingKeys = nullptr;
 
     void StuffToDoOnEnable() override;
     void StuffToDoOnUpdate() override;
