@@ -1,5 +1,7 @@
 #include "platform/object_pool.h"
 
+#include <algorithm>
+
 #include "platform/game_object.h"
 #include "platform/scene.h"
 
@@ -75,11 +77,13 @@ void ObjectPool::DespawnPoolableChildren(GameObject& parent) {
     scratch_.resize(start);
 }
 
-void ObjectPool::Prewarm(const TemplateAsset& asset, int32_t count) {
+void ObjectPool::Prewarm(const TemplateAsset& asset, int32_t count, Room room) {
+    count = std::max(count, 0);
     auto& spares = spares_[&asset];
     spares.reserve(spares.size() + static_cast<size_t>(count) + 8);
     for (int32_t i = 0; i < count; ++i) {
         GameObject& instance = scene_.Instantiate(asset, &root().transform());
+        Scene::MakeRoom(instance, room.children, room.nameLength);
         spares.emplace_back(instance);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -33,7 +34,16 @@ public:
     void Despawn(GameObject& instance);
     // Takes back exactly the direct children tagged "Poolable".
     void DespawnPoolableChildren(GameObject& parent);
-    void Prewarm(const TemplateAsset& asset, int32_t count);
+    // Room an instance keeps for what is put into it once handed out, so that putting it there
+    // allocates nothing: direct children, and the characters of a name.
+    struct Room {
+        size_t children = 0;
+        size_t nameLength = 0;
+    };
+    // Builds `count` more spare instances (none for a count of 0 or less), each with the room
+    // given. Creation hooks run; enabling hooks wait until an instance is handed out.
+    void Prewarm(const TemplateAsset& asset, int32_t count, Room room);
+    void Prewarm(const TemplateAsset& asset, int32_t count) { Prewarm(asset, count, Room()); }
 
     int32_t SpareCount(const TemplateAsset& asset) const;
     GameObject& root();
