@@ -49,11 +49,18 @@ public:
     GameObject& root();
 
 private:
+    // The spares of one template wait under a parking object of their own, a child of the
+    // root: taking one out or putting it back walks that template's spares, not all of them.
+    struct Parking {
+        Ref<GameObject> object;
+        std::vector<Ref<GameObject>> spares;
+    };
+    Parking& ParkingFor(const TemplateAsset& asset);
     bool IsParked(const GameObject& instance) const;
 
     Scene& scene_;
     Ref<GameObject> root_;
-    std::unordered_map<const TemplateAsset*, std::vector<Ref<GameObject>>> spares_;
+    std::unordered_map<const TemplateAsset*, Parking> spares_;
     std::vector<Ref<GameObject>> scratch_;
 };
 
