@@ -16,14 +16,18 @@ std::atomic<bool> tracing{false};
 // The trace allocates nothing, but a stop inside the debugger might: never re-enter.
 thread_local bool inWatch = false;
 
-void* Allocate(std::size_t size) {
+void* TryAllocate(std::size_t size) noexcept {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (watching.load(std::memory_order_relaxed) && !inWatch) {
         inWatch = true;
         bench::OnWatchedAllocation(size);
         inWatch = false;
     }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* Allocate(std::size_t size) {
+    if (void* p = TryAllocate(size)) {
         return p;
     }
     throw std::bad_alloc();
@@ -63,6 +67,11 @@ void WatchAllocations(bool watched, bool trace) {
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
+// The library's own nothrow forms (std::stable_sort's buffer) must pair with the delete below.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return TryAllocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return TryAllocate(size); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
