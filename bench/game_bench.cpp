@@ -1,6 +1,7 @@
 // One headless frame of the whole game scene in a run: every manager, the road, traffic and
-// the player's car, the menus. allocating_frames is the share of frames that allocate at all
-// (those that build a segment or a car, and those that destroy a car).
+// the player's car, the menus. allocating_frames is the share of frames that allocate at all:
+// the road comes from the pool warmed at load, so those that build a traffic car's body, a
+// train or a star's pop-up (roadwise_alloc_check --trace shows where).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

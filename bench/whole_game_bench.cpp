@@ -33,8 +33,8 @@
 
 namespace {
 
-// Long enough for the countdown and for the first stretch of road to be driven past, so the
-// pools are warm and every kind of piece has been placed once.
+// Long enough for the countdown and for the first stretch of road to be driven past (the pool
+// is warm from the load on).
 constexpr int32_t kWarmFrames = 1200;
 
 double PeakResidentMegabytes() {

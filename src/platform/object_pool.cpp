@@ -1,7 +1,10 @@
 #include "platform/object_pool.h"
 
+#include <algorithm>
+
 #include "platform/game_object.h"
 #include "platform/scene.h"
+#include "platform/template.h"
 
 namespace platform {
 
@@ -17,9 +20,17 @@ GameObject& ObjectPool::root() {
     return created;
 }
 
+ObjectPool::Parking& ObjectPool::ParkingFor(const TemplateAsset& asset) {
+    Parking& parking = spares_[&asset];
+    if (parking.object.Get() == nullptr) {
+        parking.object = scene_.CreateObject("Pool: " + asset.id(), &root().transform());
+    }
+    return parking;
+}
+
 GameObject& ObjectPool::Spawn(const TemplateAsset& asset, const glm::vec3& position,
                               const glm::quat& rotation) {
-    auto& spares = spares_[&asset];
+    auto& spares = ParkingFor(asset).spares;
     while (!spares.empty()) {
         GameObject* instance = spares.back().Get();
         spares.pop_back();
@@ -50,13 +61,15 @@ void ObjectPool::Despawn(GameObject& instance) {
     if (instance.destroyed()) {
         return;  // a disabling hook destroyed it
     }
-    instance.transform().SetParent(&root().transform(), false);
-    spares_[asset].emplace_back(instance);
+    Parking& parking = ParkingFor(*asset);
+    instance.transform().SetParent(&parking.object->transform(), false);
+    parking.spares.emplace_back(instance);
 }
 
 bool ObjectPool::IsParked(const GameObject& instance) const {
-    const GameObject* parking = root_.Get();
-    return parking != nullptr && instance.transform().parent() == &parking->transform();
+    const GameObject* pool = root_.Get();
+    const Transform* parking = instance.transform().parent();
+    return pool != nullptr && parking != nullptr && parking->parent() == &pool->transform();
 }
 
 void ObjectPool::DespawnPoolableChildren(GameObject& parent) {
@@ -75,12 +88,14 @@ void ObjectPool::DespawnPoolableChildren(GameObject& parent) {
     scratch_.resize(start);
 }
 
-void ObjectPool::Prewarm(const TemplateAsset& asset, int32_t count) {
-    auto& spares = spares_[&asset];
-    spares.reserve(spares.size() + static_cast<size_t>(count) + 8);
+void ObjectPool::Prewarm(const TemplateAsset& asset, int32_t count, Room room) {
+    count = std::max(count, 0);
+    Parking& parking = ParkingFor(asset);
+    parking.spares.reserve(parking.spares.size() + static_cast<size_t>(count) + 8);
     for (int32_t i = 0; i < count; ++i) {
-        GameObject& instance = scene_.Instantiate(asset, &root().transform());
-        spares.emplace_back(instance);
+        GameObject& instance = scene_.Instantiate(asset, &parking.object->transform());
+        Scene::MakeRoom(instance, room.children, room.nameLength);
+        parking.spares.emplace_back(instance);
     }
 }
 
@@ -90,7 +105,7 @@ int32_t ObjectPool::SpareCount(const TemplateAsset& asset) const {
         return 0;
     }
     int32_t count = 0;
-    for (const auto& ref : it->second) {
+    for (const auto& ref : it->second.spares) {
         count += ref ? 1 : 0;
     }
     return count;

@@ -1,6 +1,7 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/object_pool.h"
 #include "platform/physics.h"
@@ -20,10 +21,13 @@ constexpr double kWaitTolerance = 1e-6;
 Scene::Scene() : physics_(std::make_unique<Physics>()), pool_(std::make_unique<ObjectPool>(*this)) {
     objects_.reserve(1024);
     components_.reserve(4096);
+    liveBits_.reserve(4096 / 64);
     pendingObjectDestroys_.reserve(256);
     pendingComponentDestroys_.reserve(64);
     ownersToTrim_.reserve(64);
     graveyard_.reserve(256);
+    componentGraveyard_.reserve(64);
+    doomed_.reserve(256);
     routines_.reserve(64);
     current_ = this;
 }
@@ -54,6 +58,11 @@ void Scene::Register(GameObject& object) {
     object.slotIndex_ = detail::ObjectSlots().Acquire(&object, object.slotGeneration_);
 }
 
+void Scene::MakeRoom(GameObject& object, size_t children, size_t nameLength) {
+    object.transform_.children_.reserve(children);
+    object.name_.reserve(nameLength);
+}
+
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     auto object = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& created = *object;
@@ -79,6 +88,33 @@ void Scene::RegisterComponent(Component& component) {
     component.slotIndex_ = detail::ComponentSlots().Acquire(&component, component.slotGeneration_);
     component.sceneIndex_ = components_.size();
     components_.push_back(&component);
+    if (liveBits_.size() * 64 < components_.size()) {
+        liveBits_.push_back(0);
+    }
+    MarkLive(component.sceneIndex_, component.live_);
+}
+
+void Scene::MarkLive(size_t index, bool live) {
+    uint64_t& word = liveBits_[index / 64];
+    const uint64_t bit = uint64_t{1} << (index % 64);
+    word = live ? word | bit : word & ~bit;
+}
+
+template <class End, class Visit>
+void Scene::ForEachLive(End&& end, Visit&& visit) {
+    for (size_t word = 0; word * 64 < end(); ++word) {
+        uint64_t bits = liveBits_[word];
+        while (bits != 0) {
+            const auto bit = static_cast<size_t>(std::countr_zero(bits));
+            const size_t index = word * 64 + bit;
+            if (index >= end()) {
+                return;
+            }
+            visit(*components_[index]);
+            // The hook may have switched components on or off: read the rest of the word again.
+            bits = bit == 63 ? 0 : liveBits_[word] & (~uint64_t{0} << (bit + 1));
+        }
+    }
 }
 
 void Scene::SetLive(Component& component, bool live) {
@@ -86,6 +122,7 @@ void Scene::SetLive(Component& component, bool live) {
         return;
     }
     component.live_ = live;
+    MarkLive(component.sceneIndex_, live);
     if (live) {
         component.OnEnabled();
     } else {
@@ -145,23 +182,29 @@ void Scene::DestroyNow(GameObject& object) {
     if (object.destroyed_) {
         return;
     }
-    std::vector<GameObject*> doomed;
-    MarkDestroyedRecursive(object, doomed);
+    // The doomed trees of every DestroyNow under way share one list, each its own stretch of
+    // it: hooks destroy other objects while a tree goes. Walked by index, as it may grow.
+    const size_t begin = doomed_.size();
+    MarkDestroyedRecursive(object, doomed_);
+    const size_t end = doomed_.size();
     // Disable first, so that every component leaves its registries before it hears that it
     // is being destroyed.
-    for (GameObject* victim : doomed) {
+    for (size_t d = begin; d < end; ++d) {
+        GameObject* victim = doomed_[d];
         for (size_t i = 0; i < victim->components_.size(); ++i) {
             SetLive(*victim->components_[i], false);
         }
     }
-    for (GameObject* victim : doomed) {
+    for (size_t d = begin; d < end; ++d) {
+        GameObject* victim = doomed_[d];
         for (size_t i = 0; i < victim->components_.size(); ++i) {
             DestroyComponentNow(*victim->components_[i], false);
         }
     }
     // The hooks may have put new components or objects on the doomed tree; they go with it,
     // or they would be left pointing at owners about to be freed.
-    for (GameObject* victim : doomed) {
+    for (size_t d = begin; d < end; ++d) {
+        GameObject* victim = doomed_[d];
         for (size_t i = 0; i < victim->components_.size(); ++i) {
             DestroyComponentNow(*victim->components_[i], false);
         }
@@ -178,18 +221,21 @@ void Scene::DestroyNow(GameObject& object) {
     }
     // Take the tree off the live world: its root, and any doomed object a hook moved under a
     // live parent.
-    for (GameObject* victim : doomed) {
+    for (size_t d = begin; d < end; ++d) {
+        GameObject* victim = doomed_[d];
         const Transform* parent = victim->transform_.parent();
         if (parent != nullptr && !parent->gameObject().destroyed_) {
             victim->transform_.DetachFromParent();
         }
     }
-    for (GameObject* victim : doomed) {
+    for (size_t d = begin; d < end; ++d) {
+        GameObject* victim = doomed_[d];
         detail::ObjectSlots().Release(victim->slotIndex_);
         auto& owned = objects_[victim->sceneIndex_];
         graveyard_.push_back(std::move(owned));
         ++freeObjectSlots_;
     }
+    doomed_.resize(begin);
 }
 
 void Scene::DestroyComponentNow(Component& component, bool detachFromObject) {
@@ -205,6 +251,7 @@ void Scene::DestroyComponentNow(Component& component, bool detachFromObject) {
         component.OnDestroyed();
     }
     detail::ComponentSlots().Release(component.slotIndex_);
+    MarkLive(component.sceneIndex_, false);
     components_[component.sceneIndex_] = nullptr;
     ++freeComponentSlots_;
     if (detachFromObject) {
@@ -252,42 +299,42 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 
 size_t Scene::objectCount() const { return objects_.size() - freeObjectSlots_; }
 
+// The frame's walks visit only the live components, found through liveBits_, so that the
+// object pool's parked instances cost nothing; each one checks the component again as the
+// plain walk over components_ did.
 void Scene::RunStartAndFrame() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* component = components_[i];
-        if (component != nullptr && component->live_ && !component->started_) {
-            component->started_ = true;
-            component->OnStart();
+    // Components added during this walk get their first-frame hook in it too.
+    ForEachLive([this] { return components_.size(); }, [](Component& component) {
+        if (component.live_ && !component.started_) {
+            component.started_ = true;
+            component.OnStart();
         }
-    }
+    });
     // Components added from here on wait for the next frame's first-frame step.
     const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* component = components_[i];
-        if (component != nullptr && component->live_ && component->started_) {
-            component->OnFrame();
+    ForEachLive([count] { return count; }, [](Component& component) {
+        if (component.live_ && component.started_) {
+            component.OnFrame();
         }
-    }
+    });
 }
 
 void Scene::RunLateFrame() {
     const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* component = components_[i];
-        if (component != nullptr && component->live_ && component->started_) {
-            component->OnLateFrame();
+    ForEachLive([count] { return count; }, [](Component& component) {
+        if (component.live_ && component.started_) {
+            component.OnLateFrame();
         }
-    }
+    });
 }
 
 void Scene::RunAfterRender() {
     const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* component = components_[i];
-        if (component != nullptr && component->live_ && component->started_) {
-            component->OnAfterRender();
+    ForEachLive([count] { return count; }, [](Component& component) {
+        if (component.live_ && component.started_) {
+            component.OnAfterRender();
         }
-    }
+    });
 }
 
 void Scene::FlushDestroyed() {
@@ -310,8 +357,10 @@ void Scene::FlushDestroyed() {
     if (freeComponentSlots_ > 0) {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
                           components_.end());
+        liveBits_.assign((components_.size() + 63) / 64, 0);
         for (size_t i = 0; i < components_.size(); ++i) {
             components_[i]->sceneIndex_ = i;
+            MarkLive(i, components_[i]->live_);
         }
         freeComponentSlots_ = 0;
     }

@@ -100,9 +100,15 @@ private:
     };
 
     void Register(GameObject& object);
+    // For the object pool's spares.
+    static void MakeRoom(GameObject& object, size_t children, size_t nameLength);
     void RegisterComponent(Component& component);
     void RefreshLiveness(GameObject& root);
     void SetLive(Component& component, bool live);
+    void MarkLive(size_t index, bool live);
+    // Visits components_[i] for every i below end() whose bit is set, in order.
+    template <class End, class Visit>
+    void ForEachLive(End&& end, Visit&& visit);
     void DestroyComponentNow(Component& component, bool detachFromObject);
     void TrimDestroyedComponents();
     void MarkDestroyedRecursive(GameObject& object, std::vector<GameObject*>& out);
@@ -113,10 +119,13 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // Bit i set: components_[i] is live.
+    std::vector<uint64_t> liveBits_;
     std::vector<Ref<GameObject>> pendingObjectDestroys_;
     std::vector<Ref<Component>> pendingComponentDestroys_;
     std::vector<Ref<GameObject>> ownersToTrim_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<GameObject*> doomed_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<RoutineEntry> routines_;
     uint64_t nextRoutineId_ = 1;

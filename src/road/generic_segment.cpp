@@ -4,11 +4,20 @@
 #include "platform/object_pool.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "platform/template.h"
 #include "road/transform_randomizer.h"
 
 namespace game {
 
 GenericSegment::GenericSegment() : possibleSegments(1) {}
+
+const platform::TemplateAsset& GenericSegment::SpawnPointTemplate() {
+    auto& library = platform::TemplateLibrary::Instance();
+    if (const platform::TemplateAsset* existing = library.Find(kSpawnPointTemplate)) {
+        return *existing;
+    }
+    return library.Add(kSpawnPointTemplate, {{"name", "Spawn point"}});
+}
 
 const platform::TemplateAsset* GenericSegment::GetRandomSegment() const {
     int32_t sum = 0;
@@ -51,7 +60,8 @@ platform::GameObject* GenericSegment::SpawnSegment(platform::GameObject& mainSeg
             }
         }
     } else {
-        spawned = &scene.CreateObject("Spawn point");
+        // Untagged, as a node's own object: the segment manager takes it back by its template.
+        spawned = &scene.pool().Spawn(SpawnPointTemplate());
     }
     platform::Transform& transform = spawned->transform();
     transform.SetPosition(relativeParent.TransformPoint(segmentPosition));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -22,6 +23,12 @@ struct TransformRandomizer;
 // the segment root; the tree exists only while spawning.
 class GenericSegment {
 public:
+    // The empty template of the objects that nodes without template objects place. They come
+    // from the object pool too, so that a warm road builds nothing, but stay untagged: taking
+    // back a segment's "Poolable" children leaves them.
+    static constexpr std::string_view kSpawnPointTemplate = "templates/road/spawn_point";
+    static const platform::TemplateAsset& SpawnPointTemplate();
+
     GenericSegment();
 
     bool resetRotationAfterSpawn = false;

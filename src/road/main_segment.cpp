@@ -19,17 +19,17 @@ namespace {
 // Below this a section counts as having no direction.
 constexpr float kDegenerateLength = 1e-5f;
 
+}  // namespace
+
 // Segment roots come from the object pool like their content, so that appending a segment to
 // a warm road allocates nothing.
-const platform::TemplateAsset& SegmentRootTemplate() {
+const platform::TemplateAsset& MainSegment::RootTemplate() {
     auto& library = platform::TemplateLibrary::Instance();
-    if (const platform::TemplateAsset* existing = library.Find(MainSegment::kRootTemplate)) {
+    if (const platform::TemplateAsset* existing = library.Find(kRootTemplate)) {
         return *existing;
     }
-    return library.Add(MainSegment::kRootTemplate, {{"name", "Segment"}});
+    return library.Add(kRootTemplate, {{"name", "Segment"}});
 }
-
-}  // namespace
 
 int32_t MainSegment::CorrectPath(int32_t pathNumber) const {
     return std::min(PathCount() - 1, std::max(0, pathNumber));
@@ -69,7 +69,7 @@ glm::vec3 MainSegment::GetSectionAngle(int32_t pathNumber, int32_t sectionNumber
 
 platform::GameObject& MainSegment::SpawnSegment() const {
     platform::Scene& scene = *platform::Scene::Current();
-    platform::GameObject& root = scene.pool().Spawn(SegmentRootTemplate());
+    platform::GameObject& root = scene.pool().Spawn(RootTemplate());
     root.SetName(name);
     if (allow180Rotation && platform::Random::Range(0, 2) == 0) {
         root.transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});

@@ -15,7 +15,8 @@
 
 namespace platform {
 class GameObject;
-}
+class TemplateAsset;
+}  // namespace platform
 
 namespace game {
 
@@ -60,6 +61,8 @@ public:
     // the game is running. The object is an empty root taken from the object pool (template
     // kRootTemplate), named after this template, at the origin.
     platform::GameObject& SpawnSegment() const;
+    // The empty template every segment root is an instance of.
+    static const platform::TemplateAsset& RootTemplate();
     // The successor chosen by weight, or null when none qualifies.
     const MainSegment* GetRandomNextSegment() const;
 

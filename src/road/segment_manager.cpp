@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 #include <glm/geometric.hpp>
 
@@ -13,9 +15,11 @@
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "platform/world_shift.h"
+#include "road/generic_segment.h"
 #include "road/main_segment.h"
 #include "road/segment_catalogue.h"
 #include "traffic/car_controller.h"
+#include "traffic/car_pool.h"
 #include "traffic/interactive_obstacle.h"
 #include "traffic/obstacle_manager.h"
 
@@ -30,6 +34,48 @@ constexpr float kRestorationPerPlacement = 0.1f;
 constexpr float kFarAway = 1000.0f;
 constexpr float kNoPointYet = 9999.0f;
 constexpr float kDegreesToRadians = 0.017453292f;
+constexpr size_t kNameCapacity = 64;
+
+// Instances of each template object; the null key counts spawn points.
+using TemplateCounts = std::map<const platform::TemplateAsset*, int32_t>;
+
+// The most instances of each template object that one spawn of the node can make: one of
+// its template objects (any of those a draw can pick), then every child spawn point of an AND
+// node, or the most demanding one of an OR node.
+const TemplateCounts& MostSpawned(const GenericSegment& node,
+                                  std::map<const GenericSegment*, TemplateCounts>& known) {
+    if (const auto found = known.find(&node); found != known.end()) {
+        return found->second;
+    }
+    TemplateCounts counts;
+    if (node.possibleSegments.empty()) {
+        counts[nullptr] = 1;
+    }
+    for (const Segment& entry : node.possibleSegments) {
+        if (entry.prefab != nullptr && entry.rngWeight > 0) {
+            counts[entry.prefab] = 1;
+        }
+    }
+    TemplateCounts children;
+    for (const Subsegment& entry : node.Subsegments) {
+        if (entry.segment == nullptr) {
+            continue;
+        }
+        for (const auto& [asset, count] : MostSpawned(*entry.segment, known)) {
+            int32_t& most = children[asset];
+            most = node.subsegmentMode == SubsegmentMode::OR ? std::max(most, count) : most + count;
+        }
+    }
+    for (const auto& [asset, count] : children) {
+        counts[asset] += count;
+    }
+    return known[&node] = std::move(counts);
+}
+
+// Tops the pool's spares of a template up to `count`.
+void TopUp(platform::ObjectPool& pool, const platform::TemplateAsset& asset, int32_t count) {
+    pool.Prewarm(asset, count - pool.SpareCount(asset));
+}
 
 }  // namespace
 
@@ -38,6 +84,92 @@ void SegmentManager::OnCreated() {
     segments_.reserve(kWindowCapacity);
     mainSegments_.reserve(kWindowCapacity);
     obstacleScratch_.reserve(kObstaclesPerSegment);
+    nameScratch_.reserve(kNameCapacity);
+    // At load, while the splash is up, rather than in the first seconds of play.
+    WarmPool();
+}
+
+void SegmentManager::WarmPool() {
+    if (startingSegment == nullptr || StartingSegments <= 0) {
+        return;
+    }
+    if (warmedFor_ == startingSegment && warmedWindow_ == StartingSegments) {
+        return;
+    }
+    warmedFor_ = startingSegment;
+    warmedWindow_ = StartingSegments;
+
+    std::vector<const MainSegment*> reachable{startingSegment};
+    std::set<const MainSegment*> seen{startingSegment};
+    for (size_t i = 0; i < reachable.size(); ++i) {
+        for (const NextSegment& next : reachable[i]->nextPossibleMainSegments) {
+            const MainSegment* successor = next.nextPossibleMainSegment;
+            if (successor != nullptr && next.rngWeight > 0 && seen.insert(successor).second) {
+                reachable.push_back(successor);
+            }
+        }
+    }
+    std::map<const GenericSegment*, TemplateCounts> known;
+    TemplateCounts perSegment;
+    for (const MainSegment* segment : reachable) {
+        if (segment->segment == nullptr) {
+            continue;
+        }
+        for (const auto& [asset, count] : MostSpawned(*segment->segment, known)) {
+            perSegment[asset] = std::max(perSegment[asset], count);
+        }
+    }
+
+    // A root holds its segment's content as direct children and wears its template's name.
+    platform::ObjectPool::Room rootRoom;
+    for (const auto& [asset, count] : perSegment) {
+        rootRoom.children += static_cast<size_t>(count);
+    }
+    for (const MainSegment* segment : reachable) {
+        rootRoom.nameLength = std::max(rootRoom.nameLength, segment->name.size());
+    }
+    // Every segment of the window may be the one that needs the most of a template.
+    platform::ObjectPool& pool = scene().pool();
+    const platform::TemplateAsset& root = MainSegment::RootTemplate();
+    pool.Prewarm(root, StartingSegments - pool.SpareCount(root), rootRoom);
+    const platform::TemplateAsset& spawnPoint = GenericSegment::SpawnPointTemplate();
+    for (const auto& [asset, count] : perSegment) {
+        TopUp(pool, asset != nullptr ? *asset : spawnPoint, count * StartingSegments);
+    }
+    WarmCarModels(carPrefab, StartingSegments + 1);
+    WarmCarModels(playerPrefab, 1);
+}
+
+void SegmentManager::WarmCarModels(const platform::TemplateAsset* prefab, int32_t count) {
+    if (prefab == nullptr) {
+        return;
+    }
+    // The models a car wears are named by its component: an instance built under the pool's
+    // inactive root shows them without running any enabling hook or drawing anything.
+    platform::Scene& world = scene();
+    platform::ObjectPool& pool = world.pool();
+    platform::GameObject& probe = world.Instantiate(*prefab, &pool.root().transform());
+    std::set<const platform::TemplateAsset*> models;
+    if (const CarController* car = probe.GetComponent<CarController>()) {
+        const auto add = [&](const CarPool* cars) {
+            if (cars == nullptr) {
+                return;
+            }
+            for (const CarData& entry : cars->Cars) {
+                if (entry.car != nullptr) {
+                    models.insert(entry.car);
+                }
+            }
+        };
+        add(car->carPool);
+        for (const CarPool* cars : car->themeCarPools) {
+            add(cars);
+        }
+    }
+    world.DestroyNow(probe);
+    for (const platform::TemplateAsset* model : models) {
+        TopUp(pool, *model, count);
+    }
 }
 
 void SegmentManager::ReadFields(platform::FieldReader& fields) {
@@ -70,6 +202,7 @@ void SegmentManager::ReadFields(platform::FieldReader& fields) {
 
 void SegmentManager::Init() {
     Clear();
+    WarmPool();
     segmentTypeModifiers.fill(1.0f);
     // Every road starts the same way, unturned, whatever the last road ended with.
     lastSegment = nullptr;
@@ -186,10 +319,11 @@ void SegmentManager::SpawnTrafficCar(int32_t segmentNumber) {
             body->turningTimer = 1.0f;
             body->rideForward = false;
         }
-        car.SetName(car.name() + " Backward");
+        nameScratch_.assign(car.name()).append(" Backward");
     } else {
-        car.SetName(car.name() + " Forward");
+        nameScratch_.assign(car.name()).append(" Forward");
     }
+    car.SetName(nameScratch_);
     if (driver != nullptr) {
         driver->TeleportToCorrectPosition();
     }
@@ -209,10 +343,17 @@ void SegmentManager::DespawnSegment(int32_t segmentNumber) {
     }
     platform::Scene& world = segment->scene();
     world.pool().DespawnPoolableChildren(*segment);
-    // What spawn nodes made without a template object is not the pool's: it goes now.
+    // The spawn points go back to the pool as well; anything else left was made some other way
+    // and goes now.
+    const platform::TemplateAsset& spawnPoint = GenericSegment::SpawnPointTemplate();
     platform::Transform& root = segment->transform();
     while (root.childCount() > 0) {
-        world.DestroyNow(root.GetChild(root.childCount() - 1).gameObject());
+        platform::GameObject& child = root.GetChild(root.childCount() - 1).gameObject();
+        if (child.sourceTemplate() == &spawnPoint) {
+            world.pool().Despawn(child);
+        } else {
+            world.DestroyNow(child);
+        }
     }
     // The root itself goes back to the pool too, and counts as gone from here on.
     if (lastSegmentObject == segments_[static_cast<size_t>(segmentNumber)]) {

@@ -78,6 +78,12 @@ public:
     void RestoreModifiers(float restorationAmount);
     // Gives every active road object inside the segment its road position on its lane.
     void ApplySegmentParameters(platform::GameObject& objectToUpdate, int32_t segmentNumber);
+    // Fills the object pool with what a full window of road can hold at once: every template
+    // object of the spawn trees of every segment template the road can reach from
+    // startingSegment, the segment roots, and the traffic cars' models, so that placing a
+    // segment or a car in play builds nothing. Tops up what is already there; draws nothing
+    // from the random generator.
+    void WarmPool();
 
     // Signed distance of the target's foot point along the line from point1 towards point2.
     static float GetDistanceFromLineToTarget(const glm::vec3& point1, const glm::vec3& point2,
@@ -99,12 +105,18 @@ private:
     const MainSegment* ChooseNextTemplate() const;
     void SpawnTrafficCar(int32_t segmentNumber);
     void SpawnPlayer();
+    // Tops up the models the car template's pools name to `count` each.
+    void WarmCarModels(const platform::TemplateAsset* prefab, int32_t count);
 
     InteractiveObstacle* PlayerRoadPosition() const;
 
     std::vector<platform::Ref<platform::GameObject>> segments_;
     std::vector<const MainSegment*> mainSegments_;
     std::vector<InteractiveObstacle*> obstacleScratch_;
+    std::string nameScratch_;
+    // The starting segment and window the pool was last warmed for.
+    const MainSegment* warmedFor_ = nullptr;
+    int32_t warmedWindow_ = 0;
 };
 
 }  // namespace game

@@ -48,6 +48,12 @@ void ObstacleManager::OnCreated() {
     gridEntries_.reserve(kExpectedObstacles);
     gridPositions_.reserve(kExpectedObstacles);
     gridCellOf_.reserve(kExpectedObstacles);
+    gridSorted_.reserve(kExpectedObstacles);
+    gridOutside_.reserve(kExpectedObstacles);
+    // The grid never has more cells than this, whatever the spread of the road.
+    constexpr auto kMostCells = static_cast<size_t>(kGridMaxCellsPerSide * kGridMaxCellsPerSide);
+    gridCellStart_.reserve(kMostCells + 1);
+    gridFill_.reserve(kMostCells);
 }
 
 void ObstacleManager::OnEnabled() {

@@ -41,7 +41,7 @@ TEST_F(ObjectPoolTest, SpawnHandsOutAnActiveInstanceWhoseEnablingHookHasRun_Then
     log.clear();
     pool.Despawn(first);
     EXPECT_FALSE(first.activeSelf());
-    EXPECT_EQ(first.transform().parent(), &pool.root().transform());
+    EXPECT_TRUE(first.transform().IsChildOf(pool.root().transform())) << "parked";
     EXPECT_EQ(log, (std::vector<std::string>{"pooled.disabled"}));
 
     log.clear();
@@ -82,7 +82,7 @@ TEST_F(ObjectPoolTest, DespawnPoolableChildrenTakesBackExactlyTheTaggedDirectChi
     pool.DespawnPoolableChildren(segment);
     world.Step();
     EXPECT_FALSE(tagged.activeSelf());
-    EXPECT_EQ(tagged.transform().parent(), &pool.root().transform());
+    EXPECT_TRUE(tagged.transform().IsChildOf(pool.root().transform())) << "parked";
     EXPECT_TRUE(untagged.activeInHierarchy());
     EXPECT_TRUE(grandchild.activeInHierarchy());
     EXPECT_EQ(world.scene.Find("plain"), nullptr);
@@ -105,7 +105,7 @@ TEST_F(ObjectPoolTest, ChildrenThatDespawnThemselvesWhenTheirParentGoesOff_AllGo
     segment.SetActive(false);
     EXPECT_EQ(segment.transform().childCount(), 0);
     for (GameObject* car : cars) {
-        EXPECT_EQ(car->transform().parent(), &pool.root().transform());
+        EXPECT_TRUE(car->transform().IsChildOf(pool.root().transform())) << "parked";
         EXPECT_FALSE(car->GetComponent<Recorder>()->isActiveAndEnabled());
     }
     EXPECT_EQ(pool.SpareCount(*asset), 3);

@@ -204,6 +204,26 @@ TEST_F(SceneTest, VictimLaterInOrderIsSkippedAtOnceUnlessItsDestroyIsDeferred) {
     }
 }
 
+TEST_F(SceneTest, FrameWalkSeesAComponentSwitchedOnDuringIt_PastManySwitchedOffOnes) {
+    // The walk skips what is off (the object pool's spares) without looking at it, yet a
+    // component switched back on during the walk, further along, still updates in it.
+    GameObject& waker = world.scene.CreateObject("waker");
+    Scripted& script = waker.AddComponent<Scripted>();
+    for (int i = 0; i < 150; ++i) {
+        GameObject& parked = world.scene.CreateObject("parked");
+        parked.AddComponent<Scripted>();
+        parked.SetActive(false);
+    }
+    GameObject& sleeper = world.scene.CreateObject("sleeper");
+    sleeper.AddComponent<Recorder>();
+    world.Step();
+    sleeper.SetActive(false);
+    script.onFrame = [&](Scripted&) { sleeper.SetActive(true); };
+    log.clear();
+    world.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"sleeper.enabled", "sleeper.frame", "sleeper.late"}));
+}
+
 TEST_F(SceneTest, ComponentLookupOnObjectAndDescendants) {
     GameObject& root = world.scene.CreateObject("root");
     GameObject& a = world.scene.CreateObject("a", &root.transform());

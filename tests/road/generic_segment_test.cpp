@@ -100,7 +100,7 @@ TEST_F(GenericSegmentTest, EmptyNode_CreatesAnUntaggedObjectThatThePoolDoesNotTa
     platform::GameObject& root = Root();
     platform::GameObject* spawned = node.SpawnSegment(root, root.transform(), {0, 0, 5});
     ASSERT_NE(spawned, nullptr);
-    EXPECT_EQ(spawned->sourceTemplate(), nullptr);
+    EXPECT_EQ(spawned->sourceTemplate(), &GenericSegment::SpawnPointTemplate());
     EXPECT_EQ(spawned->tag(), "Untagged");
     road.world.scene.pool().DespawnPoolableChildren(root);
     EXPECT_EQ(spawned->transform().parent(), &root.transform());

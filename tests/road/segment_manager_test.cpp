@@ -433,7 +433,7 @@ TEST_F(SegmentManagerTest, DespawnSegment_ReturnsTheSegmentAndItsContentAtOnce) 
     GenericSegment leaf;
     leaf.possibleSegments = {Segment(&tree)};
     GenericSegment content;
-    content.possibleSegments.clear();  // an empty node: not the pool's
+    content.possibleSegments.clear();  // an empty node: a spawn point
     content.Subsegments = {game::Subsegment({0, 0, 1}, &leaf)};
     start.segment = &content;
     road.world.random.QueueFloat(0.5f).QueueInt(0).QueueFloat(0.5f).QueueInt(0);
@@ -447,7 +447,9 @@ TEST_F(SegmentManagerTest, DespawnSegment_ReturnsTheSegmentAndItsContentAtOnce) 
     EXPECT_EQ(manager.segments().size(), 2u) << "the caller removes the entries";
     EXPECT_FALSE(first->activeInHierarchy());
     EXPECT_EQ(first->transform().childCount(), 0);
-    EXPECT_FALSE(spawnPoint) << "destroyed at once";
+    EXPECT_TRUE(spawnPoint) << "spawn points are the pool's too";
+    EXPECT_FALSE(spawnPoint->activeSelf());
+    EXPECT_EQ(road.world.scene.pool().SpareCount(GenericSegment::SpawnPointTemplate()), 1);
     EXPECT_EQ(road.world.scene.pool().SpareCount(tree), 1);
     EXPECT_EQ(road.world.scene.pool().SpareCount(
                   *platform::TemplateLibrary::Instance().Find(MainSegment::kRootTemplate)),
@@ -596,6 +598,102 @@ TEST(SegmentManagerUtilityTest, ChildrenWithTag_AreFoundDepthFirstAndLogged) {
     EXPECT_EQ(names, (std::vector<std::string>{"A", "C", "D"}));
     ASSERT_EQ(log.entries().size(), 3u);
     EXPECT_EQ(log.entries()[1].message, "C");
+}
+
+}  // namespace
+
+namespace {
+
+// A spawn tree of every shape the warm count must cover: an AND node whose children all
+// spawn, an OR node of which one does, a node without template objects, a template object
+// in two branches, and a weight of 0 that a draw can never pick.
+class WarmPoolTest : public SegmentManagerTest {
+protected:
+    WarmPoolTest() {
+        house.possibleSegments = {Segment(&houseTemplate), Segment(&unusedTemplate, 0)};
+        tree.possibleSegments = {Segment(&treeTemplate)};
+        pickOne.possibleSegments.clear();
+        pickOne.subsegmentMode = game::SubsegmentMode::OR;
+        pickOne.Subsegments = {game::Subsegment({0, 0, 1}, &tree), game::Subsegment({0, 0, 2}, &house)};
+        content.possibleSegments = {Segment(&groundTemplate)};
+        content.Subsegments = {game::Subsegment({1, 0, 0}, &tree), game::Subsegment({2, 0, 0}, &tree),
+                               game::Subsegment({3, 0, 0}, &pickOne),
+                               game::Subsegment({4, 0, 0}, &house)};
+        start.segment = &content;
+        // Not reachable from start at first: warmed only once a road may start there.
+        far.segment = &tree;
+        far.nextPossibleMainSegments = {NextSegment(&far, 1)};
+        start.nextPossibleMainSegments = {NextSegment(&start, 1)};
+    }
+
+    int32_t Spares(const platform::TemplateAsset& asset) {
+        return road.world.scene.pool().SpareCount(asset);
+    }
+
+    const platform::TemplateAsset& groundTemplate = road_test::EmptyTemplate("test/warm/ground");
+    const platform::TemplateAsset& treeTemplate = road_test::EmptyTemplate("test/warm/tree");
+    const platform::TemplateAsset& houseTemplate = road_test::EmptyTemplate("test/warm/house");
+    const platform::TemplateAsset& unusedTemplate = road_test::EmptyTemplate("test/warm/unused");
+    GenericSegment tree;
+    GenericSegment house;
+    GenericSegment pickOne;
+    GenericSegment content;
+    MainSegment far = road_test::Straight("far", 20.0f);
+};
+
+TEST_F(WarmPoolTest, CoversAFullWindowOfTheMostDemandingSegment_WithoutADraw) {
+    manager.StartingSegments = 4;
+    manager.WarmPool();
+    EXPECT_EQ(Spares(groundTemplate), 4);
+    EXPECT_EQ(Spares(treeTemplate), 4 * 3) << "two AND children and one OR branch";
+    EXPECT_EQ(Spares(houseTemplate), 4 * 2) << "an AND child and the other OR branch";
+    EXPECT_EQ(Spares(unusedTemplate), 0) << "a weight of 0 is never drawn";
+    EXPECT_EQ(Spares(GenericSegment::SpawnPointTemplate()), 4) << "the OR node's own object";
+    EXPECT_EQ(Spares(MainSegment::RootTemplate()), 4);
+    EXPECT_EQ(road.world.random.drawCount(), 0u);
+
+    manager.WarmPool();
+    EXPECT_EQ(Spares(treeTemplate), 12) << "a second warm-up tops up, no more";
+    manager.startingSegment = &far;
+    manager.WarmPool();
+    EXPECT_EQ(Spares(treeTemplate), 12) << "far needs fewer";
+    manager.StartingSegments = 5;
+    manager.WarmPool();
+    EXPECT_EQ(Spares(treeTemplate), 12) << "far needs five at most";
+    manager.startingSegment = &start;
+    manager.WarmPool();
+    EXPECT_EQ(Spares(treeTemplate), 15);
+}
+
+TEST_F(WarmPoolTest, RoadOfAWarmPool_BuildsNoObjectAsItAdvances) {
+    manager.StartingSegments = 4;
+    // Every draw as the busiest road asks: every AND child spawns, the OR node picks the
+    // house; no traffic car.
+    for (int32_t segment = 0; segment < 4 + 20; ++segment) {
+        if (segment >= 3) {
+            road.world.random.QueueFloat(0.5f);  // the successor
+        }
+        road.world.random.QueueInt(0);  // the ground
+        for (int32_t i = 0; i < 2; ++i) {
+            road.world.random.QueueFloat(0.5f).QueueInt(0);  // a tree
+        }
+        road.world.random.QueueFloat(0.5f).QueueInt(1).QueueInt(0);  // OR: the house
+        road.world.random.QueueFloat(0.5f).QueueInt(0);               // the house again
+        if (segment >= 3) {
+            road.world.random.QueueInt(0);  // no traffic car
+        }
+    }
+    manager.WarmPool();
+    const size_t warm = road.world.scene.objectCount();
+    manager.Init();
+    EXPECT_EQ(road.world.scene.objectCount(), warm) << "the first window comes from the pool";
+    for (int32_t i = 0; i < 20; ++i) {
+        Recycle();
+        // PlayerOn makes the player's car, the one object the test adds.
+        EXPECT_EQ(road.world.scene.objectCount(), warm + 1) << "after " << i + 1 << " segments";
+    }
+    EXPECT_EQ(Spares(houseTemplate), 0) << "the busiest window uses every spare house";
+    ExpectScriptConsumed();
 }
 
 }  // namespace
