@@ -52,6 +52,9 @@ roadwise_run_test(screenshot_without_display_draws_offscreen
   0 "" FILE ${CMAKE_CURRENT_BINARY_DIR}/no_display.png NO_DISPLAY)
 roadwise_run_test(bench_without_display_draws_offscreen
   "--preview Forest --bench-frames 3 --width 320 --height 200" 0 "" NO_DISPLAY)
+roadwise_run_test(bench_without_a_landscape_measures_the_starting_screen
+  "--bench-frames 3 --width 320 --height 200 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/bench_data"
+  0 "" NO_DISPLAY)
 roadwise_run_test(screenshot_into_missing_folder_says_why_first
   "--preview Forest --frames 3 --screenshot ${CMAKE_CURRENT_BINARY_DIR}/missing/folder/shot.png"
   2 "^roadwise: cannot write the screenshot .*: No such file or directory\n$" ONE_LINE NO_DISPLAY)

@@ -15,6 +15,7 @@
 
 #include "app/app_setup.h"
 #include "app/crossing_preview.h"
+#include "game_flow/attract_mode.h"
 #include "platform/application.h"
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/gl_screenshot.h"
@@ -30,6 +31,9 @@
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "platform/time.h"
+#include "platform/ui/ui_assets.h"
+#include "platform/ui/ui_draw_list.h"
+#include "platform/ui/ui_frame_renderer.h"
 #include "presentation/camera_script.h"
 #include "presentation/player_car.h"
 #include "presentation/post_effect_script.h"
@@ -316,9 +320,17 @@ int RunWindowed(const CommandLine& options) {
     platform::Scene::SetCurrent(&scene);
     platform::Engine engine(scene, window->events());
     engine.SetRenderer(renderer);
+    // Without a landscape the figures are those of the game as it opens: the starting screen
+    // over the drive behind it.
+    platform::UiDrawList uiList;
+    platform::UiFrameRenderer frameRenderer(*renderer, uiList);
     platform::Time::Reset();
     if (!theme && ContentExists("scenes/game.json")) {
+        platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
+        renderer->SetUiDrawList(&uiList);
+        engine.SetRenderer(&frameRenderer);
         platform::LoadSceneFile(scene, "scenes/game");
+        game::AddAttractMode(scene);
     } else {
         theme = theme.value_or(game::Theme::Forest);
         if (!BuildPreview(scene, *theme, options.start.value_or("straight"))) {
