@@ -14,6 +14,7 @@
 #include "menus/register_menus_components.h"
 #include "menus/summary_menu.h"
 #include "platform/application.h"
+#include "platform/preferences.h"
 #include "platform/template.h"
 #include "platform/time.h"
 #include "platform/ui/image.h"
@@ -31,6 +32,8 @@ class RunWorld : public ui_test::UiWorld {
 public:
     explicit RunWorld(const std::string& startingMenu = "MainMenu") {
         platform::Application::Reset();
+        // A fresh save of its own, so stars earned by an earlier test never show here.
+        platform::Preferences::SetStore(&store_);
         game::RegisterGameFlowComponents();
         game::RegisterMenusComponents();
         AddAudioManager();
@@ -59,7 +62,10 @@ public:
     game::InputManager* inputManager = nullptr;
     game::MenuManager* menus = nullptr;
 
+    ~RunWorld() { platform::Preferences::SetStore(nullptr); }
+
 private:
+    platform::MemoryPreferences store_;
     // Remembers one-shots (through the recording backend) and stops, per voice.
     class CountingBackend : public audio_test::RecordingBackend {
     public:
