@@ -1,6 +1,7 @@
 #include "platform/backends/gl_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -41,9 +42,10 @@ constexpr const char* kUniformNames[] = {"uViewProjection",
                                          "uScreen",
                                          "uTexture",
                                          "uSkyBottom",
-                                         "uGrade",
-                                         "uGradeTint",
-                                         "uViewport"};
+                                         "uGradeRed",
+                                         "uGradeGreen",
+                                         "uGradeBlue",
+                                         "uVignetteShape"};
 
 // Attribute slots shared by the mesh and ribbon layouts.
 constexpr uint32_t kAttribPosition = 0, kAttribNormal = 1, kAttribColor = 2, kAttribRow0 = 3,
@@ -380,11 +382,29 @@ glm::vec3 GlRenderer::GradedColor(const glm::vec3& color) const {
 void GlRenderer::SetGradeUniforms(const Program& program) const {
     GlApi& gl = Gl();
     const auto& u = program.uniforms;
-    gl.Uniform4f(u[kGrade], grade_.saturation, grade_.contrast, grade_.vignette,
-                 grade_.on ? 1.0f : 0.0f);
-    gl.Uniform3f(u[kGradeTint], grade_.tint.r, grade_.tint.g, grade_.tint.b);
-    gl.Uniform2f(u[kViewport], static_cast<float>(std::max(surface_.drawableWidth(), 1)),
-                 static_cast<float>(std::max(surface_.drawableHeight(), 1)));
+    // The grade as an affine map: out = contrast * (saturation * tinted + (1 - saturation) *
+    // luma(tinted)) + 0.5 * (1 - contrast), tinted = colour * tint.
+    std::array<glm::vec3, 3> rows = {glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)};
+    float offset = 0.0f;
+    if (grade_.on) {
+        const glm::vec3 luma(0.299f, 0.587f, 0.114f);
+        for (size_t i = 0; i < 3; ++i) {
+            for (int32_t j = 0; j < 3; ++j) {
+                const float keep = static_cast<int32_t>(i) == j ? grade_.saturation : 0.0f;
+                rows[i][j] = grade_.contrast * grade_.tint[j] *
+                             (keep + (1.0f - grade_.saturation) * luma[j]);
+            }
+        }
+        offset = 0.5f * (1.0f - grade_.contrast);
+    }
+    gl.Uniform4f(u[kGradeRed], rows[0].x, rows[0].y, rows[0].z, offset);
+    gl.Uniform4f(u[kGradeGreen], rows[1].x, rows[1].y, rows[1].z, offset);
+    gl.Uniform4f(u[kGradeBlue], rows[2].x, rows[2].y, rows[2].z, offset);
+    const float width = static_cast<float>(std::max(surface_.drawableWidth(), 1));
+    const float height = static_cast<float>(std::max(surface_.drawableHeight(), 1));
+    const float strength = grade_.on ? 2.0f * std::max(grade_.vignette, 0.0f) : 0.0f;
+    gl.Uniform4f(u[kVignetteShape], 0.5f * width, 0.5f * height, strength / (width * width),
+                 strength / (height * height));
 }
 
 void GlRenderer::SetSceneUniforms(const Program& program) const {
@@ -579,9 +599,11 @@ void GlRenderer::DrawSky() {
     gl.UniformMatrix4fv(u[kInverseViewProjection], 1, GL_FALSE, glm::value_ptr(inverse));
     gl.Uniform3f(u[kCameraPosition], list_.cameraPosition.x, list_.cameraPosition.y,
                  list_.cameraPosition.z);
-    gl.Uniform3f(u[kZenith], list_.skyZenith.r, list_.skyZenith.g, list_.skyZenith.b);
-    gl.Uniform3f(u[kHorizon], list_.skyHorizon.r, list_.skyHorizon.g, list_.skyHorizon.b);
-    const glm::vec3 fog = list_.fog ? list_.fogColor : list_.skyHorizon;
+    const glm::vec3 zenith = GradedColor(list_.skyZenith);
+    const glm::vec3 horizon = GradedColor(list_.skyHorizon);
+    gl.Uniform3f(u[kZenith], zenith.r, zenith.g, zenith.b);
+    gl.Uniform3f(u[kHorizon], horizon.r, horizon.g, horizon.b);
+    const glm::vec3 fog = GradedColor(list_.fog ? list_.fogColor : list_.skyHorizon);
     gl.Uniform3f(u[kFogColor], fog.r, fog.g, fog.b);
     gl.Uniform1f(u[kSkyBottom], bottom);
     SetGradeUniforms(skyProgram_);

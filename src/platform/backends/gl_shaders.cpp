@@ -13,38 +13,31 @@ std::string Compose(bool gles, std::string_view defines, std::string_view body) 
 // The colour grade of the post pass, folded into the scene's own shaders. Tint, saturation and
 // contrast are an affine map of a pixel's colour, so they commute with interpolation, fog and
 // alpha blending: vertices can be graded instead of pixels, and light added on top takes only
-// the linear part. The vignette scales whole pixels and is applied per pixel.
+// the linear part. The renderer hands the map over as three rows (matrix row, offset); with the
+// grade off they are the identity. The vignette scales whole pixels and is applied per pixel.
 const std::string_view kGradeFunctions = R"(
-uniform vec4 uGrade;  // saturation, contrast, vignette, 1 when on
-uniform vec3 uGradeTint;
-
-vec3 GradeColor(vec3 c) {
-    if (uGrade.w < 0.5) {
-        return c;
-    }
-    c *= uGradeTint;
-    c = mix(vec3(dot(c, vec3(0.299, 0.587, 0.114))), c, uGrade.x);
-    return (c - 0.5) * uGrade.y + 0.5;
-}
+uniform vec4 uGradeRed;
+uniform vec4 uGradeGreen;
+uniform vec4 uGradeBlue;
 
 vec3 GradeLight(vec3 c) {
-    if (uGrade.w < 0.5) {
-        return c;
-    }
-    c *= uGradeTint;
-    return mix(vec3(dot(c, vec3(0.299, 0.587, 0.114))), c, uGrade.x) * uGrade.y;
+    return vec3(dot(uGradeRed.xyz, c), dot(uGradeGreen.xyz, c), dot(uGradeBlue.xyz, c));
+}
+
+vec3 GradeColor(vec3 c) {
+    return GradeLight(c) + vec3(uGradeRed.w, uGradeGreen.w, uGradeBlue.w);
 }
 )";
 
+// 1 - strength * 2 * |d|^2 with d the pixel's offset from the centre in fractions of the
+// viewport, written for the fewest operations per pixel: the centre in pixels, and the strength
+// over the squared viewport sides (zero without a vignette).
 const std::string_view kVignetteFunction = R"(
-uniform vec2 uViewport;
+uniform vec4 uVignetteShape;
 
 float Vignette() {
-    if (uGrade.w < 0.5 || uGrade.z <= 0.0) {
-        return 1.0;
-    }
-    vec2 d = gl_FragCoord.xy / uViewport - 0.5;
-    return 1.0 - uGrade.z * 2.0 * dot(d, d);
+    vec2 d = gl_FragCoord.xy - uVignetteShape.xy;
+    return 1.0 - dot(d * d, uVignetteShape.zw);
 }
 )";
 
@@ -82,6 +75,8 @@ vec3 Ambient(vec3 n) {
 )";
 
 const std::string_view kMeshVertex = R"(
+uniform vec3 uFogColor;  // already graded
+
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -110,13 +105,15 @@ void main() {
     gl_Position = uViewProjection * vec4(Bend(world, toEye), 1.0);
 
     vec4 base = aColor * aTint;
+    // Colours lit per vertex take their fog here too: across a face of one colour the mix is
+    // linear in the fog factor, so interpolating the mixed colour gives the same pixels.
     if (kMode == 0) {
-        vColor = vec4(GradeColor(base.rgb * (Ambient(n) + uSunColor * max(dot(n, uToSun), 0.0))),
-                      base.a);
+        vec3 lit = GradeColor(base.rgb * (Ambient(n) + uSunColor * max(dot(n, uToSun), 0.0)));
+        vColor = vec4(mix(uFogColor, lit, vFog), base.a);
     } else if (kMode == 1) {
-        vColor = vec4(GradeColor(base.rgb), base.a);
+        vColor = vec4(mix(uFogColor, GradeColor(base.rgb), vFog), base.a);
     } else {
-        vColor = base;  // lit per pixel, graded there
+        vColor = base;  // lit per pixel, graded and fogged there
     }
     vNormal = n;
     vToEye = toEye;
@@ -135,15 +132,24 @@ out vec4 fragColor;
 void main() {
     vec3 color = vColor.rgb;
     if (kMode == 2) {
-        // Car paint: diffuse, a tight highlight and a touch of sky at grazing angles.
+        // Car paint: diffuse, a tight highlight and a touch of sky at grazing angles. The
+        // powers are products: a software rasteriser pays dearly for pow().
         vec3 n = normalize(vNormal);
         vec3 v = normalize(vToEye);
         vec3 diffuse = color * (Ambient(n) + uSunColor * max(dot(n, uToSun), 0.0));
-        float highlight = pow(max(dot(n, normalize(uToSun + v)), 0.0), 40.0);
-        float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+        float h = max(dot(n, normalize(uToSun + v)), 0.0);
+        float h2 = h * h;
+        float h4 = h2 * h2;
+        float h8 = h4 * h4;
+        float h16 = h8 * h8;
+        float highlight = h16 * h16 * h8;  // h^40
+        float r = 1.0 - max(dot(n, v), 0.0);
+        r *= r;
+        float rim = r * r;  // r^4
         color = GradeColor(diffuse + uSunColor * (0.55 * highlight) + uAmbientSky * (0.3 * rim));
+        color = mix(uFogColor, color, vFog);
     }
-    fragColor = vec4(mix(uFogColor, color, vFog) * Vignette(), vColor.a);
+    fragColor = vec4(color * Vignette(), vColor.a);
 }
 )";
 
@@ -206,36 +212,39 @@ void main() {
 )";
 
 // A strip from the horizon line to the top of the screen; below the horizon the clear colour
-// (the fog colour) already shows what the sky would.
+// (the fog colour) already shows what the sky would. The direction of view is found per
+// corner: on the far plane a point moves linearly with the screen position, so the
+// interpolated direction is exact.
 const std::string_view kSkyVertex = R"(
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
 uniform float uSkyBottom;
-out vec2 vNdc;
+out vec3 vDirection;
 void main() {
     vec2 corner = vec2(gl_VertexID == 1 || gl_VertexID == 3 ? 1.0 : -1.0,
                        gl_VertexID >= 2 ? 1.0 : uSkyBottom);
-    vNdc = corner;
+    vec4 far = uInverseViewProjection * vec4(corner, 1.0, 1.0);
+    vDirection = far.xyz / far.w - uCameraPosition;
     gl_Position = vec4(corner, 1.0, 1.0);
 }
 )";
 
+// The colours come graded: the grade is affine, so it commutes with the mixing.
 const std::string_view kSkyFragment = R"(
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uFogColor;
 
-in vec2 vNdc;
+in vec3 vDirection;
 out vec4 fragColor;
 
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 direction = normalize(far.xyz / far.w - uCameraPosition);
-    float elevation = max(direction.y, 0.0);
-    vec3 sky = mix(uHorizon, uZenith, pow(min(elevation * 1.8, 1.0), 0.75));
+    float up = vDirection.y * inversesqrt(dot(vDirection, vDirection));
+    float t = clamp(up * 1.8, 0.0, 1.0);
+    vec3 sky = mix(uHorizon, uZenith, sqrt(t * sqrt(t)));  // t^0.75 without pow()
     // Meets the fogged ground without a seam.
-    sky = mix(uFogColor, sky, smoothstep(0.0, 0.1, direction.y));
-    fragColor = vec4(GradeColor(sky) * Vignette(), 1.0);
+    sky = mix(uFogColor, sky, smoothstep(0.0, 0.1, up));
+    fragColor = vec4(sky * Vignette(), 1.0);
 }
 )";
 
