@@ -45,7 +45,7 @@ constexpr const char* kUniformNames[] = {"uViewProjection",
                                          "uGradeRed",
                                          "uGradeGreen",
                                          "uGradeBlue",
-                                         "uVignetteShape"};
+                                         "uVignetteScale"};
 
 // Attribute slots shared by the mesh and ribbon layouts.
 constexpr uint32_t kAttribPosition = 0, kAttribNormal = 1, kAttribColor = 2, kAttribRow0 = 3,
@@ -400,11 +400,7 @@ void GlRenderer::SetGradeUniforms(const Program& program) const {
     gl.Uniform4f(u[kGradeRed], rows[0].x, rows[0].y, rows[0].z, offset);
     gl.Uniform4f(u[kGradeGreen], rows[1].x, rows[1].y, rows[1].z, offset);
     gl.Uniform4f(u[kGradeBlue], rows[2].x, rows[2].y, rows[2].z, offset);
-    const float width = static_cast<float>(std::max(surface_.drawableWidth(), 1));
-    const float height = static_cast<float>(std::max(surface_.drawableHeight(), 1));
-    const float strength = grade_.on ? 2.0f * std::max(grade_.vignette, 0.0f) : 0.0f;
-    gl.Uniform4f(u[kVignetteShape], 0.5f * width, 0.5f * height, strength / (width * width),
-                 strength / (height * height));
+    gl.Uniform1f(u[kVignetteScale], grade_.on ? 0.5f * std::max(grade_.vignette, 0.0f) : 0.0f);
 }
 
 void GlRenderer::SetSceneUniforms(const Program& program) const {

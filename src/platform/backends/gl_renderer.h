@@ -92,7 +92,7 @@ private:
         kGradeRed,
         kGradeGreen,
         kGradeBlue,
-        kVignetteShape,
+        kVignetteScale,
         kUniformCount
     };
     struct Program {

@@ -30,14 +30,15 @@ vec3 GradeColor(vec3 c) {
 )";
 
 // 1 - strength * 2 * |d|^2 with d the pixel's offset from the centre in fractions of the
-// viewport, written for the fewest operations per pixel: the centre in pixels, and the strength
-// over the squared viewport sides (zero without a vignette).
+// viewport, that is 1 - strength / 2 * |ndc|^2. The position comes as the clip coordinates
+// x, y, w interpolated from the vertices (a software rasteriser makes gl_FragCoord dear);
+// uVignetteScale is strength / 2, zero without a vignette.
 const std::string_view kVignetteFunction = R"(
-uniform vec4 uVignetteShape;
+uniform float uVignetteScale;
 
-float Vignette() {
-    vec2 d = gl_FragCoord.xy - uVignetteShape.xy;
-    return 1.0 - dot(d * d, uVignetteShape.zw);
+float Vignette(vec3 clip) {
+    vec2 ndc = clip.xy / clip.z;
+    return 1.0 - uVignetteScale * dot(ndc, ndc);
 }
 )";
 
@@ -89,6 +90,7 @@ out vec4 vColor;
 out float vFog;
 out vec3 vNormal;
 out vec3 vToEye;
+out vec3 vClip;
 
 void main() {
     vec4 p = vec4(aPosition, 1.0);
@@ -103,6 +105,7 @@ void main() {
     vec3 toEye = uCameraPosition - world;
     vFog = FogFactor(toEye);
     gl_Position = uViewProjection * vec4(Bend(world, toEye), 1.0);
+    vClip = gl_Position.xyw;
 
     vec4 base = aColor * aTint;
     // Colours lit per vertex take their fog here too: across a face of one colour the mix is
@@ -127,6 +130,7 @@ in vec4 vColor;
 in float vFog;
 in vec3 vNormal;
 in vec3 vToEye;
+in vec3 vClip;
 out vec4 fragColor;
 
 void main() {
@@ -149,7 +153,7 @@ void main() {
         color = GradeColor(diffuse + uSunColor * (0.55 * highlight) + uAmbientSky * (0.3 * rim));
         color = mix(uFogColor, color, vFog);
     }
-    fragColor = vec4(color * Vignette(), vColor.a);
+    fragColor = vec4(color * Vignette(vClip), vColor.a);
 }
 )";
 
@@ -164,11 +168,13 @@ out vec2 vUv;
 out float vShape;
 out vec4 vColor;
 out float vFog;
+out vec3 vClip;
 
 void main() {
     vec3 toEye = uCameraPosition - aPosition;
     vFog = FogFactor(toEye);
     gl_Position = uViewProjection * vec4(Bend(aPosition, toEye), 1.0);
+    vClip = gl_Position.xyw;
     vUv = aUvShape.xy;
     vShape = aUvShape.z;
     vColor = vec4(uAdditive > 0.5 ? GradeLight(aColor.rgb) : GradeColor(aColor.rgb), aColor.a);
@@ -183,6 +189,7 @@ in vec2 vUv;
 in float vShape;
 in vec4 vColor;
 in float vFog;
+in vec3 vClip;
 out vec4 fragColor;
 
 void main() {
@@ -204,9 +211,9 @@ void main() {
         discard;
     }
     if (uAdditive > 0.5) {
-        fragColor = vec4(vColor.rgb * (alpha * vFog * Vignette()), 0.0);
+        fragColor = vec4(vColor.rgb * (alpha * vFog * Vignette(vClip)), 0.0);
     } else {
-        fragColor = vec4(mix(uFogColor, vColor.rgb, vFog) * Vignette(), alpha);
+        fragColor = vec4(mix(uFogColor, vColor.rgb, vFog) * Vignette(vClip), alpha);
     }
 }
 )";
@@ -220,11 +227,13 @@ uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
 uniform float uSkyBottom;
 out vec3 vDirection;
+out vec3 vClip;
 void main() {
     vec2 corner = vec2(gl_VertexID == 1 || gl_VertexID == 3 ? 1.0 : -1.0,
                        gl_VertexID >= 2 ? 1.0 : uSkyBottom);
     vec4 far = uInverseViewProjection * vec4(corner, 1.0, 1.0);
     vDirection = far.xyz / far.w - uCameraPosition;
+    vClip = vec3(corner, 1.0);
     gl_Position = vec4(corner, 1.0, 1.0);
 }
 )";
@@ -236,6 +245,7 @@ uniform vec3 uHorizon;
 uniform vec3 uFogColor;
 
 in vec3 vDirection;
+in vec3 vClip;
 out vec4 fragColor;
 
 void main() {
@@ -244,7 +254,7 @@ void main() {
     vec3 sky = mix(uHorizon, uZenith, sqrt(t * sqrt(t)));  // t^0.75 without pow()
     // Meets the fogged ground without a seam.
     sky = mix(uFogColor, sky, smoothstep(0.0, 0.1, up));
-    fragColor = vec4(sky * Vignette(), 1.0);
+    fragColor = vec4(sky * Vignette(vClip), 1.0);
 }
 )";
 
