@@ -430,7 +430,6 @@ void GlRenderer::SetSceneUniforms(const Program& program) const {
 
 void GlRenderer::Render(Scene& /*scene*/) {
     GlApi& gl = Gl();
-    SyncMeshes();
     frame_ = {};
     const int32_t width = surface_.drawableWidth();
     const int32_t height = surface_.drawableHeight();
@@ -448,7 +447,10 @@ void GlRenderer::Render(Scene& /*scene*/) {
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
+    builder_.SetViewportHeight(height);
     builder_.Build(*camera, static_cast<float>(width) / static_cast<float>(height), list_);
+    // After the build: it may ask the library for coarse versions of meshes.
+    SyncMeshes();
     frame_.visibleRenderers = list_.visibleRenderers;
     frame_.instances = static_cast<int32_t>(list_.instances.size());
 
