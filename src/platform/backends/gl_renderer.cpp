@@ -158,6 +158,10 @@ bool GlRenderer::Initialise(std::string& error) {
     const std::string vignetted = graded + std::string(gl_shaders::kVignetteFunction);
     const std::string placed = graded + std::string(gl_shaders::kPlacementFunctions);
     const std::string lighting(gl_shaders::kLightingFunctions);
+    const std::string skyGrid = "const int kSkyColumns = " +
+                                std::to_string(gl_shaders::kSkyColumns) +
+                                ";\nconst int kSkyRows = " + std::to_string(gl_shaders::kSkyRows) +
+                                ";\n";
     for (size_t i = 0; i < meshPrograms_.size(); ++i) {
         if (!Link(meshPrograms_[i],
                   Compose(gles_, kModes[i] + placed + lighting, gl_shaders::kMeshVertex),
@@ -168,7 +172,7 @@ bool GlRenderer::Initialise(std::string& error) {
     }
     if (!Link(spriteProgram_, Compose(gles_, placed, gl_shaders::kSpriteVertex),
               Compose(gles_, vignetted, gl_shaders::kSpriteFragment), error) ||
-        !Link(skyProgram_, Compose(gles_, "", gl_shaders::kSkyVertex),
+        !Link(skyProgram_, Compose(gles_, skyGrid, gl_shaders::kSkyVertex),
               Compose(gles_, vignetted, gl_shaders::kSkyFragment), error) ||
         !Link(copyProgram_, Compose(gles_, "", gl_shaders::kFullScreenVertex),
               Compose(gles_, "", gl_shaders::kCopyFragment), error) ||
@@ -606,10 +610,10 @@ void GlRenderer::DrawSky() {
     gl.Uniform1f(u[kSkyBottom], bottom);
     SetGradeUniforms(skyProgram_);
     gl.BindVertexArray(emptyVao_);
-    gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    gl.DrawArrays(GL_TRIANGLES, 0, gl_shaders::kSkyVertexCount);
     gl.BindVertexArray(0);
     ++frame_.drawCalls;
-    frame_.triangles += 2;
+    frame_.triangles += gl_shaders::kSkyVertexCount / 3;
     gl.DepthMask(GL_TRUE);
     gl.Enable(GL_CULL_FACE);
 }

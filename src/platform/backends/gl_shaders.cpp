@@ -219,42 +219,48 @@ void main() {
 )";
 
 // A strip from the horizon line to the top of the screen; below the horizon the clear colour
-// (the fog colour) already shows what the sky would. The direction of view is found per
-// corner: on the far plane a point moves linearly with the screen position, so the
-// interpolated direction is exact.
+// (the fog colour) already shows what the sky would. The strip is a grid of kSkyColumns x
+// kSkyRows cells (constants the renderer defines), rows closer together near the horizon where the colour changes fastest, and
+// the colour is found per corner: between corners it changes by far less than a step of 8-bit
+// colour, and pixels then pay only for interpolation. On the far plane a point moves linearly
+// with the screen position, so each corner's direction of view is exact. The colours come
+// graded: the grade is affine, so it commutes with the mixing.
 const std::string_view kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
 uniform float uSkyBottom;
-out vec3 vDirection;
-out vec3 vClip;
-void main() {
-    vec2 corner = vec2(gl_VertexID == 1 || gl_VertexID == 3 ? 1.0 : -1.0,
-                       gl_VertexID >= 2 ? 1.0 : uSkyBottom);
-    vec4 far = uInverseViewProjection * vec4(corner, 1.0, 1.0);
-    vDirection = far.xyz / far.w - uCameraPosition;
-    vClip = vec3(corner, 1.0);
-    gl_Position = vec4(corner, 1.0, 1.0);
-}
-)";
-
-// The colours come graded: the grade is affine, so it commutes with the mixing.
-const std::string_view kSkyFragment = R"(
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uFogColor;
+out vec3 vColor;
+out vec3 vClip;
+void main() {
+    int cell = gl_VertexID / 6;
+    int corner = gl_VertexID - cell * 6;  // two triangles: 0 1 2, 0 2 3 of the cell's corners
+    int column = cell - (cell / kSkyColumns) * kSkyColumns + (corner == 1 || corner == 2 ||
+                                                               corner == 4 ? 1 : 0);
+    int row = cell / kSkyColumns + (corner == 2 || corner == 4 || corner == 5 ? 1 : 0);
+    float across = float(row) / float(kSkyRows);
+    vec2 ndc = vec2(float(column) / float(kSkyColumns) * 2.0 - 1.0,
+                    mix(uSkyBottom, 1.0, across * across));
+    vec4 far = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
+    vec3 direction = normalize(far.xyz / far.w - uCameraPosition);
+    float elevation = max(direction.y, 0.0);
+    vec3 sky = mix(uHorizon, uZenith, pow(min(elevation * 1.8, 1.0), 0.75));
+    // Meets the fogged ground without a seam.
+    vColor = mix(uFogColor, sky, smoothstep(0.0, 0.1, direction.y));
+    vClip = vec3(ndc, 1.0);
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
 
-in vec3 vDirection;
+const std::string_view kSkyFragment = R"(
+in vec3 vColor;
 in vec3 vClip;
 out vec4 fragColor;
 
 void main() {
-    float up = vDirection.y * inversesqrt(dot(vDirection, vDirection));
-    float t = clamp(up * 1.8, 0.0, 1.0);
-    vec3 sky = mix(uHorizon, uZenith, sqrt(t * sqrt(t)));  // t^0.75 without pow()
-    // Meets the fogged ground without a seam.
-    sky = mix(uFogColor, sky, smoothstep(0.0, 0.1, up));
-    fragColor = vec4(sky * Vignette(vClip), 1.0);
+    fragColor = vec4(vColor * Vignette(vClip), 1.0);
 }
 )";
 
