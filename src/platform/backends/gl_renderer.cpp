@@ -158,10 +158,9 @@ bool GlRenderer::Initialise(std::string& error) {
     const std::string vignetted = graded + std::string(gl_shaders::kVignetteFunction);
     const std::string placed = graded + std::string(gl_shaders::kPlacementFunctions);
     const std::string lighting(gl_shaders::kLightingFunctions);
-    const std::string skyGrid = "const int kSkyColumns = " +
-                                std::to_string(gl_shaders::kSkyColumns) +
-                                ";\nconst int kSkyRows = " + std::to_string(gl_shaders::kSkyRows) +
-                                ";\n";
+    const std::string skyGrid =
+        "const int kSkyColumns = " + std::to_string(gl_shaders::kSkyColumns) +
+        ";\nconst int kSkyRows = " + std::to_string(gl_shaders::kSkyRows) + ";\n";
     for (size_t i = 0; i < meshPrograms_.size(); ++i) {
         if (!Link(meshPrograms_[i],
                   Compose(gles_, kModes[i] + placed + lighting, gl_shaders::kMeshVertex),

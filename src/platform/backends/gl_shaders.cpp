@@ -220,11 +220,10 @@ void main() {
 
 // A strip from the horizon line to the top of the screen; below the horizon the clear colour
 // (the fog colour) already shows what the sky would. The strip is a grid of kSkyColumns x
-// kSkyRows cells (constants the renderer defines), rows closer together near the horizon where the colour changes fastest, and
-// the colour is found per corner: between corners it changes by far less than a step of 8-bit
-// colour, and pixels then pay only for interpolation. On the far plane a point moves linearly
-// with the screen position, so each corner's direction of view is exact. The colours come
-// graded: the grade is affine, so it commutes with the mixing.
+// kSkyRows cells (constants the renderer defines), its rows closer together near the horizon
+// where the colour changes fastest. The colour is found per corner: between corners it strays
+// by less than a step of 8-bit colour, and a pixel pays only for interpolation. The colours
+// come graded: the grade is affine, so it commutes with the mixing.
 const std::string_view kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;

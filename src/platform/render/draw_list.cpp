@@ -139,10 +139,10 @@ int32_t DrawListBuilder::CoarseMesh(const MeshRenderer& renderer) {
         const bool round =
             kind == MeshKind::Cylinder || kind == MeshKind::Cone || kind == MeshKind::Sphere;
         const int32_t segments = meshes::ClampSegments(renderer.segments());
-        coarse_[id] = round && segments > kCoarseSegments
-                          ? MeshLibrary::Instance().Primitive(
-                                kind, std::max(segments / 2, kCoarseSegments))
-                          : renderer.meshId();
+        coarse_[id] =
+            round && segments > kCoarseSegments
+                ? MeshLibrary::Instance().Primitive(kind, std::max(segments / 2, kCoarseSegments))
+                : renderer.meshId();
     }
     return coarse_[id];
 }
