@@ -1,6 +1,7 @@
 #include "platform/backends/gl_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -41,9 +42,10 @@ constexpr const char* kUniformNames[] = {"uViewProjection",
                                          "uScreen",
                                          "uTexture",
                                          "uSkyBottom",
-                                         "uGrade",
-                                         "uGradeTint",
-                                         "uViewport"};
+                                         "uGradeRed",
+                                         "uGradeGreen",
+                                         "uGradeBlue",
+                                         "uVignetteScale"};
 
 // Attribute slots shared by the mesh and ribbon layouts.
 constexpr uint32_t kAttribPosition = 0, kAttribNormal = 1, kAttribColor = 2, kAttribRow0 = 3,
@@ -156,6 +158,9 @@ bool GlRenderer::Initialise(std::string& error) {
     const std::string vignetted = graded + std::string(gl_shaders::kVignetteFunction);
     const std::string placed = graded + std::string(gl_shaders::kPlacementFunctions);
     const std::string lighting(gl_shaders::kLightingFunctions);
+    const std::string skyGrid =
+        "const int kSkyColumns = " + std::to_string(gl_shaders::kSkyColumns) +
+        ";\nconst int kSkyRows = " + std::to_string(gl_shaders::kSkyRows) + ";\n";
     for (size_t i = 0; i < meshPrograms_.size(); ++i) {
         if (!Link(meshPrograms_[i],
                   Compose(gles_, kModes[i] + placed + lighting, gl_shaders::kMeshVertex),
@@ -166,7 +171,7 @@ bool GlRenderer::Initialise(std::string& error) {
     }
     if (!Link(spriteProgram_, Compose(gles_, placed, gl_shaders::kSpriteVertex),
               Compose(gles_, vignetted, gl_shaders::kSpriteFragment), error) ||
-        !Link(skyProgram_, Compose(gles_, "", gl_shaders::kSkyVertex),
+        !Link(skyProgram_, Compose(gles_, skyGrid, gl_shaders::kSkyVertex),
               Compose(gles_, vignetted, gl_shaders::kSkyFragment), error) ||
         !Link(copyProgram_, Compose(gles_, "", gl_shaders::kFullScreenVertex),
               Compose(gles_, "", gl_shaders::kCopyFragment), error) ||
@@ -380,11 +385,25 @@ glm::vec3 GlRenderer::GradedColor(const glm::vec3& color) const {
 void GlRenderer::SetGradeUniforms(const Program& program) const {
     GlApi& gl = Gl();
     const auto& u = program.uniforms;
-    gl.Uniform4f(u[kGrade], grade_.saturation, grade_.contrast, grade_.vignette,
-                 grade_.on ? 1.0f : 0.0f);
-    gl.Uniform3f(u[kGradeTint], grade_.tint.r, grade_.tint.g, grade_.tint.b);
-    gl.Uniform2f(u[kViewport], static_cast<float>(std::max(surface_.drawableWidth(), 1)),
-                 static_cast<float>(std::max(surface_.drawableHeight(), 1)));
+    // The grade as an affine map: out = contrast * (saturation * tinted + (1 - saturation) *
+    // luma(tinted)) + 0.5 * (1 - contrast), tinted = colour * tint.
+    std::array<glm::vec3, 3> rows = {glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)};
+    float offset = 0.0f;
+    if (grade_.on) {
+        const glm::vec3 luma(0.299f, 0.587f, 0.114f);
+        for (size_t i = 0; i < 3; ++i) {
+            for (int32_t j = 0; j < 3; ++j) {
+                const float keep = static_cast<int32_t>(i) == j ? grade_.saturation : 0.0f;
+                rows[i][j] = grade_.contrast * grade_.tint[j] *
+                             (keep + (1.0f - grade_.saturation) * luma[j]);
+            }
+        }
+        offset = 0.5f * (1.0f - grade_.contrast);
+    }
+    gl.Uniform4f(u[kGradeRed], rows[0].x, rows[0].y, rows[0].z, offset);
+    gl.Uniform4f(u[kGradeGreen], rows[1].x, rows[1].y, rows[1].z, offset);
+    gl.Uniform4f(u[kGradeBlue], rows[2].x, rows[2].y, rows[2].z, offset);
+    gl.Uniform1f(u[kVignetteScale], grade_.on ? 0.5f * std::max(grade_.vignette, 0.0f) : 0.0f);
 }
 
 void GlRenderer::SetSceneUniforms(const Program& program) const {
@@ -414,7 +433,6 @@ void GlRenderer::SetSceneUniforms(const Program& program) const {
 
 void GlRenderer::Render(Scene& /*scene*/) {
     GlApi& gl = Gl();
-    SyncMeshes();
     frame_ = {};
     const int32_t width = surface_.drawableWidth();
     const int32_t height = surface_.drawableHeight();
@@ -432,7 +450,10 @@ void GlRenderer::Render(Scene& /*scene*/) {
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
+    builder_.SetViewportHeight(height);
     builder_.Build(*camera, static_cast<float>(width) / static_cast<float>(height), list_);
+    // After the build: it may ask the library for coarse versions of meshes.
+    SyncMeshes();
     frame_.visibleRenderers = list_.visibleRenderers;
     frame_.instances = static_cast<int32_t>(list_.instances.size());
 
@@ -579,17 +600,19 @@ void GlRenderer::DrawSky() {
     gl.UniformMatrix4fv(u[kInverseViewProjection], 1, GL_FALSE, glm::value_ptr(inverse));
     gl.Uniform3f(u[kCameraPosition], list_.cameraPosition.x, list_.cameraPosition.y,
                  list_.cameraPosition.z);
-    gl.Uniform3f(u[kZenith], list_.skyZenith.r, list_.skyZenith.g, list_.skyZenith.b);
-    gl.Uniform3f(u[kHorizon], list_.skyHorizon.r, list_.skyHorizon.g, list_.skyHorizon.b);
-    const glm::vec3 fog = list_.fog ? list_.fogColor : list_.skyHorizon;
+    const glm::vec3 zenith = GradedColor(list_.skyZenith);
+    const glm::vec3 horizon = GradedColor(list_.skyHorizon);
+    gl.Uniform3f(u[kZenith], zenith.r, zenith.g, zenith.b);
+    gl.Uniform3f(u[kHorizon], horizon.r, horizon.g, horizon.b);
+    const glm::vec3 fog = GradedColor(list_.fog ? list_.fogColor : list_.skyHorizon);
     gl.Uniform3f(u[kFogColor], fog.r, fog.g, fog.b);
     gl.Uniform1f(u[kSkyBottom], bottom);
     SetGradeUniforms(skyProgram_);
     gl.BindVertexArray(emptyVao_);
-    gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    gl.DrawArrays(GL_TRIANGLES, 0, gl_shaders::kSkyVertexCount);
     gl.BindVertexArray(0);
     ++frame_.drawCalls;
-    frame_.triangles += 2;
+    frame_.triangles += gl_shaders::kSkyVertexCount / 3;
     gl.DepthMask(GL_TRUE);
     gl.Enable(GL_CULL_FACE);
 }

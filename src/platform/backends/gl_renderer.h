@@ -89,9 +89,10 @@ private:
         kScreen,
         kTexture,
         kSkyBottom,
-        kGrade,
-        kGradeTint,
-        kViewport,
+        kGradeRed,
+        kGradeGreen,
+        kGradeBlue,
+        kVignetteScale,
         kUniformCount
     };
     struct Program {

@@ -13,38 +13,32 @@ std::string Compose(bool gles, std::string_view defines, std::string_view body) 
 // The colour grade of the post pass, folded into the scene's own shaders. Tint, saturation and
 // contrast are an affine map of a pixel's colour, so they commute with interpolation, fog and
 // alpha blending: vertices can be graded instead of pixels, and light added on top takes only
-// the linear part. The vignette scales whole pixels and is applied per pixel.
+// the linear part. The renderer hands the map over as three rows (matrix row, offset); with the
+// grade off they are the identity. The vignette scales whole pixels and is applied per pixel.
 const std::string_view kGradeFunctions = R"(
-uniform vec4 uGrade;  // saturation, contrast, vignette, 1 when on
-uniform vec3 uGradeTint;
-
-vec3 GradeColor(vec3 c) {
-    if (uGrade.w < 0.5) {
-        return c;
-    }
-    c *= uGradeTint;
-    c = mix(vec3(dot(c, vec3(0.299, 0.587, 0.114))), c, uGrade.x);
-    return (c - 0.5) * uGrade.y + 0.5;
-}
+uniform vec4 uGradeRed;
+uniform vec4 uGradeGreen;
+uniform vec4 uGradeBlue;
 
 vec3 GradeLight(vec3 c) {
-    if (uGrade.w < 0.5) {
-        return c;
-    }
-    c *= uGradeTint;
-    return mix(vec3(dot(c, vec3(0.299, 0.587, 0.114))), c, uGrade.x) * uGrade.y;
+    return vec3(dot(uGradeRed.xyz, c), dot(uGradeGreen.xyz, c), dot(uGradeBlue.xyz, c));
+}
+
+vec3 GradeColor(vec3 c) {
+    return GradeLight(c) + vec3(uGradeRed.w, uGradeGreen.w, uGradeBlue.w);
 }
 )";
 
+// 1 - strength * 2 * |d|^2 with d the pixel's offset from the centre in fractions of the
+// viewport, that is 1 - strength / 2 * |ndc|^2. The position comes as the clip coordinates
+// x, y, w interpolated from the vertices (a software rasteriser makes gl_FragCoord dear);
+// uVignetteScale is strength / 2, zero without a vignette.
 const std::string_view kVignetteFunction = R"(
-uniform vec2 uViewport;
+uniform float uVignetteScale;
 
-float Vignette() {
-    if (uGrade.w < 0.5 || uGrade.z <= 0.0) {
-        return 1.0;
-    }
-    vec2 d = gl_FragCoord.xy / uViewport - 0.5;
-    return 1.0 - uGrade.z * 2.0 * dot(d, d);
+float Vignette(vec3 clip) {
+    vec2 ndc = clip.xy / clip.z;
+    return 1.0 - uVignetteScale * dot(ndc, ndc);
 }
 )";
 
@@ -82,6 +76,8 @@ vec3 Ambient(vec3 n) {
 )";
 
 const std::string_view kMeshVertex = R"(
+uniform vec3 uFogColor;  // already graded
+
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -94,6 +90,7 @@ out vec4 vColor;
 out float vFog;
 out vec3 vNormal;
 out vec3 vToEye;
+out vec3 vClip;
 
 void main() {
     vec4 p = vec4(aPosition, 1.0);
@@ -108,15 +105,18 @@ void main() {
     vec3 toEye = uCameraPosition - world;
     vFog = FogFactor(toEye);
     gl_Position = uViewProjection * vec4(Bend(world, toEye), 1.0);
+    vClip = gl_Position.xyw;
 
     vec4 base = aColor * aTint;
+    // Colours lit per vertex take their fog here too: across a face of one colour the mix is
+    // linear in the fog factor, so interpolating the mixed colour gives the same pixels.
     if (kMode == 0) {
-        vColor = vec4(GradeColor(base.rgb * (Ambient(n) + uSunColor * max(dot(n, uToSun), 0.0))),
-                      base.a);
+        vec3 lit = GradeColor(base.rgb * (Ambient(n) + uSunColor * max(dot(n, uToSun), 0.0)));
+        vColor = vec4(mix(uFogColor, lit, vFog), base.a);
     } else if (kMode == 1) {
-        vColor = vec4(GradeColor(base.rgb), base.a);
+        vColor = vec4(mix(uFogColor, GradeColor(base.rgb), vFog), base.a);
     } else {
-        vColor = base;  // lit per pixel, graded there
+        vColor = base;  // lit per pixel, graded and fogged there
     }
     vNormal = n;
     vToEye = toEye;
@@ -130,20 +130,30 @@ in vec4 vColor;
 in float vFog;
 in vec3 vNormal;
 in vec3 vToEye;
+in vec3 vClip;
 out vec4 fragColor;
 
 void main() {
     vec3 color = vColor.rgb;
     if (kMode == 2) {
-        // Car paint: diffuse, a tight highlight and a touch of sky at grazing angles.
+        // Car paint: diffuse, a tight highlight and a touch of sky at grazing angles. The
+        // powers are products: a software rasteriser pays dearly for pow().
         vec3 n = normalize(vNormal);
         vec3 v = normalize(vToEye);
         vec3 diffuse = color * (Ambient(n) + uSunColor * max(dot(n, uToSun), 0.0));
-        float highlight = pow(max(dot(n, normalize(uToSun + v)), 0.0), 40.0);
-        float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+        float h = max(dot(n, normalize(uToSun + v)), 0.0);
+        float h2 = h * h;
+        float h4 = h2 * h2;
+        float h8 = h4 * h4;
+        float h16 = h8 * h8;
+        float highlight = h16 * h16 * h8;  // h^40
+        float r = 1.0 - max(dot(n, v), 0.0);
+        r *= r;
+        float rim = r * r;  // r^4
         color = GradeColor(diffuse + uSunColor * (0.55 * highlight) + uAmbientSky * (0.3 * rim));
+        color = mix(uFogColor, color, vFog);
     }
-    fragColor = vec4(mix(uFogColor, color, vFog) * Vignette(), vColor.a);
+    fragColor = vec4(color * Vignette(vClip), vColor.a);
 }
 )";
 
@@ -158,11 +168,13 @@ out vec2 vUv;
 out float vShape;
 out vec4 vColor;
 out float vFog;
+out vec3 vClip;
 
 void main() {
     vec3 toEye = uCameraPosition - aPosition;
     vFog = FogFactor(toEye);
     gl_Position = uViewProjection * vec4(Bend(aPosition, toEye), 1.0);
+    vClip = gl_Position.xyw;
     vUv = aUvShape.xy;
     vShape = aUvShape.z;
     vColor = vec4(uAdditive > 0.5 ? GradeLight(aColor.rgb) : GradeColor(aColor.rgb), aColor.a);
@@ -177,6 +189,7 @@ in vec2 vUv;
 in float vShape;
 in vec4 vColor;
 in float vFog;
+in vec3 vClip;
 out vec4 fragColor;
 
 void main() {
@@ -198,44 +211,55 @@ void main() {
         discard;
     }
     if (uAdditive > 0.5) {
-        fragColor = vec4(vColor.rgb * (alpha * vFog * Vignette()), 0.0);
+        fragColor = vec4(vColor.rgb * (alpha * vFog * Vignette(vClip)), 0.0);
     } else {
-        fragColor = vec4(mix(uFogColor, vColor.rgb, vFog) * Vignette(), alpha);
+        fragColor = vec4(mix(uFogColor, vColor.rgb, vFog) * Vignette(vClip), alpha);
     }
 }
 )";
 
 // A strip from the horizon line to the top of the screen; below the horizon the clear colour
-// (the fog colour) already shows what the sky would.
+// (the fog colour) already shows what the sky would. The strip is a grid of kSkyColumns x
+// kSkyRows cells (constants the renderer defines), its rows closer together near the horizon
+// where the colour changes fastest. The colour is found per corner: between corners it strays
+// by less than a step of 8-bit colour, and a pixel pays only for interpolation. The colours
+// come graded: the grade is affine, so it commutes with the mixing.
 const std::string_view kSkyVertex = R"(
-uniform float uSkyBottom;
-out vec2 vNdc;
-void main() {
-    vec2 corner = vec2(gl_VertexID == 1 || gl_VertexID == 3 ? 1.0 : -1.0,
-                       gl_VertexID >= 2 ? 1.0 : uSkyBottom);
-    vNdc = corner;
-    gl_Position = vec4(corner, 1.0, 1.0);
-}
-)";
-
-const std::string_view kSkyFragment = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
+uniform float uSkyBottom;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uFogColor;
-
-in vec2 vNdc;
-out vec4 fragColor;
-
+out vec3 vColor;
+out vec3 vClip;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    int cell = gl_VertexID / 6;
+    int corner = gl_VertexID - cell * 6;  // two triangles: 0 1 2, 0 2 3 of the cell's corners
+    int column = cell - (cell / kSkyColumns) * kSkyColumns + (corner == 1 || corner == 2 ||
+                                                               corner == 4 ? 1 : 0);
+    int row = cell / kSkyColumns + (corner == 2 || corner == 4 || corner == 5 ? 1 : 0);
+    float across = float(row) / float(kSkyRows);
+    vec2 ndc = vec2(float(column) / float(kSkyColumns) * 2.0 - 1.0,
+                    mix(uSkyBottom, 1.0, across * across));
+    vec4 far = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
     vec3 direction = normalize(far.xyz / far.w - uCameraPosition);
     float elevation = max(direction.y, 0.0);
     vec3 sky = mix(uHorizon, uZenith, pow(min(elevation * 1.8, 1.0), 0.75));
     // Meets the fogged ground without a seam.
-    sky = mix(uFogColor, sky, smoothstep(0.0, 0.1, direction.y));
-    fragColor = vec4(GradeColor(sky) * Vignette(), 1.0);
+    vColor = mix(uFogColor, sky, smoothstep(0.0, 0.1, direction.y));
+    vClip = vec3(ndc, 1.0);
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+const std::string_view kSkyFragment = R"(
+in vec3 vColor;
+in vec3 vClip;
+out vec4 fragColor;
+
+void main() {
+    fragColor = vec4(vColor * Vignette(vClip), 1.0);
 }
 )";
 

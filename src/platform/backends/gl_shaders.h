@@ -2,6 +2,7 @@
 
 #include <platform_backend_gate.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ extern const std::string_view kSpriteVertex;
 extern const std::string_view kSpriteFragment;
 extern const std::string_view kSkyVertex;
 extern const std::string_view kSkyFragment;
+// The sky grid's cells, and its vertices drawn as triangles.
+inline constexpr int32_t kSkyColumns = 8;
+inline constexpr int32_t kSkyRows = 24;
+inline constexpr int32_t kSkyVertexCount = kSkyColumns * kSkyRows * 6;
 extern const std::string_view kFullScreenVertex;
 extern const std::string_view kCopyFragment;
 extern const std::string_view kGradeFragment;

@@ -129,6 +129,24 @@ DrawListBuilder::DrawListBuilder() {
     entries_.reserve(8192);
 }
 
+int32_t DrawListBuilder::CoarseMesh(const MeshRenderer& renderer) {
+    const size_t id = static_cast<size_t>(renderer.meshId());
+    if (id >= coarse_.size()) {
+        coarse_.resize(id + 1, -1);
+    }
+    if (coarse_[id] < 0) {
+        const MeshKind kind = renderer.mesh();
+        const bool round =
+            kind == MeshKind::Cylinder || kind == MeshKind::Cone || kind == MeshKind::Sphere;
+        const int32_t segments = meshes::ClampSegments(renderer.segments());
+        coarse_[id] =
+            round && segments > kCoarseSegments
+                ? MeshLibrary::Instance().Primitive(kind, std::max(segments / 2, kCoarseSegments))
+                : renderer.meshId();
+    }
+    return coarse_[id];
+}
+
 void DrawListBuilder::Build(const Camera& camera, float aspect, DrawList& out) {
     out.Clear();
     const Transform& eye = camera.transform();
@@ -164,6 +182,8 @@ void DrawListBuilder::Build(const Camera& camera, float aspect, DrawList& out) {
                                                          : RenderSettings::ambientEquatorColor);
 
     const Visibility visibility(out);
+    // How many pixels a metre spans one metre in front of the camera.
+    const float pixelsAtOneMetre = 0.5f * viewportHeight_ * out.projection[1][1];
     RenderRegistry& registry = RenderRegistry::Instance();
 
     entries_.clear();
@@ -176,7 +196,8 @@ void DrawListBuilder::Build(const Camera& camera, float aspect, DrawList& out) {
         }
         const glm::mat4& world = renderer.transform().localToWorldMatrix();
         const glm::vec3 center = glm::vec3(world * glm::vec4(geometry.boundsCenter, 1.0f));
-        if (!visibility.Sees(center, geometry.boundsRadius * MaxScale(world))) {
+        const float radius = geometry.boundsRadius * MaxScale(world);
+        if (!visibility.Sees(center, radius)) {
             ++out.culledRenderers;
             continue;
         }
@@ -197,9 +218,12 @@ void DrawListBuilder::Build(const Camera& camera, float aspect, DrawList& out) {
         if (transparent != 0) {
             depth = 65535 - depth;
         }
+        const int32_t mesh = radius * pixelsAtOneMetre < kCoarseRadiusPixels * distance
+                                 ? CoarseMesh(renderer)
+                                 : renderer.meshId();
         const uint64_t key = (transparent << 41) | (late << 40) |
                              (static_cast<uint64_t>(material.shaderKind()) << 32) |
-                             (static_cast<uint64_t>(renderer.meshId()) << 16) | depth;
+                             (static_cast<uint64_t>(mesh) << 16) | depth;
         entries_.push_back({key, static_cast<uint32_t>(i), 0});
     }
 
@@ -211,7 +235,7 @@ void DrawListBuilder::Build(const Camera& camera, float aspect, DrawList& out) {
         if ((entry.key >> 16) != currentKey) {
             currentKey = entry.key >> 16;
             MeshBatch batch;
-            batch.mesh = renderer.meshId();
+            batch.mesh = static_cast<int32_t>((entry.key >> 16) & 0xFFFF);
             batch.shader = renderer.material().shaderKind();
             batch.transparent = (entry.key >> 41) != 0;
             batch.firstInstance = static_cast<uint32_t>(out.instances.size());

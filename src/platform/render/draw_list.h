@@ -13,6 +13,7 @@
 namespace platform {
 
 class Camera;
+class MeshRenderer;
 
 // One object drawn by a mesh batch: the first three rows of its local-to-world matrix and its
 // colour.
@@ -97,9 +98,19 @@ struct DrawList {
 // Collects what the camera sees from the render registry into a draw list: culls against the
 // view and the fog, sorts mesh renderers into batches by transparency, shader and mesh, merges
 // ribbons per shader and turns sprites, lamps and smoke into billboards.
+//
+// Round meshes (cylinders, cones, spheres) that cover only a few pixels are drawn with half
+// their segments (no fewer than kCoarseSegments): at that size the picture is the same, and a
+// software rasteriser pays for every small triangle.
 class DrawListBuilder {
 public:
+    static constexpr int32_t kCoarseSegments = 6;
+    // Below this bounding radius on screen, in pixels, a round mesh is drawn coarse.
+    static constexpr float kCoarseRadiusPixels = 14.0f;
+
     DrawListBuilder();
+    // The height of the picture in pixels, which sets how large a mesh looks (720 until told).
+    void SetViewportHeight(int32_t pixels) { viewportHeight_ = static_cast<float>(pixels); }
     void Build(const Camera& camera, float aspect, DrawList& out);
 
 private:
@@ -108,7 +119,12 @@ private:
         uint32_t renderer;
         uint32_t pad;
     };
+    // The coarse version of a MeshLibrary id (itself when there is none), made on first use.
+    int32_t CoarseMesh(const MeshRenderer& renderer);
+
     std::vector<SortEntry> entries_;
+    std::vector<int32_t> coarse_;  // by MeshLibrary id; -1 not yet known
+    float viewportHeight_ = 720.0f;
 };
 
 }  // namespace platform

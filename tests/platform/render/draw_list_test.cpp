@@ -95,6 +95,38 @@ TEST_F(DrawListTest, TransparentObjectsComeAfterOpaqueOnes_AndPlanesLastOfTheOpa
     EXPECT_TRUE(list.batches[2].transparent);
 }
 
+// A round mesh a few pixels across is drawn with half its segments; near, or of a kind without
+// segments, it keeps its own mesh. The size on screen counts, not the distance alone.
+TEST_F(DrawListTest, SmallRoundMeshesOnScreenAreDrawnCoarse) {
+    platform::MeshLibrary& library = platform::MeshLibrary::Instance();
+    const int32_t fine = library.Primitive(MeshKind::Cone, 0);
+    const int32_t coarse =
+        library.Primitive(MeshKind::Cone, platform::DrawListBuilder::kCoarseSegments);
+    ASSERT_NE(fine, coarse);
+    Mesh(MeshKind::Cone, {0, 0, 5}, glm::vec4(1));   // about 100 pixels across
+    Mesh(MeshKind::Cone, {0, 0, 90}, glm::vec4(1));  // about 5 pixels across
+    Mesh(MeshKind::Box, {1, 0, 90}, glm::vec4(1));
+    Mesh(MeshKind::Cone, {-2, 0, 95}, glm::vec4(1)).transform().SetLocalScale(glm::vec3(20.0f));
+    builder.SetViewportHeight(720);
+    Build();
+    std::vector<std::pair<int32_t, uint32_t>> drawn;
+    for (const platform::MeshBatch& batch : list.batches) {
+        drawn.emplace_back(batch.mesh, batch.instanceCount);
+    }
+    std::sort(drawn.begin(), drawn.end());
+    const int32_t box = library.Primitive(MeshKind::Box, 0);
+    std::vector<std::pair<int32_t, uint32_t>> expected = {{fine, 2}, {coarse, 1}, {box, 1}};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(drawn, expected);
+
+    // A picture four times as tall shows the far cone large enough for all its segments.
+    builder.SetViewportHeight(2880);
+    Build();
+    for (const platform::MeshBatch& batch : list.batches) {
+        EXPECT_NE(batch.mesh, coarse);
+    }
+}
+
 TEST_F(DrawListTest, CullsWhatIsBehindTheCameraBeyondTheFogOrSwitchedOff) {
     Mesh(MeshKind::Box, {0, 0, 10}, glm::vec4(1));
     Mesh(MeshKind::Box, {0, 0, -10}, glm::vec4(1));  // behind
