@@ -460,6 +460,9 @@ void GlRenderer::Render(Scene& /*scene*/) {
     const glm::vec3 clear =
         GradedColor(list_.drawSky ? (list_.fog ? list_.fogColor : list_.skyHorizon)
                                   : glm::vec3(list_.clearColor));
+    // The colour clear stays although the software rasteriser spends a sixth of its time in
+    // it: without it the same memory is first touched by the shading instead, and a sky band
+    // filling what the ground leaves open below the horizon cost more than the clear.
     gl.ClearColor(clear.r, clear.g, clear.b, 1.0f);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl.Enable(GL_DEPTH_TEST);
