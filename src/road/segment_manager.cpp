@@ -35,6 +35,8 @@ constexpr float kFarAway = 1000.0f;
 constexpr float kNoPointYet = 9999.0f;
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr size_t kNameCapacity = 64;
+// Traffic car bodies warmed beyond one per window segment.
+constexpr int32_t kCarsBeyondTheWindow = 3;
 
 // Instances of each template object; the null key counts spawn points.
 using TemplateCounts = std::map<const platform::TemplateAsset*, int32_t>;
@@ -135,6 +137,17 @@ void SegmentManager::WarmPool() {
     const platform::TemplateAsset& spawnPoint = GenericSegment::SpawnPointTemplate();
     for (const auto& [asset, count] : perSegment) {
         TopUp(pool, asset != nullptr ? *asset : spawnPoint, count * StartingSegments);
+    }
+    // A car is spawned with a segment at most, but it lives for as long as it stays on the
+    // window, and cars that keep pace with the player stay on it longer than their segment:
+    // five minutes of the autopilot in every landscape never had more than two cars beyond
+    // one a segment. A car whose segment has left waits for the end of the frame.
+    if (carPrefab != nullptr) {
+        const platform::ObjectPool::Room carRoom{carPrefab->root().children.size() + 1,
+                                                 kNameCapacity};
+        pool.Prewarm(*carPrefab,
+                     StartingSegments + kCarsBeyondTheWindow - pool.SpareCount(*carPrefab),
+                     carRoom);
     }
     WarmCarModels(carPrefab, StartingSegments + 1);
     WarmCarModels(playerPrefab, 1);
@@ -302,8 +315,10 @@ void SegmentManager::SpawnTrafficCar(int32_t segmentNumber) {
     if (carPrefab == nullptr) {
         return;
     }
+    // Its enabling hooks see it far away, as a new instance would be; CarController sets its
+    // own fields back to the template's when it returns to the pool.
     platform::GameObject& car =
-        scene().Instantiate(*carPrefab, glm::vec3(kFarAway), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        scene().pool().Spawn(*carPrefab, glm::vec3(kFarAway), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     InteractiveObstacle* body = car.GetComponent<InteractiveObstacle>();
     auto* driver = dynamic_cast<CarController*>(body);
     if (body != nullptr) {

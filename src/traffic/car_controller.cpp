@@ -140,9 +140,101 @@ void CarController::Remove() {
         return;
     }
     removed_ = true;
+    // The model goes back now and may be handed to another car within this frame: nothing of
+    // this car may reach its lamps any more.
+    StopRoutine(TurnLeftCoroutine);
+    StopRoutine(TurnRightCoroutine);
+    TurnLeftLight.Reset();
+    TurnRightLight.Reset();
+    BrakeLights.clear();
     platform::GameObject& car = gameObject();
     car.scene().pool().DespawnPoolableChildren(car);
-    car.scene().Destroy(car);
+    model.Reset();
+    if (ObstacleManager* registry = ObstacleManager::Instance.Get()) {
+        registry->ReturnAtEndOfFrame(*this);
+    } else {
+        car.scene().Destroy(car);
+    }
+}
+
+void CarController::ReturnToPool() {
+    platform::GameObject& car = gameObject();
+    if (car.destroyed()) {
+        return;
+    }
+    platform::ObjectPool& pool = car.scene().pool();
+    pool.DespawnPoolableChildren(car);
+    if (car.sourceTemplate() == nullptr) {
+        car.scene().DestroyNow(car);
+        return;
+    }
+    pool.Despawn(car);
+    if (!car.destroyed()) {
+        RestoreAuthoredFields();
+    }
+}
+
+void CarController::OnCreated() {
+    // Room for what a drive puts in, made while the pool is warmed rather than at the first
+    // spawn.
+    specialCareAreas.reserve(kExpectedAreas);
+    BrakeLights.reserve(kExpectedBrakeLights);
+    // The template's fields are read and its references resolved by now.
+    authored_.obstacle = SaveObstacleFields();
+    authored_.controlledByAI = controlledByAI;
+    authored_.maxSpeed = maxSpeed;
+    authored_.acceleration = acceleration;
+    authored_.braking = braking;
+    authored_.desiredSpeed = desiredSpeed;
+    authored_.accelerate = accelerate;
+    authored_.brake = brake;
+    authored_.DesiredRotation = DesiredRotation;
+    authored_.brakeDisableDelay = brakeDisableDelay;
+    authored_.speedBoostEnabled = speedBoostEnabled;
+    authored_.boostMultiplier = boostMultiplier;
+    authored_.availableBoost = availableBoost;
+    authored_.maxBoost = maxBoost;
+    authored_.boostRecovery = boostRecovery;
+    authored_.obstacleSpeed = obstacleSpeed;
+    authored_.bonusPoints = bonusPoints;
+    if (const auto* collider = gameObject().GetComponent<platform::BoxCollider>()) {
+        authored_.colliderSize = collider->size;
+        authored_.colliderCenter = collider->center;
+    }
+}
+
+void CarController::RestoreAuthoredFields() {
+    RestoreObstacleFields(authored_.obstacle);
+    controlledByAI = authored_.controlledByAI;
+    maxSpeed = authored_.maxSpeed;
+    acceleration = authored_.acceleration;
+    braking = authored_.braking;
+    desiredSpeed = authored_.desiredSpeed;
+    accelerate = authored_.accelerate;
+    brake = authored_.brake;
+    DesiredRotation = authored_.DesiredRotation;
+    brakeDisableDelay = authored_.brakeDisableDelay;
+    speedBoostEnabled = authored_.speedBoostEnabled;
+    boostMultiplier = authored_.boostMultiplier;
+    availableBoost = authored_.availableBoost;
+    maxBoost = authored_.maxBoost;
+    boostRecovery = authored_.boostRecovery;
+    obstacleSpeed = authored_.obstacleSpeed;
+    bonusPoints = authored_.bonusPoints;
+    if (auto* collider = gameObject().GetComponent<platform::BoxCollider>()) {
+        collider->size = authored_.colliderSize;
+        collider->center = authored_.colliderCenter;
+    }
+    // Run state, which no template sets; the vectors keep their room.
+    segment = nullptr;
+    model.Reset();
+    TurnLeftLight.Reset();
+    TurnRightLight.Reset();
+    BrakeLights.clear();
+    specialCareAreas.clear();
+    TurnLeftCoroutine = {};
+    TurnRightCoroutine = {};
+    removed_ = false;
 }
 
 void CarController::RideForward() {

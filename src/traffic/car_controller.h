@@ -126,10 +126,16 @@ public:
     // Cars enabled since the program started (the frame figures report it).
     static int64_t enabledCount() { return enabledCount_; }
 
-    // The car's segment has left the window: it is destroyed at the end of the frame.
+    // The car's segment has left the window: it goes back to the object pool (or, outside
+    // a road, is destroyed) at the end of the frame.
     bool removed() const { return removed_; }
+    // Gives the car back to the object pool now, its model first, with every field as its
+    // template authored it, so that its next spawn starts as a new instance would. A car that
+    // was built without a template is destroyed instead.
+    void ReturnToPool();
 
 protected:
+    void OnCreated() override;
     void OnTriggerEntered(platform::BoxCollider& other) override;
     void OnTriggerLeft(platform::BoxCollider& other) override;
 
@@ -143,9 +149,33 @@ private:
     void PlaceOnRoad();
     void Rename();
     void Remove();
+    void RestoreAuthoredFields();
     platform::Routine Flicker(bool left);
     static void SetLamp(platform::Ref<platform::SpriteRenderer>& lamp, bool on);
 
+    // What a spawn, a drive and the road change, as the template gave them.
+    struct AuthoredFields {
+        ObstacleFields obstacle;
+        bool controlledByAI = true;
+        float maxSpeed = 0.0f;
+        float acceleration = 0.0f;
+        float braking = 0.0f;
+        float desiredSpeed = 0.0f;
+        bool accelerate = false;
+        bool brake = false;
+        glm::vec3 DesiredRotation{0.0f};
+        float brakeDisableDelay = 0.0f;
+        bool speedBoostEnabled = false;
+        float boostMultiplier = 0.0f;
+        float availableBoost = 0.0f;
+        float maxBoost = 0.0f;
+        float boostRecovery = 0.0f;
+        float obstacleSpeed = 0.0f;
+        float bonusPoints = 0.0f;
+        glm::vec3 colliderSize{0.0f};
+        glm::vec3 colliderCenter{0.0f};
+    };
+    AuthoredFields authored_;
     bool removed_ = false;
     static inline int64_t enabledCount_ = 0;
 };

@@ -59,6 +59,27 @@ void InteractiveObstacle::ReadFields(platform::FieldReader& fields) {
     fields.Read("speed", speed);
 }
 
+InteractiveObstacle::ObstacleFields InteractiveObstacle::SaveObstacleFields() const {
+    return {dangerType,    ObstacleLength, passable,      ignoreWhileInside,
+            rideForward,   pathNumber,     turningTimer,  segmentNumber,
+            sectionNumber, sectionCovered, startingSpeed, speed};
+}
+
+void InteractiveObstacle::RestoreObstacleFields(const ObstacleFields& saved) {
+    dangerType = saved.dangerType;
+    ObstacleLength = saved.ObstacleLength;
+    passable = saved.passable;
+    ignoreWhileInside = saved.ignoreWhileInside;
+    rideForward = saved.rideForward;
+    pathNumber = saved.pathNumber;
+    turningTimer = saved.turningTimer;
+    segmentNumber = saved.segmentNumber;
+    sectionNumber = saved.sectionNumber;
+    sectionCovered = saved.sectionCovered;
+    startingSpeed = saved.startingSpeed;
+    speed = saved.speed;
+}
+
 void InteractiveObstacle::OnEnabled() {
     StuffToDoOnEnable();
 }

@@ -43,6 +43,24 @@ public:
     void ReadFields(platform::FieldReader& fields) override;
 
 protected:
+    // The fields above as a template gave them, for an instance that is used again.
+    struct ObstacleFields {
+        DangerType dangerType = DangerType::CollisionWithCar;
+        float ObstacleLength = 1.0f;
+        bool passable = false;
+        bool ignoreWhileInside = false;
+        bool rideForward = true;
+        int32_t pathNumber = 0;
+        float turningTimer = 0.0f;
+        int32_t segmentNumber = 1;
+        int32_t sectionNumber = 0;
+        float sectionCovered = 0.0f;
+        float startingSpeed = 0.0f;
+        float speed = 0.0f;
+    };
+    ObstacleFields SaveObstacleFields() const;
+    void RestoreObstacleFields(const ObstacleFields& saved);
+
     void OnEnabled() override;
     void OnFrame() override;
     void OnDisabled() override;

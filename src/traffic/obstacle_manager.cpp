@@ -45,6 +45,7 @@ void ObstacleManager::OnCreated() {
     Instance = this;
     obstacles.reserve(kExpectedObstacles);
     cars.reserve(kExpectedCars);
+    returning_.reserve(kExpectedCars);
     gridEntries_.reserve(kExpectedObstacles);
     gridPositions_.reserve(kExpectedObstacles);
     gridCellOf_.reserve(kExpectedObstacles);
@@ -98,16 +99,35 @@ void ObstacleManager::RemoveCar(const CarController& car) {
     }
 }
 
+void ObstacleManager::ReturnAtEndOfFrame(CarController& car) {
+    if (!isActiveAndEnabled()) {
+        car.scene().Destroy(car.gameObject());  // no end of frame of ours to wait for
+        return;
+    }
+    returning_.emplace_back(car);
+}
+
+void ObstacleManager::OnLateFrame() {
+    // Returning a car unregisters it; nothing adds to this list meanwhile.
+    for (size_t i = 0; i < returning_.size(); ++i) {
+        if (CarController* car = returning_[i].Get()) {
+            car->ReturnToPool();
+        }
+    }
+    returning_.clear();
+}
+
 void ObstacleManager::Clear() {
+    // A car waiting for the end of the frame goes now with the others; were it left on the
+    // list, the pool could hand it out again before the end of the frame took it back.
+    returning_.clear();
     while (!cars.empty()) {
         CarController* first = cars.front().Get();
         if (first == nullptr) {
             cars.erase(cars.begin());
             continue;
         }
-        platform::GameObject& object = first->gameObject();
-        object.scene().pool().DespawnPoolableChildren(object);
-        object.scene().DestroyNow(object);
+        first->ReturnToPool();
         if (!cars.empty() && cars.front().Get() == first) {
             cars.erase(cars.begin());
         }

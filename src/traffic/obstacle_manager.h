@@ -34,8 +34,12 @@ public:
     // Removes the first occurrence, if any.
     void RemoveCar(const CarController& car);
     // Destroys every registered car, then every other registered object, at once (pool instances
-    // under it go back to the pool first); the list ends empty.
+    // under it go back to the pool first, and cars from the pool go back there too); the list
+    // ends empty.
     void Clear();
+    // The car goes back to the object pool at the end of this frame, when destroyed objects go:
+    // until then it stays registered and in place, as a car being destroyed would.
+    void ReturnAtEndOfFrame(CarController& car);
     // Lowers every registered object's segment number by indexDelta.
     void RepositionEverything(int32_t indexDelta);
 
@@ -56,6 +60,7 @@ public:
 
 protected:
     void OnCreated() override;
+    void OnLateFrame() override;
     void OnEnabled() override;
     void OnDisabled() override;
     void OnDestroyed() override;
@@ -81,6 +86,7 @@ public:
     void MarkGridStale() { gridStale_ = true; }
 
 private:
+    std::vector<platform::Ref<CarController>> returning_;
     std::vector<GridEntry> gridEntries_;
     std::vector<glm::vec2> gridPositions_;
     std::vector<uint32_t> gridCellStart_;

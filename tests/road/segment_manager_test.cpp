@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_setup.h"
 #include "platform/log.h"
 #include "platform/object_pool.h"
 #include "platform/world_shift.h"
@@ -663,6 +664,20 @@ TEST_F(WarmPoolTest, CoversAFullWindowOfTheMostDemandingSegment_WithoutADraw) {
     manager.startingSegment = &start;
     manager.WarmPool();
     EXPECT_EQ(Spares(treeTemplate), 15);
+}
+
+TEST_F(WarmPoolTest, TrafficCarBodies_CoverTheWindowAndTheCarsKeepingPaceBeyondIt) {
+    app::RegisterComponentTypes();  // the car's and its models' components
+    const platform::TemplateAsset& car =
+        platform::TemplateLibrary::Instance().Load("templates/cars/prefabs/traffic_car");
+    manager.carPrefab = &car;
+    manager.StartingSegments = 4;
+    manager.WarmPool();
+    EXPECT_EQ(Spares(car), 4 + 3);
+    EXPECT_EQ(road.world.random.drawCount(), 0u) << "warming names and dresses no car";
+    manager.StartingSegments = 6;
+    manager.WarmPool();
+    EXPECT_EQ(Spares(car), 6 + 3) << "topped up";
 }
 
 TEST_F(WarmPoolTest, RoadOfAWarmPool_BuildsNoObjectAsItAdvances) {

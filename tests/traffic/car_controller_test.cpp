@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_setup.h"
+#include "platform/object_pool.h"
 #include "platform/scene.h"
+#include "platform/template.h"
 #include "platform/time.h"
+#include "road/segment_manager.h"
 #include "traffic/car_fixtures.h"
 #include "traffic/obstacle_manager.h"
 
@@ -300,6 +304,90 @@ TEST(CarIndicatorTest, Indicator_IsLitAtOnceAndInvertsEvery0_4Seconds) {
     EXPECT_FALSE(car.carAudioController->turningSignalEnabled);
     world.Step(10, 0.1f);
     EXPECT_FALSE(car.TurnRightLight->enabled()) << "the routine has stopped";
+}
+
+}  // namespace
+
+namespace {
+
+// The road's traffic car bodies come from the object pool: a body handed out again starts
+// from its template's fields, whatever its last drive did to them.
+class TrafficCarPoolingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { app::RegisterComponentTypes(); }
+
+    TrafficCarPoolingTest() {
+        world.straight.nextPossibleMainSegments = {game::NextSegment(&world.straight, 1)};
+        manager.carPrefab = &prefab;
+        world.road.world.random.Clear();  // the first road's draws are not the subject here
+    }
+
+    // A new segment with a traffic car on it, of the speed factor and direction given.
+    CarController& Spawn(float speedFactor, bool forward) {
+        auto& random = world.road.world.random;
+        random.QueueFloat(0.0f).QueueInt(1);  // the successor; a car
+        random.QueueInt(7).QueueInt(0);       // the car's name; its model
+        random.QueueFloat(speedFactor).QueueInt(forward ? 1 : 0);
+        manager.CreateSegment();
+        EXPECT_EQ(random.Remaining(), 0u);
+        EXPECT_FALSE(random.Mismatch()) << random.MismatchReport();
+        const auto& cars = game::ObstacleManager::Instance->cars;
+        EXPECT_FALSE(cars.empty());
+        return *cars.back();
+    }
+
+    CarWorld world{4};
+    game::SegmentManager& manager = *world.road.manager;
+    const platform::TemplateAsset& prefab =
+        platform::TemplateLibrary::Instance().Load("templates/cars/prefabs/traffic_car");
+};
+
+TEST_F(TrafficCarPoolingTest, BodyLeavingTheWindow_IsParkedAtTheEndOfTheFrameAndReusedAsAuthored) {
+    platform::ObjectPool& pool = world.road.world.scene.pool();
+    CarController& first = Spawn(0.7f, false);
+    const float authoredTop = 13.0f;
+    EXPECT_FLOAT_EQ(first.maxSpeed, authoredTop * 0.7f);
+    ASSERT_EQ(first.BrakeLights.size(), 2u);
+    const platform::Ref<platform::GameObject> body(first.gameObject());
+    const platform::Ref<platform::GameObject> firstModel = first.model;
+    // What a drive leaves behind.
+    first.bonusPoints = 4.0f;
+    first.specialCareAreas.emplace_back(platform::Ref<game::SpecialCareArea>(), 1.0f);
+    first.segmentNumber = -1;  // its segment has gone
+
+    world.Step();
+    ASSERT_TRUE(body) << "parked, not destroyed";
+    EXPECT_FALSE(body->activeInHierarchy());
+    EXPECT_EQ(pool.SpareCount(prefab), 1);
+    EXPECT_FALSE(firstModel->activeInHierarchy()) << "its model is parked as well";
+    EXPECT_TRUE(game::ObstacleManager::Instance->cars.empty());
+
+    CarController& again = Spawn(0.8f, true);
+    EXPECT_EQ(&again.gameObject(), body.Get()) << "the parked body is handed out again";
+    EXPECT_EQ(pool.SpareCount(prefab), 0);
+    EXPECT_FLOAT_EQ(again.maxSpeed, authoredTop * 0.8f) << "scaled once, from the template's";
+    EXPECT_EQ(again.BrakeLights.size(), 2u) << "the new model's lamps only";
+    for (const auto& lamp : again.BrakeLights) {
+        ASSERT_NE(lamp.Get(), nullptr);
+        EXPECT_TRUE(lamp->gameObject().transform().IsChildOf(again.model->transform()));
+    }
+    EXPECT_TRUE(again.rideForward);
+    EXPECT_EQ(again.pathNumber, 0);
+    EXPECT_FLOAT_EQ(again.turningTimer, 0.0f);
+    EXPECT_EQ(again.segmentNumber, static_cast<int32_t>(manager.segments().size()) - 1);
+    EXPECT_FLOAT_EQ(again.speed, 8.0f) << "the template's starting speed";
+    EXPECT_EQ(again.bonusPoints, 0.0f);
+    EXPECT_TRUE(again.specialCareAreas.empty());
+    EXPECT_FALSE(again.removed());
+    EXPECT_EQ(again.gameObject().name(), "Car(0)#7 Forward");
+    EXPECT_EQ(game::ObstacleManager::Instance->cars.size(), 1u);
+
+    // A new road takes every car back to the pool at once, with its model.
+    manager.Clear();
+    ASSERT_TRUE(body);
+    EXPECT_FALSE(body->activeInHierarchy());
+    EXPECT_EQ(pool.SpareCount(prefab), 1);
+    EXPECT_TRUE(game::ObstacleManager::Instance->cars.empty());
 }
 
 }  // namespace
