@@ -8,6 +8,15 @@
 #include <new>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ROADWISE_ROUTINE_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define ROADWISE_ROUTINE_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define ROADWISE_ROUTINE_POISON(address, size) ((void)(address), (void)(size))
+#define ROADWISE_ROUTINE_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
 namespace platform {
 
 // Where routine frames live. Crossings, lights and indicators start routines all through play;
@@ -25,6 +34,7 @@ public:
             if (Block* block = state_.free) {
                 state_.free = block->next;
                 ++state_.inUse;
+                ROADWISE_ROUTINE_UNPOISON(block, kBlockSize);
                 return block;
             }
             ++state_.fallbacks;
@@ -41,6 +51,9 @@ public:
         if (address >= first && address < first + sizeof(storage_)) {
             Lock lock;
             auto* block = static_cast<Block*>(frame);
+            // A frame used after its routine ended is then reported as with the heap's.
+            ROADWISE_ROUTINE_POISON(static_cast<std::byte*>(frame) + sizeof(Block),
+                                    kBlockSize - sizeof(Block));
             block->next = state_.free;
             state_.free = block;
             --state_.inUse;
@@ -72,6 +85,7 @@ private:
             for (size_t i = kBlockCount; i-- > 0;) {
                 auto* block = ::new (static_cast<void*>(storage_[i])) Block{free};
                 free = block;
+                ROADWISE_ROUTINE_POISON(storage_[i] + sizeof(Block), kBlockSize - sizeof(Block));
             }
         }
     };
