@@ -32,9 +32,9 @@ public:
         if (size <= kBlockSize) {
             Lock lock;
             if (Block* block = state_.free) {
+                ROADWISE_ROUTINE_UNPOISON(block, kBlockSize);
                 state_.free = block->next;
                 ++state_.inUse;
-                ROADWISE_ROUTINE_UNPOISON(block, kBlockSize);
                 return block;
             }
             ++state_.fallbacks;
@@ -51,11 +51,10 @@ public:
         if (address >= first && address < first + sizeof(storage_)) {
             Lock lock;
             auto* block = static_cast<Block*>(frame);
-            // A frame used after its routine ended is then reported as with the heap's.
-            ROADWISE_ROUTINE_POISON(static_cast<std::byte*>(frame) + sizeof(Block),
-                                    kBlockSize - sizeof(Block));
             block->next = state_.free;
             state_.free = block;
+            // A frame used after its routine ended is then reported as with the heap's.
+            ROADWISE_ROUTINE_POISON(block, kBlockSize);
             --state_.inUse;
             return;
         }
@@ -85,7 +84,7 @@ private:
             for (size_t i = kBlockCount; i-- > 0;) {
                 auto* block = ::new (static_cast<void*>(storage_[i])) Block{free};
                 free = block;
-                ROADWISE_ROUTINE_POISON(storage_[i] + sizeof(Block), kBlockSize - sizeof(Block));
+                ROADWISE_ROUTINE_POISON(block, kBlockSize);
             }
         }
     };
