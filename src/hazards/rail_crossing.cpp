@@ -1,5 +1,8 @@
 #include "hazards/rail_crossing.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -44,6 +47,30 @@ bool NotBeyond(const InteractiveObstacle& object, const InteractiveObstacle& ref
     }
     return object.sectionCovered <= reference.sectionCovered;
 }
+
+// The volumes a routine found when it began. A barrier has one or two: they stay in the
+// routine's own frame, and only an unusually crowded barrier puts its list on the heap.
+class VolumeList {
+public:
+    explicit VolumeList(const std::vector<platform::BoxCollider*>& found) : count_(found.size()) {
+        if (count_ > few_.size()) {
+            many_.assign(found.begin(), found.end());
+        } else {
+            std::copy(found.begin(), found.end(), few_.begin());
+        }
+    }
+    std::span<const platform::Ref<platform::BoxCollider>> all() const {
+        if (count_ > few_.size()) {
+            return many_;
+        }
+        return {few_.data(), count_};
+    }
+
+private:
+    size_t count_;
+    std::array<platform::Ref<platform::BoxCollider>, 4> few_;
+    std::vector<platform::Ref<platform::BoxCollider>> many_;
+};
 
 }  // namespace
 
@@ -121,9 +148,9 @@ platform::Routine RailCrossing::ToggleBlockade(bool blockadeEnabled) {
         player->Play("CrossingRiseBarrier");
     }
     passable = false;
-    std::vector<platform::BoxCollider*> found;
-    gameObject().GetComponentsInChildren(found);
-    std::vector<platform::Ref<platform::BoxCollider>> volumes(found.begin(), found.end());
+    found_.clear();
+    gameObject().GetComponentsInChildren(found_);
+    const VolumeList volumes(found_);
 
     if (railwayLight || animator) {
         co_await platform::seconds(kWarningSeconds);
@@ -135,7 +162,7 @@ platform::Routine RailCrossing::ToggleBlockade(bool blockadeEnabled) {
     }
     co_await platform::seconds(kLoweringSeconds);
     if (blockadeEnabled) {
-        for (const auto& volume : volumes) {
+        for (const auto& volume : volumes.all()) {
             if (platform::BoxCollider* box = volume.Get()) {
                 box->SetEnabled(true);
             }
@@ -149,7 +176,7 @@ platform::Routine RailCrossing::ToggleBlockade(bool blockadeEnabled) {
             light->Deactivate();
         }
     }
-    for (const auto& volume : volumes) {
+    for (const auto& volume : volumes.all()) {
         if (platform::BoxCollider* box = volume.Get()) {
             box->SetEnabled(blockadeEnabled);
         }
@@ -159,6 +186,7 @@ platform::Routine RailCrossing::ToggleBlockade(bool blockadeEnabled) {
 
 void RailCrossing::ReadFields(platform::FieldReader& fields) {
     InteractiveObstacle::ReadFields(fields);
+    found_.reserve(8);
     fields.Read("controller", controller);
     fields.Read("railwayLight", railwayLight);
     fields.Read("animator", animator);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -40,6 +41,10 @@ public:
     platform::Routine ToggleBlockade(bool blockadeEnabled);
 
     void ReadFields(platform::FieldReader& fields) override;
+
+private:
+    // Filled and read out before a routine's first wait, so routines can share it.
+    std::vector<platform::BoxCollider*> found_;
 };
 
 }  // namespace game

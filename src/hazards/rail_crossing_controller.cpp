@@ -24,6 +24,11 @@ constexpr float kFirstTrackLine = 5.175f;
 
 }  // namespace
 
+void RailCrossingController::OnCreated() {
+    // Room for the barriers of a crossing, so entering them in play allocates nothing.
+    RailCrossings.reserve(kBarrierRoom);
+}
+
 void RailCrossingController::OnEnabled() {
     Init();
 }
@@ -100,14 +105,19 @@ void RailCrossingController::ToggleBlockade(bool blockadeEnabled) {
 }
 
 void RailCrossingController::RespawnTrain() {
+    ResourcesManager* resources = ResourcesManager::Instance.Get();
     if (platform::GameObject* old = train.Get()) {
-        scene().Destroy(*old);
+        if (resources != nullptr) {
+            resources->DespawnTrain(*old);
+        } else {
+            scene().Destroy(*old);
+        }
     }
     train.Reset();
     trainWagons = platform::Random::Range(2, 8);
     trainType = static_cast<TrainType>(platform::Random::Range(0, 2));
     platform::GameObject* created = nullptr;
-    if (ResourcesManager* resources = ResourcesManager::Instance.Get()) {
+    if (resources != nullptr) {
         created = resources->SpawnRandomTrain(trainWagons, trainType);
     }
     if (created != nullptr) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +38,7 @@ public:
     int32_t trainWagons = 0;
 
     static constexpr float kPassengerSpeedFactor = 1.5f;
+    static constexpr size_t kBarrierRoom = 4;
 
     void Init();
     void CalculateDisablingBlockade();
@@ -50,6 +52,7 @@ public:
     void ReadFields(platform::FieldReader& fields) override;
 
 protected:
+    void OnCreated() override;
     void OnEnabled() override;
     void OnFrame() override;
 };

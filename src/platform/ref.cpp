@@ -10,6 +10,11 @@ uint32_t SlotTable::Acquire(void* target, uint32_t& generation) {
     } else {
         index = static_cast<uint32_t>(slots_.size());
         slots_.push_back(Slot{});
+        // The free list never holds more than every slot: with room for all of them,
+        // releasing one (as destroying does in play) allocates nothing.
+        if (free_.capacity() < slots_.capacity()) {
+            free_.reserve(slots_.capacity());
+        }
     }
     slots_[index].target = target;
     generation = slots_[index].generation;

@@ -40,7 +40,15 @@ public:
 
     // A locomotive with its wagons behind it along local +x, in the scene's root; none for a
     // type other than the two.
+    // Its parts come from the scene's object pool: give it back with DespawnTrain.
     platform::GameObject* SpawnRandomTrain(int32_t wagons, TrainType trainType);
+    // Parks the locomotive, its wagons and its sound in the pool, each under its own template.
+    void DespawnTrain(platform::GameObject& train);
+    // Tops the pool up to this many whole trains of every kind, at their longest; draws nothing.
+    void WarmTrains(int32_t trains);
+    static constexpr int32_t kMostWagons = 7;
+    // Trains that may be on the tracks at once without building one in play.
+    static constexpr int32_t kWarmTrains = 2;
     const platform::TemplateAsset* GetRandomPassengerTrain() const;
     const platform::TemplateAsset* GetRandomCargoTrains() const;
     const platform::TemplateAsset* GetRandomPassengerWagon() const;
@@ -78,6 +86,10 @@ public:
 
 protected:
     void OnCreated() override { Instance = this; }
+    void OnStart() override { WarmTrains(kWarmTrains); }
+
+private:
+    std::vector<platform::Ref<platform::GameObject>> trainParts_;
 };
 
 }  // namespace game

@@ -272,7 +272,7 @@ void AccountData::UnlockAchievement(AchievementType achievementType, int32_t sta
 
 void AccountData::RecalculateSumOfStars() {
     sumOfStars = distanceStars + scoreStars + timeStars;
-    SortedAchievements = SortAchievements();
+    SortAchievements(SortedAchievements);
     if (MenuManager* menu = MenuManager::Instance.Get()) {
         if (platform::Text* label = menu->UnlockedStars.Get()) {
             label->SetText(std::to_string(sumOfStars) + "/" +
@@ -288,8 +288,8 @@ int32_t AccountData::StarsRequiredForCar(int32_t carNumber) {
     return IsCarNumber(carNumber) ? 5 * carNumber : 100;
 }
 
-std::vector<AccountData::AchievementKey> AccountData::SortAchievements() const {
-    std::vector<AchievementKey> list;
+void AccountData::SortAchievements(std::vector<AchievementKey>& list) const {
+    list.clear();
     for (const AchievementType track : kTracks) {
         const auto& unlocked = AchievementUnlocked[static_cast<size_t>(track)];
         const int32_t count = std::min(GetMaxStars(track), static_cast<int32_t>(unlocked.size()));
@@ -299,12 +299,18 @@ std::vector<AccountData::AchievementKey> AccountData::SortAchievements() const {
             }
         }
     }
-    // Stable, so stars earned in the same second keep the order in which they were earned.
-    std::stable_sort(list.begin(), list.end(),
-                     [this](const AchievementKey& x, const AchievementKey& y) {
-                         return CompareAchievementsTimes(x, y) < 0;
-                     });
-    return list;
+    // An insertion sort: stable, so stars earned in the same second keep the order in which
+    // they were earned, and in place, so a star earned in play allocates no buffer for its
+    // thirty-odd tiles.
+    for (size_t i = 1; i < list.size(); ++i) {
+        const AchievementKey key = list[i];
+        size_t j = i;
+        while (j > 0 && CompareAchievementsTimes(key, list[j - 1]) < 0) {
+            list[j] = list[j - 1];
+            --j;
+        }
+        list[j] = key;
+    }
 }
 
 int32_t AccountData::CompareAchievementsTimes(const AchievementKey& x,
@@ -397,6 +403,7 @@ void AccountData::OnCreated() {
         AchievementUnlocked[track].assign(size, false);
         AchievementUnlockDate[track].assign(size, platform::DateTime{});
     }
+    SortedAchievements.reserve(static_cast<size_t>(MaximumNumberOfStars()));
     LoadAchievements();
     LoadSelectedCar();
     LoadAllSelectedColors();

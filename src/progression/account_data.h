@@ -105,7 +105,8 @@ public:
     void RecalculateSumOfStars();
     // 5 per car for cars 0..6; 100, never reached, for any other number.
     static int32_t StarsRequiredForCar(int32_t carNumber);
-    std::vector<AchievementKey> SortAchievements() const;
+    // Into list, which keeps its storage (OnCreated reserves room for every star).
+    void SortAchievements(std::vector<AchievementKey>& list) const;
     int32_t CompareAchievementsTimes(const AchievementKey& x, const AchievementKey& y) const;
 
     // Car and colour selection. Car numbers outside 0..6 are ignored by the setters and read

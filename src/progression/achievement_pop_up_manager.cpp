@@ -5,6 +5,7 @@
 
 #include "game_flow/menu_manager.h"
 #include "platform/game_object.h"
+#include "platform/object_pool.h"
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "platform/time.h"
@@ -18,6 +19,13 @@ void AchievementPopUpManager::ReadFields(platform::FieldReader& fields) {
 
 void AchievementPopUpManager::OnStart() {
     Instance = this;
+    achievements.reserve(kQueueRoom);
+    // A few tiles built now, before play; more stars at once build more, once.
+    if (const ResourcesManager* resources = ResourcesManager::Instance.Get();
+        resources != nullptr && resources->achievement != nullptr) {
+        platform::ObjectPool& pool = scene().pool();
+        pool.Prewarm(*resources->achievement, kWarmTiles - pool.SpareCount(*resources->achievement));
+    }
 }
 
 void AchievementPopUpManager::CreatePopUp(AchievementType achievementType, int32_t stars) {
@@ -31,7 +39,9 @@ void AchievementPopUpManager::CreatePopUp(AchievementType achievementType, int32
             parent = &popUps->transform();
         }
     }
-    platform::GameObject& tile = scene().Instantiate(*resources->achievement, parent);
+    // Tiles come from the pool and go back to it: a star earned in play builds nothing.
+    platform::GameObject& tile = scene().pool().Spawn(*resources->achievement);
+    tile.transform().SetParent(parent, false);
     Achievement* achievement = tile.GetComponent<Achievement>();
     platform::RectTransform* rect = tile.GetComponent<platform::RectTransform>();
     if (achievement == nullptr || rect == nullptr) {
@@ -77,7 +87,7 @@ void AchievementPopUpManager::OnFrame() {
     }
     timer += platform::Time::unscaledDeltaTime();
     if (timer > displayTime) {
-        scene().Destroy(first->gameObject());
+        scene().pool().Despawn(first->gameObject());
         achievements.erase(achievements.begin());
         timer = 0.0f;
         temp.Reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,10 @@ public:
     static constexpr float kShownX = -200.0f;
     static constexpr float kQueuedY = -300.0f;
     static constexpr float kShownY = -390.0f;
+    // Tiles kept ready in the pool: the stars one moment of play can earn together.
+    static constexpr int32_t kWarmTiles = 3;
+    // Pop-ups queued at once before the queue grows.
+    static constexpr size_t kQueueRoom = 16;
 
     std::vector<platform::Ref<Achievement>> achievements;  // the queue; the first is on screen
     platform::Ref<platform::RectTransform> temp;           // the rectangle of the one on screen

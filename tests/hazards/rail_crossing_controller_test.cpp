@@ -121,11 +121,12 @@ TEST_F(TrainTest, TwoTrainsPerClosure_ShareItOnTwoTrackLines) {
 
     QueueTrain(4, TrainType::cargo, 1);
     crossing.world.Step(1, kTick);  // T = 2.4375
-    EXPECT_FALSE(crossing.controller->train == first);
+    // The first train went back to the pool, and the second is built from its parts.
+    EXPECT_TRUE(crossing.controller->train == first);
+    EXPECT_EQ(Train().transform().childCount(), 4);
     EXPECT_EQ(crossing.controller->spawnedTrains, 2);
     EXPECT_NEAR(Train().transform().localPosition().z, -4.175f, kExact);
     EXPECT_NEAR(TrainX(), 2.4375f * 12.0f - 14.0f, kExact);
-    EXPECT_FALSE(first) << "the first train is destroyed by the frame that replaces it";
 
     crossing.controller->blockadeTimer = 2.5f;  // the second train as it starts
     crossing.controller->UpdateTrainPosition();

@@ -191,4 +191,49 @@ TEST_F(RoutineTest, DisabledComponentCannotStartARoutine) {
     EXPECT_TRUE(waiter.resumedAt.empty());
 }
 
+// A frame bigger than a pool block: the buffer lives across the wait.
+Routine Large(std::vector<uint64_t>& log) {
+    char buffer[platform::RoutineFramePool::kBlockSize * 2] = {};
+    buffer[sizeof(buffer) - 1] = 7;
+    co_await platform::next_frame();
+    log.push_back(static_cast<uint64_t>(buffer[sizeof(buffer) - 1]));
+}
+
+Routine Idle() {
+    co_await platform::next_frame();
+}
+
+TEST_F(RoutineTest, FramesComeFromThePoolAndGoBack_ALargeFrameOrAnEmptyPoolUsesTheHeap) {
+    using Pool = platform::RoutineFramePool;
+    const int32_t inUse = Pool::InUse();
+    const int64_t fallbacks = Pool::Fallbacks();
+    waiter.StartRoutine(waiter.EveryFrame(2));
+    EXPECT_EQ(Pool::InUse(), inUse + 1);
+    world.Step(3);
+    EXPECT_EQ(Pool::InUse(), inUse);
+    EXPECT_EQ(Pool::Fallbacks(), fallbacks);
+
+    std::vector<uint64_t> log;
+    waiter.StartRoutine(Large(log));
+    EXPECT_EQ(Pool::Fallbacks(), fallbacks + 1);
+    EXPECT_EQ(Pool::InUse(), inUse);
+    world.Step(2);
+    EXPECT_EQ(log, (std::vector<uint64_t>{7}));
+
+    // Every block taken: one more frame still works, from the heap, and all go back.
+    std::vector<Routine> held;
+    for (int32_t i = inUse; i < static_cast<int32_t>(Pool::kBlockCount); ++i) {
+        held.push_back(Idle());
+    }
+    EXPECT_EQ(Pool::InUse(), static_cast<int32_t>(Pool::kBlockCount));
+    waiter.StartRoutine(waiter.EveryFrame(1));
+    EXPECT_EQ(Pool::Fallbacks(), fallbacks + 2);
+    world.Step(2);
+    EXPECT_EQ(waiter.resumedAt, (std::vector<uint64_t>{1, 2, 6}));
+    held.clear();
+    EXPECT_EQ(Pool::InUse(), inUse);
+    waiter.StartRoutine(waiter.EveryFrame(1));
+    EXPECT_EQ(Pool::Fallbacks(), fallbacks + 2);
+}
+
 }  // namespace

@@ -89,8 +89,13 @@ TEST_F(AchievementWidgetsTest, Tile_ShowsTrackNameThresholdStarAndColours) {
 TEST_F(AchievementWidgetsTest, PopUp_SlidesInRestsAndSlidesOutOverTwoSeconds) {
     game::AccountData& account = world.FullGame();
     AchievementPopUpManager& popUps = *AchievementPopUpManager::Instance;
+    platform::Transform& area = game::MenuManager::Instance->PopUps->transform();
+    const int32_t areaChildren = area.childCount();
+    const size_t objects = world.scene.objectCount();
     account.SetNewTime(10.0f);
     ASSERT_EQ(popUps.achievements.size(), 1u);
+    EXPECT_EQ(world.scene.objectCount(), objects) << "the tile was built in play";
+    const platform::GameObject* tile = &popUps.achievements.front()->gameObject();
     const platform::RectTransform& rect =
         *popUps.achievements.front()->gameObject().GetComponent<platform::RectTransform>();
     EXPECT_EQ(rect.anchorMin(), glm::vec2(1.0f));
@@ -112,7 +117,15 @@ TEST_F(AchievementWidgetsTest, PopUp_SlidesInRestsAndSlidesOutOverTwoSeconds) {
     EXPECT_TRUE(popUps.achievements.empty());
     EXPECT_EQ(popUps.timer, 0.0f);
     world.Step();
-    EXPECT_EQ(world.scene.Find("AchievementTile"), nullptr);
+    // The tile leaves the pop-up area and waits in the pool; the next star shows it again.
+    EXPECT_EQ(area.childCount(), areaChildren);
+    EXPECT_FALSE(tile->activeInHierarchy());
+    account.SetNewTime(1000.0f);
+    ASSERT_FALSE(popUps.achievements.empty());
+    EXPECT_EQ(&popUps.achievements.front()->gameObject(), tile);
+    EXPECT_TRUE(tile->activeInHierarchy());
+    EXPECT_EQ(tile->transform().parent(), &area);
+    EXPECT_EQ(FirstPosition(popUps), glm::vec2(200.0f, -300.0f));
 }
 
 TEST_F(AchievementWidgetsTest, PopUp_PositionsFollowTheCurveOnAnyDisplayTime) {

@@ -39,6 +39,12 @@ void AnimationPlayer::ReadFields(FieldReader& fields) {
         fields.Read("animations", id);
         try {
             animations = &AnimationLibrary::Instance().Load(id);
+            // Room for the longest state's targets now, so playing one in play allocates nothing.
+            size_t mostTracks = 0;
+            for (const AnimationState& state : animations->states()) {
+                mostTracks = std::max(mostTracks, state.tracks.size());
+            }
+            targets_.reserve(mostTracks);
         } catch (const ContentError& error) {
             fields.Fail("animations", error.what());
         }
