@@ -25,8 +25,10 @@ constexpr float kFirstTrackLine = 5.175f;
 }  // namespace
 
 void RailCrossingController::OnCreated() {
-    // Room for the barriers of a crossing, so entering them in play allocates nothing.
+    // Room for the barriers of a crossing and for the train that will run under it, so
+    // neither allocates in play.
     RailCrossings.reserve(kBarrierRoom);
+    transform().ReserveChildren(transform().childCount() + 1);
 }
 
 void RailCrossingController::OnEnabled() {

@@ -64,6 +64,8 @@ public:
     int32_t childCount() const { return static_cast<int32_t>(children_.size()); }
     Transform& GetChild(int32_t index) const { return *children_[static_cast<size_t>(index)]; }
     const std::vector<Transform*>& children() const { return children_; }
+    // Room for children that will join in play, so their arrival allocates nothing.
+    void ReserveChildren(int32_t count) { children_.reserve(static_cast<size_t>(count)); }
     int32_t GetSiblingIndex() const;
     bool IsChildOf(const Transform& ancestor) const;
     // Finds a descendant by a slash-separated path of names ("Body/BrakeLight"); ".." goes up.

@@ -25,6 +25,11 @@ void AchievementPopUpManager::OnStart() {
         resources != nullptr && resources->achievement != nullptr) {
         platform::ObjectPool& pool = scene().pool();
         pool.Prewarm(*resources->achievement, kWarmTiles - pool.SpareCount(*resources->achievement));
+        if (const MenuManager* menu = MenuManager::Instance.Get()) {
+            if (platform::GameObject* popUps = menu->PopUps.Get()) {
+                popUps->transform().ReserveChildren(popUps->transform().childCount() + kWarmTiles);
+            }
+        }
     }
 }
 

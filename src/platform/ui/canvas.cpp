@@ -54,6 +54,9 @@ void Canvas::ReadFields(FieldReader& fields) {
 // ---- layout ----
 
 void Canvas::Layout() {
+    // The game's screens hold a few hundred graphics; a screen with more grows the list once.
+    constexpr size_t kDrawableRoom = 512;
+    drawables_.reserve(kDrawableRoom);
     drawables_.clear();
     LayoutNode(transform(), rootPlacement(), UiRect{}, false);
     layoutStale_ = false;

@@ -12,6 +12,10 @@ namespace platform {
 
 Text::Text() {
     SetRaycastTarget(false);
+    // Room for a line of play's changing texts (a distance, a hint), so setting one allocates
+    // nothing; a longer text grows it once.
+    constexpr size_t kTextRoom = 96;
+    text_.reserve(kTextRoom);
 }
 
 void Text::SetText(std::string_view text) {
