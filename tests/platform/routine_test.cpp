@@ -191,9 +191,10 @@ TEST_F(RoutineTest, DisabledComponentCannotStartARoutine) {
     EXPECT_TRUE(waiter.resumedAt.empty());
 }
 
-// A frame bigger than a pool block: the buffer lives across the wait.
+// A frame bigger than a pool block: the buffer lives across the wait (volatile, so that no
+// optimiser shrinks it to the one byte read back).
 Routine Large(std::vector<uint64_t>& log) {
-    char buffer[platform::RoutineFramePool::kBlockSize * 2] = {};
+    volatile char buffer[platform::RoutineFramePool::kBlockSize * 2] = {};
     buffer[sizeof(buffer) - 1] = 7;
     co_await platform::next_frame();
     log.push_back(static_cast<uint64_t>(buffer[sizeof(buffer) - 1]));
