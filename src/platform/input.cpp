@@ -173,28 +173,28 @@ const Touch& InputState::GetTouch(int32_t index) const {
     return index >= 0 && index < touchCount_ ? touches_[index] : none;
 }
 
-void ScriptedInput::Add(const Event& event) {
+void ScriptedInput::Add(int32_t frame, const InputEvent& input) {
     auto position =
-        std::upper_bound(events_.begin(), events_.end(), event.frame,
-                         [](int32_t frame, const Event& other) { return frame < other.frame; });
+        std::upper_bound(events_.begin(), events_.end(), frame,
+                         [](int32_t at, const Event& other) { return at < other.frame; });
     const auto firstPending = events_.begin() + static_cast<std::ptrdiff_t>(next_);
-    events_.insert(std::max(position, firstPending), event);
+    events_.insert(std::max(position, firstPending), Event{frame, input});
 }
 
 void ScriptedInput::TouchDown(int32_t frame, int32_t fingerId, glm::vec2 position) {
-    Add({frame, Kind::Down, fingerId, 0, position});
+    Add(frame, {Kind::Down, fingerId, 0, position});
 }
 
 void ScriptedInput::TouchMove(int32_t frame, int32_t fingerId, glm::vec2 position) {
-    Add({frame, Kind::Move, fingerId, 0, position});
+    Add(frame, {Kind::Move, fingerId, 0, position});
 }
 
 void ScriptedInput::TouchUp(int32_t frame, int32_t fingerId, glm::vec2 position) {
-    Add({frame, Kind::Up, fingerId, 0, position});
+    Add(frame, {Kind::Up, fingerId, 0, position});
 }
 
 void ScriptedInput::TouchCancel(int32_t frame, int32_t fingerId) {
-    Add({frame, Kind::Cancel, fingerId, 0, glm::vec2(0.0f)});
+    Add(frame, {Kind::Cancel, fingerId, 0, glm::vec2(0.0f)});
 }
 
 void ScriptedInput::Swipe(int32_t firstFrame, int32_t lastFrame, int32_t fingerId, glm::vec2 from,
@@ -209,11 +209,11 @@ void ScriptedInput::Swipe(int32_t firstFrame, int32_t lastFrame, int32_t fingerI
 }
 
 void ScriptedInput::KeyDown(int32_t frame, KeyCode key) {
-    Add({frame, Kind::KeyDown, static_cast<int32_t>(key), 0, glm::vec2(0.0f)});
+    Add(frame, {Kind::KeyDown, static_cast<int32_t>(key), 0, glm::vec2(0.0f)});
 }
 
 void ScriptedInput::KeyUp(int32_t frame, KeyCode key) {
-    Add({frame, Kind::KeyUp, static_cast<int32_t>(key), 0, glm::vec2(0.0f)});
+    Add(frame, {Kind::KeyUp, static_cast<int32_t>(key), 0, glm::vec2(0.0f)});
 }
 
 void ScriptedInput::KeyPress(int32_t frame, KeyCode key) {
@@ -222,42 +222,45 @@ void ScriptedInput::KeyPress(int32_t frame, KeyCode key) {
 }
 
 void ScriptedInput::SetFocus(int32_t frame, bool focused) {
-    Add({frame, Kind::Focus, focused ? 1 : 0, 0, glm::vec2(0.0f)});
+    Add(frame, {Kind::Focus, focused ? 1 : 0, 0, glm::vec2(0.0f)});
 }
 
 void ScriptedInput::SetScreenSize(int32_t frame, int32_t width, int32_t height) {
-    Add({frame, Kind::Size, width, height, glm::vec2(0.0f)});
+    Add(frame, {Kind::Size, width, height, glm::vec2(0.0f)});
+}
+
+void InputEvent::ApplyTo(InputState& state) const {
+    switch (kind) {
+        case Kind::Down:
+            state.TouchDown(a, position);
+            break;
+        case Kind::Move:
+            state.TouchMove(a, position);
+            break;
+        case Kind::Up:
+            state.TouchUp(a, position);
+            break;
+        case Kind::Cancel:
+            state.TouchCancel(a);
+            break;
+        case Kind::KeyDown:
+            state.KeyDown(static_cast<KeyCode>(a));
+            break;
+        case Kind::KeyUp:
+            state.KeyUp(static_cast<KeyCode>(a));
+            break;
+        case Kind::Focus:
+            state.SetFocus(a != 0);
+            break;
+        case Kind::Size:
+            state.SetScreenSize(a, b);
+            break;
+    }
 }
 
 void ScriptedInput::Poll(InputState& state) {
     for (; next_ < events_.size() && events_[next_].frame <= frame_; ++next_) {
-        const Event& event = events_[next_];
-        switch (event.kind) {
-            case Kind::Down:
-                state.TouchDown(event.a, event.position);
-                break;
-            case Kind::Move:
-                state.TouchMove(event.a, event.position);
-                break;
-            case Kind::Up:
-                state.TouchUp(event.a, event.position);
-                break;
-            case Kind::Cancel:
-                state.TouchCancel(event.a);
-                break;
-            case Kind::KeyDown:
-                state.KeyDown(static_cast<KeyCode>(event.a));
-                break;
-            case Kind::KeyUp:
-                state.KeyUp(static_cast<KeyCode>(event.a));
-                break;
-            case Kind::Focus:
-                state.SetFocus(event.a != 0);
-                break;
-            case Kind::Size:
-                state.SetScreenSize(event.a, event.b);
-                break;
-        }
+        events_[next_].input.ApplyTo(state);
     }
     ++frame_;
 }

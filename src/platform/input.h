@@ -104,6 +104,18 @@ public:
     virtual void Poll(InputState& state) = 0;
 };
 
+// One input event as a queue of them holds it (a script, a backend fed by callbacks),
+// applied to the state when the engine polls.
+struct InputEvent {
+    enum class Kind : uint8_t { Down, Move, Up, Cancel, KeyDown, KeyUp, Focus, Size };
+    Kind kind;
+    int32_t a;  // finger, key, focus flag or width
+    int32_t b;  // height
+    glm::vec2 position;
+
+    void ApplyTo(InputState& state) const;
+};
+
 // Input for tests: events scripted for numbered frames. Frame 0 is the first Poll; each Poll
 // applies the events scripted for its frame (and any added late for a frame already past).
 class ScriptedInput : public IInputBackend {
@@ -126,15 +138,12 @@ public:
     bool finished() const { return next_ >= events_.size(); }
 
 private:
-    enum class Kind : uint8_t { Down, Move, Up, Cancel, KeyDown, KeyUp, Focus, Size };
+    using Kind = InputEvent::Kind;
     struct Event {
         int32_t frame;
-        Kind kind;
-        int32_t a;  // finger, key, focus flag or width
-        int32_t b;  // height
-        glm::vec2 position;
+        InputEvent input;
     };
-    void Add(const Event& event);
+    void Add(int32_t frame, const InputEvent& input);
 
     std::vector<Event> events_;
     size_t next_ = 0;

@@ -143,33 +143,8 @@ void WebInput::SetSize(double cssWidth, double cssHeight, int32_t drawableWidth,
 }
 
 void WebInput::Poll(InputState& state) {
-    for (const Event& event : queue_) {
-        switch (event.kind) {
-            case Kind::KeyDown:
-                state.KeyDown(static_cast<KeyCode>(event.a));
-                break;
-            case Kind::KeyUp:
-                state.KeyUp(static_cast<KeyCode>(event.a));
-                break;
-            case Kind::Down:
-                state.TouchDown(event.a, event.position);
-                break;
-            case Kind::Move:
-                state.TouchMove(event.a, event.position);
-                break;
-            case Kind::Up:
-                state.TouchUp(event.a, event.position);
-                break;
-            case Kind::Cancel:
-                state.TouchCancel(event.a);
-                break;
-            case Kind::Focus:
-                state.SetFocus(event.a != 0);
-                break;
-            case Kind::Size:
-                state.SetScreenSize(event.a, event.b);
-                break;
-        }
+    for (const InputEvent& event : queue_) {
+        event.ApplyTo(state);
     }
     queue_.clear();
 }

@@ -47,20 +47,14 @@ public:
     int32_t drawableHeight() const { return drawableHeight_; }
 
 private:
-    enum class Kind : uint8_t { KeyDown, KeyUp, Down, Move, Up, Cancel, Focus, Size };
-    struct Event {
-        Kind kind;
-        int32_t a;  // key, finger, focus flag or width
-        int32_t b;  // height
-        glm::vec2 position;
-    };
+    using Kind = InputEvent::Kind;
     static constexpr int32_t kNoFinger = -1;
 
     glm::vec2 ToDrawable(glm::vec2 cssPosition) const;
     int32_t FingerOf(int64_t pointer) const;
     void Push(Kind kind, int32_t a, int32_t b = 0, glm::vec2 position = glm::vec2(0.0f));
 
-    std::vector<Event> queue_;
+    std::vector<InputEvent> queue_;
     // Which pointer holds each finger id; kFree where none does.
     static constexpr int64_t kFree = INT64_MIN;
     std::array<int64_t, InputState::MaxTouches> pointers_{};
