@@ -11,14 +11,42 @@ void AudioController::ReadFields(platform::FieldReader& fields) {
     fields.Read("AutomaticallyPause", AutomaticallyPause);
 }
 
+namespace {
+
+// The sources of the object and of its shown children, whether or not the object itself is
+// shown: an object built in the pool waits under its hidden root.
+void CollectShownSources(platform::GameObject& object, std::vector<platform::AudioSource*>& out) {
+    for (const auto& component : object.components()) {
+        if (auto* source = dynamic_cast<platform::AudioSource*>(component.get());
+            source != nullptr && !source->destroyed()) {
+            out.push_back(source);
+        }
+    }
+    for (platform::Transform* child : object.transform().children()) {
+        if (child->gameObject().activeSelf()) {
+            CollectShownSources(child->gameObject(), out);
+        }
+    }
+}
+
+}  // namespace
+
 void AudioController::Init() {
     std::vector<platform::AudioSource*> found;
-    gameObject().GetComponentsInChildren(found);
+    CollectShownSources(gameObject(), found);
     for (platform::AudioSource* source : found) {
         auto& list = source->gameObject().name().find("Music") != std::string::npos ? musicSources
                                                                                     : soundSources;
         list.emplace_back(source);
     }
+}
+
+void AudioController::OnEnabled() {
+    ServeAudioSources();
+    // The first time, the sources start themselves as they wake, after this hook; later
+    // they wake silent, so they are started once they are awake.
+    wakeSourcesAgain_ = enabledBefore_;
+    enabledBefore_ = true;
 }
 
 void AudioController::StuffToDoOnUpdate() {
@@ -32,6 +60,18 @@ void AudioController::ServeAudioSources() {
     const bool musicEnabled = manager == nullptr || manager->musicEnabled;
     ServeAudioSources(soundSources, soundSourcesEnabled, soundEnabled);
     ServeAudioSources(musicSources, musicSourcesEnabled, musicEnabled);
+    if (wakeSourcesAgain_) {
+        wakeSourcesAgain_ = false;
+        for (const auto* list : {&soundSources, &musicSources}) {
+            for (const auto& source : *list) {
+                platform::AudioSource* s = source.Get();
+                if (s != nullptr && s->playOnAwake() && s->isActiveAndEnabled() &&
+                    !s->isPlaying()) {
+                    s->Play();
+                }
+            }
+        }
+    }
 }
 
 void AudioController::ServeAudioSources(

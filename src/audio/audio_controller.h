@@ -10,7 +10,10 @@ namespace game {
 
 // Sorts the sound sources below its object into sound and music by their objects' names,
 // switches each list with the player's sound and music settings, and pauses the sources while
-// the game clock stands still.
+// the game clock stands still. The sources are found wherever the object was built, parked in
+// the pool under its hidden root too; each time the object is shown again (taken out of the
+// pool) the settings apply before anything can sound, and the sources that play on waking
+// start again, as they did the first time.
 class AudioController : public platform::Component {
 public:
     std::vector<platform::Ref<platform::AudioSource>> soundSources;
@@ -32,9 +35,13 @@ protected:
     virtual void StuffToDoOnUpdate();
 
     void OnCreated() override { Init(); }
+    void OnEnabled() override;
     void OnFrame() override { StuffToDoOnUpdate(); }
 
 private:
+    bool enabledBefore_ = false;
+    bool wakeSourcesAgain_ = false;  // shown again: start the playOnAwake sources at the next serve
+
     void ServeAudioSources(std::vector<platform::Ref<platform::AudioSource>>& audioSources,
                            bool& previouslyEnabled, bool currentlyEnabled);
 };

@@ -37,14 +37,19 @@ void ReadClip(platform::FieldReader& fields, std::string_view key,
 }
 
 // A one-shot of the clip on the source; a disabled source (sound off) stays silent.
-void PlayOnTop(const platform::Ref<platform::AudioSource>& source,
+bool PlayOnTop(const platform::Ref<platform::AudioSource>& source,
                const platform::AudioClip* clip) {
     platform::AudioSource* s = source.Get();
     if (s == nullptr || !s->isActiveAndEnabled() || clip == nullptr) {
-        return;
+        return false;
     }
     s->PlayOneShot(*clip);
+    return true;
 }
+
+// The in-run screen's pedals are held, not clicked.
+constexpr std::string_view kLeftPedal = "LeftPedal";
+constexpr std::string_view kRightPedal = "RightPedal";
 
 void Lower(const platform::Ref<platform::AudioSource>& source, float amount) {
     if (platform::AudioSource* s = source.Get()) {
@@ -91,7 +96,6 @@ void AudioManager::ReadFields(platform::FieldReader& fields) {
 void AudioManager::Init() {
     AudioController::Init();
     Instance = platform::Ref<AudioManager>(this);
-    AddOnClickAudioToButtons();
 }
 
 void AudioManager::AddOnClickAudioToButtons() {
@@ -103,7 +107,7 @@ void AudioManager::AddOnClickAudioToButtons() {
             continue;
         }
         const std::string& name = button->gameObject().name();
-        if (name == "Left" || name == "Right") {
+        if (name == kLeftPedal || name == kRightPedal) {
             continue;
         }
         AddOnClickAudioToButton(*button);
@@ -120,7 +124,10 @@ void AudioManager::AddOnClickAudioToButton(platform::Button& button) {
 }
 
 void AudioManager::PlayUIClick() {
-    PlayOnTop(UIButton, UIButton ? UIButton->clip() : nullptr);
+    const uint64_t frame = platform::Time::frameCount();
+    if (frame != lastClickFrame_ && PlayOnTop(UIButton, UIButton ? UIButton->clip() : nullptr)) {
+        lastClickFrame_ = frame;
+    }
 }
 
 void AudioManager::PlayUIAchievement() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "audio/audio_controller.h"
@@ -49,11 +50,13 @@ public:
 
     platform::Ref<platform::AudioSource> currentAudioSource;  // the music source faded in
 
-    // Every button of the scene, hidden ones too, except the two pedals "Left" and "Right",
-    // clicks with PlayUIClick.
+    // Every button of the scene, hidden ones too, except the two pedals of the in-run screen,
+    // clicks with PlayUIClick. Done in the manager's first frame, when the scene that was
+    // loaded with it (the manager comes first) has built its screens.
     void AddOnClickAudioToButtons();
     void AddOnClickAudioToButton(platform::Button& button);
 
+    // At most one click a frame: a button whose own action clicks too sounds once.
     void PlayUIClick();
     void PlayUIAchievement();
     void PlayUICountdown();
@@ -65,9 +68,12 @@ public:
 
 protected:
     void Init() override;
+    void OnStart() override { AddOnClickAudioToButtons(); }
     void StuffToDoOnUpdate() override;
 
 private:
+    uint64_t lastClickFrame_ = ~uint64_t{0};
+
     platform::Ref<platform::AudioSource> GetCurrentAudioSource() const;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/app_setup.h"
 #include "audio/audio_manager.h"
 #include "audio_fixture.h"
@@ -148,32 +150,49 @@ TEST(AudioManager, SoundOffMusicOnPauseHoldsThePlaylistInsteadOfStartingAnotherT
     EXPECT_EQ(audio.backend.voices[audio.menuSource->voice()].starts, 1);
 }
 
-TEST(AudioManager, ButtonsClickExceptThePedalsNamedExactlyLeftAndRight) {
+TEST(AudioManager, ButtonsMadeBeforeOrAfterTheManagerClickExceptTheTwoPedals) {
     const std::pair<const char*, int32_t> cases[] = {
-        {"Play", 1}, {"Left", 0}, {"Right", 0}, {"left", 1}, {"RIGHT", 1}, {"LeftPedal", 1},
+        {"Play", 1},      {"Left", 1},       {"Right", 1},      {"LeftPedal", 0},
+        {"RightPedal", 0}, {"leftpedal", 1}, {"LeftPedal2", 1},
     };
-    for (const auto& [name, clicks] : cases) {
-        SCOPED_TRACE(name);
-        AudioWorld audio;
-        auto& screen = audio.scene().CreateObject("Screen");
-        auto& object = audio.scene().CreateObject(name, &screen.transform());
-        auto& button = object.AddComponent<platform::Button>();
-        screen.SetActive(false);  // hidden screens' buttons get the sound too
-        audio.BuildManager();
-        button.onClick.Invoke();
-        EXPECT_EQ(audio.backend.voices[audio.click->voice()].oneShots, clicks);
+    for (const bool buttonFirst : {true, false}) {
+        for (const auto& [name, clicks] : cases) {
+            SCOPED_TRACE(std::string(name) + (buttonFirst ? ", button first" : ", manager first"));
+            AudioWorld audio;
+            if (!buttonFirst) {
+                audio.BuildManager();
+            }
+            // The screens are built after the manager, in the same load, hidden or shown.
+            auto& screen = audio.scene().CreateObject("Screen");
+            auto& object = audio.scene().CreateObject(name, &screen.transform());
+            auto& button = object.AddComponent<platform::Button>();
+            screen.SetActive(false);
+            if (buttonFirst) {
+                audio.BuildManager();
+            }
+            audio.Step();
+            button.onClick.Invoke();
+            EXPECT_EQ(audio.backend.voices[audio.click->voice()].oneShots, clicks);
+        }
     }
 }
 
-TEST(AudioManager, ExistingClickHandlersStay) {
+TEST(AudioManager, ExistingClickHandlersStayAndAClickingActionSoundsOnce) {
     AudioWorld audio;
     auto& button = audio.scene().CreateObject("Play").AddComponent<platform::Button>();
     int32_t calls = 0;
-    button.onClick.AddListener([&] { ++calls; });
-    audio.BuildManager();
+    auto& manager = audio.BuildManager();
+    button.onClick.AddListener([&] {
+        ++calls;
+        manager.PlayUIClick();  // as a car tile's own action does
+    });
+    audio.Step();
     button.onClick.Invoke();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(audio.backend.voices[audio.click->voice()].oneShots, 1);
+    audio.Step();
+    button.onClick.Invoke();
+    EXPECT_EQ(audio.backend.voices[audio.click->voice()].oneShots, 2);
 }
 
 TEST(AudioManager, InterfaceSoundsPlayTheirClipsOnTopAndStaySilentWithSoundOff) {

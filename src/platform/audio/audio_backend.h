@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include <glm/vec3.hpp>
+
 namespace platform {
 
 class AudioClip;
@@ -15,6 +17,19 @@ inline constexpr std::array<std::string_view, kOutputGroupCount> kOutputGroupNam
     "Master", "Music", "Effects"};
 
 using VoiceId = uint32_t;
+
+// How a source placed in the world fades with its distance from the listener, OpenAL's
+// clamped inverse distance model: full gain up to the reference distance, then
+// reference / (reference + rolloff * (distance - reference)), held from the maximum distance
+// on. Metres.
+struct SpatialSettings {
+    float referenceDistance = 6.0f;
+    float maxDistance = 150.0f;
+    float rolloff = 1.0f;
+};
+
+// The gain the distance model gives at a distance.
+float DistanceGain(const SpatialSettings& settings, float distance);
 
 // What plays the sources' sound. A source owns one voice; the voice plays the source's clip
 // and the one-shots started on top of it. Every call is a command: the source keeps the
@@ -35,6 +50,13 @@ public:
     virtual void SetGain(VoiceId voice, float gain) = 0;
     virtual void SetLoop(VoiceId voice, bool loop) = 0;
     virtual void PlayOneShot(VoiceId voice, const AudioClip& clip, float gain) = 0;
+    // A voice is heard as if at the listener until it is given spatial settings; from then on
+    // (and its one-shots too) it sounds from its position, in world space.
+    virtual void SetSpatial(VoiceId /*voice*/, const SpatialSettings& /*settings*/) {}
+    virtual void SetPosition(VoiceId /*voice*/, const glm::vec3& /*position*/) {}
+    // The ears: where they are and which way they face, in world space.
+    virtual void SetListener(const glm::vec3& /*position*/, const glm::vec3& /*forward*/,
+                             const glm::vec3& /*up*/) {}
     // Once per frame: hand back finished one-shots, notice a lost device.
     virtual void Update(float /*unscaledStep*/) {}
 };

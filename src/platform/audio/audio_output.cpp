@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/game_object.h"
 
 namespace platform {
 
@@ -40,8 +42,29 @@ float AudioOutput::EffectiveGain(OutputGroup group, float volume) {
     return volume * GroupVolume(group) * master;
 }
 
+float DistanceGain(const SpatialSettings& settings, float distance) {
+    const float reference = std::max(settings.referenceDistance, 0.0f);
+    const float clamped = std::clamp(distance, reference, std::max(settings.maxDistance, reference));
+    const float denominator = reference + settings.rolloff * (clamped - reference);
+    return denominator > 0.0f ? reference / denominator : 1.0f;
+}
+
+void AudioOutput::SetListener(AudioListener* listener) {
+    listener_ = listener;
+}
+
 void AudioOutput::Update(float unscaledStep) {
-    Backend().Update(unscaledStep);
+    IAudioBackend& backend = Backend();
+    if (const AudioListener* listener = listener_) {
+        const Transform& ears = listener->transform();
+        backend.SetListener(ears.position(), ears.forward(), ears.up());
+    }
+    for (const AudioSource* source : sources_) {
+        if (source->spatial_ && source->hasVoice_ && source->isActiveAndEnabled()) {
+            backend.SetPosition(source->voice_, source->transform().position());
+        }
+    }
+    backend.Update(unscaledStep);
 }
 
 void AudioOutput::Register(AudioSource& source) {

@@ -33,6 +33,15 @@ void AudioSource::SetOutputGroup(OutputGroup group) {
     RefreshGain();
 }
 
+void AudioSource::MakeSpatial(const SpatialSettings& settings) {
+    spatial_ = true;
+    spatialSettings_ = settings;
+    if (hasVoice_) {
+        AudioOutput::Backend().SetSpatial(voice_, spatialSettings_);
+        AudioOutput::Backend().SetPosition(voice_, transform().position());
+    }
+}
+
 float AudioSource::Gain() const {
     return AudioOutput::EffectiveGain(group_, volume_);
 }
@@ -102,12 +111,28 @@ void AudioSource::ReadFields(FieldReader& fields) {
     fields.Read("loop", loop_);
     fields.Read("playOnAwake", playOnAwake_);
     fields.ReadEnum("group", group_, {"Master", "Music", "Effects"});
+    fields.Read("spatial", spatial_);
+    fields.Read("referenceDistance", spatialSettings_.referenceDistance);
+    fields.Read("maxDistance", spatialSettings_.maxDistance);
+    fields.Read("rolloff", spatialSettings_.rolloff);
+    if (spatialSettings_.referenceDistance <= 0.0f) {
+        fields.Fail("referenceDistance", "expected a distance above 0");
+    }
+    if (spatialSettings_.maxDistance < spatialSettings_.referenceDistance) {
+        fields.Fail("maxDistance", "expected a distance no shorter than referenceDistance");
+    }
+    if (spatialSettings_.rolloff < 0.0f) {
+        fields.Fail("rolloff", "expected a rolloff of 0 or more");
+    }
 }
 
 void AudioSource::OnCreated() {
     voice_ = AudioOutput::Backend().CreateVoice();
     hasVoice_ = true;
     AudioOutput::Register(*this);
+    if (spatial_) {
+        MakeSpatial(spatialSettings_);
+    }
 }
 
 void AudioSource::OnEnabled() {

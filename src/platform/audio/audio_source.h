@@ -17,8 +17,12 @@ class AudioClip;
 // (and may start during one); Stop and disabling end them. A disabled source is silent and
 // cannot play.
 //
+// A source is heard as if at the listener unless it is spatial: then it sounds from its
+// object's place in the world and fades with the distance (see SpatialSettings).
+//
 // Template fields: "clip" (a clip name of the clip library), "volume" (0..1), "loop",
-// "playOnAwake" (play when first enabled), "group" (Master, Music or Effects).
+// "playOnAwake" (play when first enabled), "group" (Master, Music or Effects), "spatial",
+// and for a spatial source "referenceDistance", "maxDistance" and "rolloff".
 class AudioSource : public Component {
 public:
     const AudioClip* clip() const { return clip_; }
@@ -31,6 +35,10 @@ public:
     void SetPlayOnAwake(bool play) { playOnAwake_ = play; }
     OutputGroup outputGroup() const { return group_; }
     void SetOutputGroup(OutputGroup group);
+    bool spatial() const { return spatial_; }
+    const SpatialSettings& spatialSettings() const { return spatialSettings_; }
+    // Places the source in the world from now on.
+    void MakeSpatial(const SpatialSettings& settings);
 
     // From the start of the clip; nothing when disabled or without a clip.
     void Play();
@@ -67,6 +75,8 @@ private:
     bool loop_ = false;
     bool playOnAwake_ = false;
     OutputGroup group_ = OutputGroup::Effects;
+    bool spatial_ = false;
+    SpatialSettings spatialSettings_;
 
     VoiceId voice_ = 0;
     bool hasVoice_ = false;

@@ -1,5 +1,6 @@
 #include "platform/audio/register_audio_components.h"
 
+#include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/template.h"
 
@@ -7,6 +8,7 @@ namespace platform {
 
 void RegisterAudioComponents() {
     ComponentRegistry::Instance().Register<AudioSource>("AudioSource");
+    ComponentRegistry::Instance().Register<AudioListener>("AudioListener");
 }
 
 }  // namespace platform

@@ -91,6 +91,8 @@ bool OpenAlAudio::Open() {
         return false;
     }
     d.canTellDisconnect = alcIsExtensionPresent(d.device, "ALC_EXT_disconnect") == ALC_TRUE;
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    PlaceListener();
     oneShots_.assign(kOneShotSources, OneShot{});
     for (OneShot& shot : oneShots_) {
         alGenSources(1, &shot.source);
@@ -138,7 +140,7 @@ void OpenAlAudio::RestoreVoices() {
             continue;
         }
         alGenSources(1, &voice.source);
-        alSourcei(voice.source, AL_SOURCE_RELATIVE, AL_TRUE);
+        Place(voice.source, voice);
         alSourcef(voice.source, AL_GAIN, voice.gain);
         alSourcei(voice.source, AL_LOOPING, voice.loop ? AL_TRUE : AL_FALSE);
         if (voice.playing && voice.clip != nullptr) {
@@ -166,6 +168,81 @@ uint32_t OpenAlAudio::BufferFor(const AudioClip& clip) {
                  static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip.sampleRate());
     d.buffers.emplace(clip.id(), buffer);
     return buffer;
+}
+
+// The game's world has +z forward and +x right, OpenAL's looks down -z: z changes sign.
+namespace {
+void ToAl(const glm::vec3& v, ALfloat out[3]) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = -v.z;
+}
+}  // namespace
+
+void OpenAlAudio::Place(uint32_t source, const Voice& voice) {
+    if (!voice.spatial) {
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    ALfloat position[3];
+    ToAl(voice.position, position);
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
+    alSourcefv(source, AL_POSITION, position);
+    alSourcef(source, AL_REFERENCE_DISTANCE, voice.settings.referenceDistance);
+    alSourcef(source, AL_MAX_DISTANCE, voice.settings.maxDistance);
+    alSourcef(source, AL_ROLLOFF_FACTOR, voice.settings.rolloff);
+}
+
+void OpenAlAudio::PlaceListener() const {
+    if (!hasDevice()) {
+        return;
+    }
+    ALfloat position[3];
+    ToAl(listenerPosition_, position);
+    ALfloat orientation[6];
+    ToAl(listenerForward_, orientation);
+    ToAl(listenerUp_, orientation + 3);
+    alListenerfv(AL_POSITION, position);
+    alListenerfv(AL_ORIENTATION, orientation);
+}
+
+void OpenAlAudio::SetSpatial(VoiceId id, const SpatialSettings& settings) {
+    Voice* voice = Find(id);
+    if (voice == nullptr) {
+        return;
+    }
+    voice->spatial = true;
+    voice->settings = settings;
+    if (voice->source != 0) {
+        Place(voice->source, *voice);
+    }
+}
+
+void OpenAlAudio::SetPosition(VoiceId id, const glm::vec3& position) {
+    Voice* voice = Find(id);
+    if (voice == nullptr || !voice->spatial) {
+        return;
+    }
+    voice->position = position;
+    ALfloat at[3];
+    ToAl(position, at);
+    if (voice->source != 0) {
+        alSourcefv(voice->source, AL_POSITION, at);
+    }
+    for (const OneShot& shot : oneShots_) {
+        if (shot.busy && shot.owner == id) {
+            alSourcefv(shot.source, AL_POSITION, at);
+        }
+    }
+}
+
+void OpenAlAudio::SetListener(const glm::vec3& position, const glm::vec3& forward,
+                              const glm::vec3& up) {
+    listenerPosition_ = position;
+    listenerForward_ = forward;
+    listenerUp_ = up;
+    PlaceListener();
 }
 
 OpenAlAudio::Voice* OpenAlAudio::Find(VoiceId voice) {
@@ -314,6 +391,7 @@ void OpenAlAudio::PlayOneShot(VoiceId id, const AudioClip& clip, float gain) {
         }
     }
     alSourceStop(chosen->source);
+    Place(chosen->source, *voice);
     alSourcei(chosen->source, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
     alSourcef(chosen->source, AL_GAIN, gain);
     alSourcePlay(chosen->source);

@@ -11,7 +11,8 @@
 namespace platform {
 
 // Sound through OpenAL Soft. Each voice is one AL source; one-shots borrow sources from a
-// small pool and go back to it when they end. The backend keeps what every voice should be
+// small pool and go back to it when they end, placed where their voice is. Spatial voices
+// fade by OpenAL's clamped inverse distance model; the others sit at the listener. The backend keeps what every voice should be
 // doing, so when the device goes away (or there never was one) the game runs silent and a
 // device that comes back gets the same sounds again (the clips start over).
 class OpenAlAudio : public IAudioBackend {
@@ -44,6 +45,10 @@ public:
     void SetGain(VoiceId voice, float gain) override;
     void SetLoop(VoiceId voice, bool loop) override;
     void PlayOneShot(VoiceId voice, const AudioClip& clip, float gain) override;
+    void SetSpatial(VoiceId voice, const SpatialSettings& settings) override;
+    void SetPosition(VoiceId voice, const glm::vec3& position) override;
+    void SetListener(const glm::vec3& position, const glm::vec3& forward,
+                     const glm::vec3& up) override;
     void Update(float unscaledStep) override;
 
     static constexpr int32_t kOneShotSources = 16;
@@ -64,6 +69,9 @@ private:
         bool playing = false;
         bool paused = false;
         float gain = 1.0f;
+        bool spatial = false;
+        SpatialSettings settings;
+        glm::vec3 position{0.0f};
     };
     struct OneShot {
         uint32_t source = 0;
@@ -73,6 +81,9 @@ private:
 
     uint32_t BufferFor(const AudioClip& clip);
     Voice* Find(VoiceId voice);
+    // Where an AL source sounds from: its voice's place, or the listener's.
+    static void Place(uint32_t source, const Voice& voice);
+    void PlaceListener() const;
 
     std::unique_ptr<Device> device_;
     bool loopback_;
@@ -80,6 +91,9 @@ private:
     std::vector<Voice> voices_;  // index = VoiceId - 1
     std::vector<VoiceId> freeVoices_;
     std::vector<OneShot> oneShots_;
+    glm::vec3 listenerPosition_{0.0f};
+    glm::vec3 listenerForward_{0.0f, 0.0f, 1.0f};
+    glm::vec3 listenerUp_{0.0f, 1.0f, 0.0f};
     float retryTimer_ = 0.0f;
     bool everOpened_ = false;
 };
