@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/app_setup.h"
-#include "audio/audio_manager.h"
-#include "audio/car_audio_controller.h"
-#include "game_flow/menu_manager.h"
+#include "app/autoplay.h"
+#include "app/game_app.h"
+#include "app/game_session.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/clip_library.h"
 #include "platform/audio/sound_recipe.h"
@@ -22,8 +22,9 @@
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "platform/time.h"
-#include "road/segment_catalogue.h"
-#include "road/segment_manager.h"
+#include "platform/ui/ui_assets.h"
+#include "road/theme.h"
+#include "traffic/autopilot.h"
 
 namespace app {
 
@@ -32,19 +33,6 @@ namespace {
 constexpr int32_t kRate = 44100;
 constexpr int32_t kFps = 60;
 constexpr int32_t kFramesPerStep = kRate / kFps;  // 735 samples a frame
-
-// Keeps the car's engine reported as running, as a driving car does every frame.
-class EngineRunner : public platform::Component {
-public:
-    platform::Ref<game::CarAudioController> car;
-
-protected:
-    void OnFrame() override {
-        if (game::CarAudioController* controller = car.Get()) {
-            controller->EnableEngine(true);
-        }
-    }
-};
 
 void WriteLe(std::ofstream& out, uint32_t value, int32_t bytes) {
     for (int32_t i = 0; i < bytes; ++i) {
@@ -85,28 +73,13 @@ void PrintClipLevels() {
     }
 }
 
-// The road manager of a run in the landscape, holding one segment of it, so the music
-// follows that landscape the way it does in a run.
-bool SetUpLandscape(platform::Scene& scene, game::Theme theme) {
-    const game::SegmentCatalogue& catalogue = game::SegmentCatalogue::Load("catalogue/catalogue");
-    for (const game::MainSegment* segment : catalogue.segments()) {
-        if (segment->theme == theme) {
-            // A short real road, so the music is chosen from its oldest segment as in a run.
-            auto& manager =
-                scene.CreateObject("SegmentManager").AddComponent<game::SegmentManager>();
-            manager.startingSegment = segment;
-            manager.StartingSegments = 3;
-            manager.Init();
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 int RunRenderAudio(const CommandLine& options) {
     SetUpCommon(options);
+    UseFreshSaveForSessions(options);
+    platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
+    const float seconds = options.seconds.value_or(10.0f);
     std::optional<game::Theme> theme;
     if (options.preview) {
         for (int32_t i = 0; i < game::kThemeCount; ++i) {
@@ -135,35 +108,32 @@ int RunRenderAudio(const CommandLine& options) {
     platform::AudioOutput::SetBackend(audio.get());
     std::vector<int16_t> samples;
     {
+        // The game as a player hears it: the main screen with the demo drive behind it, or a
+        // run in the landscape driven lawfully by the autopilot, traffic and crossings and all.
         platform::Scene scene;
         platform::Scene::SetCurrent(&scene);
-        platform::ScriptedInput input;
+        game::AutopilotInput input;
         platform::Engine engine(scene, input);
         platform::Time::Reset();
-
-        auto& menus = scene.CreateObject("MenuManager").AddComponent<game::MenuManager>();
-        menus.menuQueue.push_back(theme ? game::MenuType::InGameUI : game::MenuType::MainMenu);
-        if (theme && !SetUpLandscape(scene, *theme)) {
-            std::fprintf(stderr, "roadwise: the catalogue has no road of that landscape\n");
-            return 1;
-        }
-        auto& library = platform::TemplateLibrary::Instance();
-        scene.Instantiate(library.Load("templates/audio/audio_manager"));
+        platform::LoadSceneFile(scene, "scenes/game");
+        std::optional<GameSession> run;
         if (theme) {
-            platform::GameObject& car =
-                scene.Instantiate(library.Load("templates/audio/car_audio"));
-            car.AddComponent<EngineRunner>().car = platform::Ref<game::CarAudioController>(
-                car.GetComponent<game::CarAudioController>());
+            AddAutopilot(scene, game::AutopilotMode::Lawful, game::DangerType::NoDanger, theme);
+            run.emplace(engine, seconds);
         }
-
-        const int32_t frames = static_cast<int32_t>(std::lround(options.seconds.value_or(10.0f) * kFps));
+        const int32_t frames = static_cast<int32_t>(std::lround(seconds * kFps));
         samples.resize(static_cast<size_t>(frames) * kFramesPerStep);
         for (int32_t frame = 0; frame < frames; ++frame) {
-            engine.Frame(1.0f / kFps);
+            if (run && !run->over()) {
+                run->Frame();
+            } else {
+                engine.Frame(1.0f / kFps);
+            }
             platform::AudioOutput::Update(1.0f / kFps);
             audio->Render(samples.data() + static_cast<size_t>(frame) * kFramesPerStep,
                           kFramesPerStep);
         }
+        platform::Scene::SetCurrent(nullptr);
     }
     platform::AudioOutput::SetBackend(nullptr);
     audio.reset();

@@ -47,6 +47,9 @@ bool PlayOnTop(const platform::Ref<platform::AudioSource>& source,
     return true;
 }
 
+// The playlist's volume while a landscape's theme plays: about 16 dB below it.
+constexpr float kMenuUnderTheme = 0.16f;
+
 // The in-run screen's pedals are held, not clicked.
 constexpr std::string_view kLeftPedal = "LeftPedal";
 constexpr std::string_view kRightPedal = "RightPedal";
@@ -160,6 +163,12 @@ void AudioManager::StuffToDoOnUpdate() {
     Lower(MusicCity, dt);
     Lower(MusicValley, dt);
     Lower(MusicVillage, dt);
+    // Under a landscape's theme the playlist goes on, but far below it: never two tunes at
+    // once at like levels.
+    if (platform::AudioSource* menu = MusicMenu.Get();
+        menu != nullptr && currentAudioSource != MusicMenu) {
+        menu->SetVolume(std::max(menu->volume() - dt, std::min(menu->volume(), kMenuUnderTheme)));
+    }
     if (platform::AudioSource* current = currentAudioSource.Get()) {
         current->SetVolume(std::min(current->volume() + 2.0f * dt, 1.0f));
     }

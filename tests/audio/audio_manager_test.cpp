@@ -77,7 +77,11 @@ TEST(AudioManager, EnteringARunFadesTheThemeInOverOneSecondAndPauseFadesItOut) {
     EXPECT_NEAR(audio.city->volume(), 0.52f, 1e-4f);
     audio.Step(25);
     EXPECT_FLOAT_EQ(audio.city->volume(), 1.0f);
-    EXPECT_FLOAT_EQ(audio.menuSource->volume(), menuVolume);  // never lowered
+    // The playlist plays on far below the theme, reached in about as long as the fade-in.
+    EXPECT_TRUE(audio.menuSource->isPlaying());
+    EXPECT_LT(audio.menuSource->volume(), menuVolume);
+    EXPECT_LE(audio.menuSource->volume(), 0.2f * audio.city->volume());
+    EXPECT_GT(audio.menuSource->volume(), 0.0f);
 
     // The pause menu stops the clock; the fade still runs in real time.
     menus.menuQueue.push_back(MenuType::PauseMenu);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "app/catalogue_check.h"
+#include "audio/register_audio_components.h"
 #include "hazards/register_hazards_components.h"
 #include "platform/animation/register_animation_components.h"
+#include "platform/audio/register_audio_components.h"
 #include "platform/box_collider.h"
 #include "platform/content_loader.h"
 #include "platform/render/register_render_components.h"
@@ -27,6 +29,8 @@ using game::SpecialCareArea;
 const game::SegmentCatalogue& Catalogue() {
     platform::RegisterPlatformComponents();
     platform::RegisterRenderComponents();
+    platform::RegisterAudioComponents();
+    game::RegisterAudioComponents();
     game::RegisterRoadComponents();
     game::RegisterTrafficComponents();
     platform::RegisterAnimationComponents();
