@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "audio/audio_manager.h"
 #include "game_flow/menu_manager.h"
 #include "platform/audio/audio_backend.h"
@@ -18,7 +20,8 @@
 
 namespace audio_test {
 
-// Remembers what the sources asked of it, per voice.
+// Remembers what the sources asked of it, per voice: what was started, whether it sounds now
+// (started and neither stopped nor paused), and where it was placed.
 class RecordingBackend : public platform::StateOnlyAudioBackend {
 public:
     struct Voice {
@@ -26,15 +29,34 @@ public:
         int32_t oneShots = 0;
         const platform::AudioClip* lastOneShot = nullptr;
         float gain = 0.0f;
+        bool playing = false;
+        bool paused = false;
+        bool spatial = false;
+        glm::vec3 position{0.0f};
+        bool sounding() const { return playing && !paused; }
     };
     void Start(platform::VoiceId voice, const platform::AudioClip&, bool, float gain) override {
         ++voices[voice].starts;
         voices[voice].gain = gain;
+        voices[voice].playing = true;
+        voices[voice].paused = false;
     }
+    void Stop(platform::VoiceId voice) override {
+        voices[voice].playing = false;
+        voices[voice].paused = false;
+    }
+    void Pause(platform::VoiceId voice) override { voices[voice].paused = true; }
+    void Resume(platform::VoiceId voice) override { voices[voice].paused = false; }
     void SetGain(platform::VoiceId voice, float gain) override { voices[voice].gain = gain; }
     void PlayOneShot(platform::VoiceId voice, const platform::AudioClip& clip, float) override {
         ++voices[voice].oneShots;
         voices[voice].lastOneShot = &clip;
+    }
+    void SetSpatial(platform::VoiceId voice, const platform::SpatialSettings&) override {
+        voices[voice].spatial = true;
+    }
+    void SetPosition(platform::VoiceId voice, const glm::vec3& position) override {
+        voices[voice].position = position;
     }
     std::map<platform::VoiceId, Voice> voices;
 };
