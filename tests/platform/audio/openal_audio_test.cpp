@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "platform/audio/audio_clip.h"
 #include "platform/backends/openal_audio.h"
 
@@ -94,6 +96,60 @@ TEST_F(Loopback, LostDeviceIsReopenedWithTheSameSoundsPlaying) {
     EXPECT_LT(level, 0.5 * 32767.0 * 0.8);  // one tone, not two: the paused one stays paused
     audio->DestroyVoice(playing);
     audio->DestroyVoice(paused);
+}
+
+// A positional voice fades with its distance from the listener as the clamped inverse distance
+// model says, for its own clip and its one-shots alike, wherever the listener stands; a voice
+// that is not positional is as loud anywhere.
+TEST_F(Loopback, PositionalVoicesFadeWithDistanceFromTheListener) {
+    const platform::SpatialSettings settings{6.0f, 150.0f, 1.0f};
+    const platform::VoiceId reference = audio->CreateVoice();
+    audio->Start(reference, *tone, true, 1.0f);
+    Render(2205);
+    const double full = Rms(Render(4410));
+    audio->Stop(reference);
+    ASSERT_GT(full, 3000.0);
+
+    struct Case {
+        glm::vec3 listener;
+        glm::vec3 source;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 3}},       // inside the reference distance: full
+        {{0, 0, 0}, {0, 0, 12}},      // twice the reference: half
+        {{0, 0, 0}, {-40, 0, -30}},   // 50 m
+        {{0, 0, 0}, {0, 0, 400}},     // beyond the maximum: held at its level
+        {{10, 4, 200}, {10, 4, 212}}, // the listener moved along with the source
+    };
+    for (const bool oneShot : {false, true}) {
+        for (const Case& c : cases) {
+            const float distance = glm::length(c.source - c.listener);
+            SCOPED_TRACE(testing::Message() << "distance " << distance << (oneShot ? " one-shot" : ""));
+            audio->SetListener(c.listener, {0, 0, 1}, {0, 1, 0});
+            const platform::VoiceId voice = audio->CreateVoice();
+            audio->SetSpatial(voice, settings);
+            audio->SetPosition(voice, c.source);
+            if (oneShot) {
+                audio->PlayOneShot(voice, *tone, 1.0f);
+            } else {
+                audio->Start(voice, *tone, true, 1.0f);
+            }
+            Render(2205);
+            const double heard = Rms(Render(4410));
+            const double expected = full * platform::DistanceGain(settings, distance);
+            EXPECT_NEAR(20.0 * std::log10(heard / expected), 0.0, 1.0);
+            audio->Stop(voice);
+            audio->DestroyVoice(voice);
+            Render(2205);
+        }
+    }
+    // The ears far away from a voice that is not positional change nothing.
+    audio->SetListener({0, 0, 300}, {1, 0, 0}, {0, 1, 0});
+    const platform::VoiceId plain = audio->CreateVoice();
+    audio->Start(plain, *tone, true, 1.0f);
+    Render(2205);
+    EXPECT_NEAR(20.0 * std::log10(Rms(Render(4410)) / full), 0.0, 0.5);
+    audio->DestroyVoice(plain);
 }
 
 }  // namespace
