@@ -156,7 +156,7 @@ TEST(AudioManager, SoundOffMusicOnPauseHoldsThePlaylistInsteadOfStartingAnotherT
 
 TEST(AudioManager, ButtonsMadeBeforeOrAfterTheManagerClickExceptTheTwoPedals) {
     const std::pair<const char*, int32_t> cases[] = {
-        {"Play", 1},      {"Left", 1},       {"Right", 1},      {"LeftPedal", 0},
+        {"Play", 1},       {"Left", 1},      {"Right", 1},      {"LeftPedal", 0},
         {"RightPedal", 0}, {"leftpedal", 1}, {"LeftPedal2", 1},
     };
     for (const bool buttonFirst : {true, false}) {

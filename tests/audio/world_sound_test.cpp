@@ -139,7 +139,8 @@ protected:
     CrossingSound() {
         scene().Instantiate(Load("templates/hazards/train_registry"));
         world->random.QueueFloat(1.0f);  // armed
-        platform::GameObject& crossing = scene().Instantiate(Load("templates/hazards/rail_crossing"));
+        platform::GameObject& crossing =
+            scene().Instantiate(Load("templates/hazards/rail_crossing"));
         controller = crossing.GetComponentInChildren<game::RailCrossingController>();
         crossing.GetComponentsInChildren(lights);
     }
@@ -178,7 +179,8 @@ TEST_F(CrossingSound, BellsRingWhileTheLightsFlashAndPauseAndMuteWithTheGame) {
         Step();
         for (game::RailwayLightController* light : lights) {
             EXPECT_TRUE(light->lightsActivated);
-            EXPECT_TRUE(Heard(*light->lightAudioSource).sounding()) << "a crossing closes in silence";
+            EXPECT_TRUE(Heard(*light->lightAudioSource).sounding())
+                << "a crossing closes in silence";
             EXPECT_TRUE(Heard(*light->lightAudioSource).spatial);
         }
         SetPaused(true);

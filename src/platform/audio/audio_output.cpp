@@ -44,7 +44,8 @@ float AudioOutput::EffectiveGain(OutputGroup group, float volume) {
 
 float DistanceGain(const SpatialSettings& settings, float distance) {
     const float reference = std::max(settings.referenceDistance, 0.0f);
-    const float clamped = std::clamp(distance, reference, std::max(settings.maxDistance, reference));
+    const float clamped =
+        std::clamp(distance, reference, std::max(settings.maxDistance, reference));
     const float denominator = reference + settings.rolloff * (clamped - reference);
     return denominator > 0.0f ? reference / denominator : 1.0f;
 }

@@ -11,10 +11,11 @@
 namespace platform {
 
 // Sound through OpenAL Soft. Each voice is one AL source; one-shots borrow sources from a
-// small pool and go back to it when they end, placed where their voice is. Spatial voices
-// fade by OpenAL's clamped inverse distance model; the others sit at the listener. The backend keeps what every voice should be
-// doing, so when the device goes away (or there never was one) the game runs silent and a
-// device that comes back gets the same sounds again (the clips start over).
+// small pool and go back to it when they end, placed where their voice is. Spatial voices fade
+// by OpenAL's clamped inverse distance model; the others sit at the listener. The backend
+// keeps what every voice should be doing, so when the device goes away (or there never was
+// one) the game runs silent and a device that comes back gets the same sounds again (the clips
+// start over).
 class OpenAlAudio : public IAudioBackend {
 public:
     // The system's default device. Without one it logs a single line and stays silent; a

@@ -115,16 +115,17 @@ TEST_F(Loopback, PositionalVoicesFadeWithDistanceFromTheListener) {
         glm::vec3 source;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 3}},       // inside the reference distance: full
-        {{0, 0, 0}, {0, 0, 12}},      // twice the reference: half
-        {{0, 0, 0}, {-40, 0, -30}},   // 50 m
-        {{0, 0, 0}, {0, 0, 400}},     // beyond the maximum: held at its level
-        {{10, 4, 200}, {10, 4, 212}}, // the listener moved along with the source
+        {{0, 0, 0}, {0, 0, 3}},        // inside the reference distance: full
+        {{0, 0, 0}, {0, 0, 12}},       // twice the reference: half
+        {{0, 0, 0}, {-40, 0, -30}},    // 50 m
+        {{0, 0, 0}, {0, 0, 400}},      // beyond the maximum: held at its level
+        {{10, 4, 200}, {10, 4, 212}},  // the listener moved along with the source
     };
     for (const bool oneShot : {false, true}) {
         for (const Case& c : cases) {
             const float distance = glm::length(c.source - c.listener);
-            SCOPED_TRACE(testing::Message() << "distance " << distance << (oneShot ? " one-shot" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << "distance " << distance << (oneShot ? " one-shot" : ""));
             audio->SetListener(c.listener, {0, 0, 1}, {0, 1, 0});
             const platform::VoiceId voice = audio->CreateVoice();
             audio->SetSpatial(voice, settings);
