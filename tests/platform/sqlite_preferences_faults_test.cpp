@@ -335,6 +335,44 @@ TEST_F(StoreInTrouble, AFailedWriteKeepsTheNewValueForTheSession) {
     EXPECT_FALSE(reopened.damagedCopy().has_value());
 }
 
+// A read-only folder whose -wal holds the last session's writes: the game reads them from a
+// private copy; where it cannot make one, it reads the older values and says so.
+TEST_F(StoreInTrouble, AReadOnlyFolderGivesTheNewestValuesItsJournalHolds) {
+    SaveProgress(file_);
+    LeaveAnUnindexedJournal(file_);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(file_.c_str(), kNobody, kNobody), 0);
+    } else {
+        fs::permissions(folder_, fs::perms(0555));
+    }
+    const std::string wal = ReadBytes(fs::path(file_.string() + "-wal"));
+    Expect(InChild([&](Checks& check) {
+        if (!DropRootIfRoot(check)) {
+            return;
+        }
+        const struct {
+            const char* temporaryFolder;
+            int32_t selectedCar;
+            bool saysNotNewest;
+        } cases[] = {{"/tmp", 4, false}, {"/nonexistent-roadwise-folder", 0, true}};
+        for (const auto& c : cases) {
+            setenv("TMPDIR", c.temporaryFolder, 1);
+            LogCapture log;
+            SqlitePreferences store(file_);
+            const std::string where = std::string(" (temporary folder ") + c.temporaryFolder + ")";
+            check(store.GetInt("selectedCar") == c.selectedCar, "selectedCar" + where);
+            check(store.GetInt("stars0") == 3, "stars0 was not read" + where);
+            CheckOneLineAbout(check, log, file_);
+            check(log.Contains("newest") == c.saysNotNewest,
+                  "the log line is wrong about the newest values" + where);
+        }
+    }));
+    EXPECT_EQ(Listing(folder_),
+              (std::set<std::string>{std::string(SqlitePreferences::FileName),
+                                     "preferences.sqlite-wal"}));
+    EXPECT_EQ(ReadBytes(fs::path(file_.string() + "-wal")), wal);
+}
+
 // Texts written together (the moments loading repaired) are one transaction: a disk that
 // fails at any write of it leaves all of them or none.
 TEST_F(StoreInTrouble, TextsWrittenTogetherAreAllKeptOrNoneWhenTheDiskFailsMidway) {
