@@ -46,8 +46,8 @@ namespace fs = std::filesystem;
 using Store = platform::SqlitePreferences;
 
 constexpr int kSkipped = 77;
-constexpr std::array<std::string_view, 3> kStarLines = {"stars_distance: ", "stars_score: ",
-                                                        "stars_time: "};
+constexpr std::array<std::string_view, 3> kStarLines = {
+    "stars_distance: ", "stars_score: ", "stars_time: "};
 
 struct Saved {
     std::array<int32_t, 3> stars{};
@@ -87,7 +87,8 @@ struct Tally {
 
 class Game {
 public:
-    Game(fs::path program, std::mt19937_64& random) : program_(std::move(program)), random_(random) {}
+    Game(fs::path program, std::mt19937_64& random)
+        : program_(std::move(program)), random_(random) {}
 
     // One run on folder, killed after the delay unless it ends first; true when it was killed.
     bool Run(const fs::path& folder, std::chrono::microseconds delay) {
@@ -149,8 +150,7 @@ bool Round(Game& game, const fs::path& folder, std::chrono::microseconds delay, 
             ok = false;
             std::fprintf(stderr, "%s: track %zu went from %d to %d stars (%s after %lld ms)\n",
                          where.c_str(), track, before.stars[track], after.stars[track],
-                         killed ? "killed" : "ended",
-                         static_cast<long long>(delay.count() / 1000));
+                         killed ? "killed" : "ended", static_cast<long long>(delay.count() / 1000));
         } else {
             tally.starsEarned += change;
         }
@@ -242,8 +242,7 @@ int FullDisk(Game& game, const fs::path& work, int32_t runsPerSize, std::mt19937
     for (uint64_t freeKb = 8; ok && freeKb <= 128; freeKb += 8) {
         fs::create_directories(mountPoint);
         if (mount("roadwise-full", mountPoint.c_str(), "tmpfs", 0, "size=32m,mode=0755") != 0) {
-            std::printf("full_disk: cannot mount a small file system (%s)\n",
-                        std::strerror(errno));
+            std::printf("full_disk: cannot mount a small file system (%s)\n", std::strerror(errno));
             return kSkipped;
         }
         const fs::path folder = mountPoint / "data";

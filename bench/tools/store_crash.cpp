@@ -5,8 +5,9 @@
 //   roadwise_store_crash --kills 1000 [--seed S] [--folder DIR]
 //
 // A child process writes stars the way the progress record does (the star's date, then the
-// track's count raised to include it) and reports each finished pair through a pipe; the parent kills it after a random
-// delay, reopens the store and compares. Prints key: value lines; exits 1 on any loss.
+// track's count raised to include it) and reports each finished pair through a pipe; the parent
+// kills it after a random delay, reopens the store and compares. Prints key: value lines; exits 1
+// on any loss.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -40,8 +41,7 @@ struct Report {
     platform::SqlitePreferences store(file);
     std::array<int32_t, kTracks> stars{};
     for (int32_t track = 0; track < kTracks; ++track) {
-        stars[static_cast<size_t>(track)] =
-            store.GetInt(game::AccountData::GetStarsKey(track), 0);
+        stars[static_cast<size_t>(track)] = store.GetInt(game::AccountData::GetStarsKey(track), 0);
     }
     for (uint32_t turn = 0;; ++turn) {
         const auto track = static_cast<int32_t>(turn % kTracks);
@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--folder" && i + 1 < argc) {
             folder = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: roadwise_store_crash [--kills N] [--seed S] [--folder DIR]\n");
+            std::fprintf(stderr,
+                         "usage: roadwise_store_crash [--kills N] [--seed S] [--folder DIR]\n");
             return 2;
         }
     }

@@ -150,8 +150,7 @@ private:
     int32_t& StarsOf(AchievementType achievementType);
     void AddStar(AchievementType achievementType);
     void RaiseBest(AchievementType achievementType, float& best, float value);
-    bool RecordStar(AchievementType achievementType, int32_t stars,
-                    const platform::DateTime& date);
+    bool RecordStar(AchievementType achievementType, int32_t stars, const platform::DateTime& date);
     void ResetStoreKeepingMarker();
 
     bool unparsableDateLogged_ = false;

@@ -367,9 +367,8 @@ TEST_F(StoreInTrouble, AReadOnlyFolderGivesTheNewestValuesItsJournalHolds) {
                   "the log line is wrong about the newest values" + where);
         }
     }));
-    EXPECT_EQ(Listing(folder_),
-              (std::set<std::string>{std::string(SqlitePreferences::FileName),
-                                     "preferences.sqlite-wal"}));
+    EXPECT_EQ(Listing(folder_), (std::set<std::string>{std::string(SqlitePreferences::FileName),
+                                                       "preferences.sqlite-wal"}));
     EXPECT_EQ(ReadBytes(fs::path(file_.string() + "-wal")), wal);
 }
 

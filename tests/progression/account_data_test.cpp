@@ -504,20 +504,20 @@ TEST(AccountDataLoading, OnlyReads_ThenStoresRepairedMomentsTogetherOnce) {
         int32_t stars;
     };
     const std::string good = "2026-03-01T10:00:00Z";
+    std::vector<std::pair<std::string, std::string>> fourteen;
+    for (int i = 0; i < 14; ++i) {
+        fourteen.emplace_back(AccountData::GetStarDateKey(1, i), good);
+    }
     const Case cases[] = {
         {"healthy",
          {{"stars0", 3}, {"stars2", 1}, {"selectedCar", 2}, {"music", 0}},
-         {{"starDate0_0", good}, {"starDate0_1", good}, {"starDate0_2", good},
+         {{"starDate0_0", good},
+          {"starDate0_1", good},
+          {"starDate0_2", good},
           {"starDate2_0", good}},
          {},
          4},
-        {"count beyond the track", {{"stars1", 14}}, {}, {"strings " + [] {
-             std::string keys;
-             for (int i = 0; i < 10; ++i) {
-                 keys += (i == 0 ? "" : " ") + AccountData::GetStarDateKey(1, i);
-             }
-             return keys;
-         }()}, 10},
+        {"count beyond the track", {{"stars1", 14}}, fourteen, {}, 10},
         {"moments missing or unreadable",
          {{"stars0", 1}, {"stars1", 3}},
          {{"starDate0_0", "yesterday"}, {"starDate1_0", good}, {"starDate1_1", "garbage"}},
@@ -559,8 +559,8 @@ TEST_F(AccountDataTest, EarningAStarNeverLowersTheStoredCount) {
     };
     AccountData& account = world.Account();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "stored " << c.stored.value_or(-1) << ", star "
-                                        << c.star);
+        SCOPED_TRACE(testing::Message()
+                     << "stored " << c.stored.value_or(-1) << ", star " << c.star);
         world.store.DeleteAll();
         if (c.stored) {
             world.store.SetInt("stars1", *c.stored);

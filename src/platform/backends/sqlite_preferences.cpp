@@ -246,8 +246,8 @@ SqlitePreferences::SqlitePreferences(std::filesystem::path file) : file_(std::mo
                    (count == 1 ? "" : "s") + " from it";
     }
     if (!read.newestUnread.empty()) {
-        message += ", but not the newest, which its journal holds (" +
-                   OneLine(read.newestUnread) + ")";
+        message +=
+            ", but not the newest, which its journal holds (" + OneLine(read.newestUnread) + ")";
     }
     Log::Error(message + "; keeping preferences in memory for this session");
 }
@@ -523,8 +523,7 @@ SqlitePreferences::ReadResult SqlitePreferences::ReadWhatCanBeRead(bool inspect,
         return result;
     }
     const std::string whyNotNewest =
-        error ? "no private copy of its journal could be made: " + error.message()
-              : result.reason;
+        error ? "no private copy of its journal could be made: " + error.message() : result.reason;
     // The file alone still holds everything up to the last checkpoint.
     result.damage.reset();
     if (readWith(ReadOnlyUri(file_, true), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) {

@@ -29,8 +29,7 @@ BrowserEntries ParseBrowserEntries(std::string_view lines) {
             continue;
         }
         const auto entry = nlohmann::json::parse(line, nullptr, false);
-        if (entry.is_array() && entry.size() == 2 && entry[0].is_string() &&
-            entry[1].is_string()) {
+        if (entry.is_array() && entry.size() == 2 && entry[0].is_string() && entry[1].is_string()) {
             read.entries.emplace_back(entry[0].get<std::string>(), entry[1].get<std::string>());
         } else {
             ++read.unreadable;

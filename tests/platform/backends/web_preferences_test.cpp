@@ -104,7 +104,9 @@ TEST(WebPreferences, AnEntryThePageCannotHandOverLosesOnlyItself) {
         {"not two strings", R"(["roadwise/music",1])"},
         {"cut short", R"(["roadwise/sound","i:)"},
     };
-    const std::string good = R"(["roadwise/stars0","i:5"])" "\n" R"(["roadwise/name","s:a\nb"])";
+    const std::string good = R"(["roadwise/stars0","i:5"])"
+                             "\n"
+                             R"(["roadwise/name","s:a\nb"])";
     for (const auto& c : bad) {
         SCOPED_TRACE(c.name);
         const BrowserEntries read = ParseBrowserEntries(c.line + "\n" + good + "\n");
