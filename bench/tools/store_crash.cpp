@@ -4,9 +4,10 @@
 //
 //   roadwise_store_crash --kills 1000 [--seed S] [--folder DIR]
 //
-// A child process writes stars the way the progress record does (the track's count, then the
-// star's date) and reports each finished pair through a pipe; the parent kills it after a random
-// delay, reopens the store and compares. Prints key: value lines; exits 1 on any loss.
+// A child process writes stars the way the progress record does (the star's date, then the
+// track's count raised to include it) and reports each finished pair through a pipe; the parent
+// kills it after a random delay, reopens the store and compares. Prints key: value lines; exits 1
+// on any loss.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -40,8 +41,7 @@ struct Report {
     platform::SqlitePreferences store(file);
     std::array<int32_t, kTracks> stars{};
     for (int32_t track = 0; track < kTracks; ++track) {
-        stars[static_cast<size_t>(track)] =
-            store.GetInt(game::AccountData::GetStarsKey(track), 0);
+        stars[static_cast<size_t>(track)] = store.GetInt(game::AccountData::GetStarsKey(track), 0);
     }
     for (uint32_t turn = 0;; ++turn) {
         const auto track = static_cast<int32_t>(turn % kTracks);
@@ -56,8 +56,8 @@ struct Report {
             }
             continue;
         }
-        store.SetInt(game::AccountData::GetStarsKey(track), count + 1);
-        store.SetString(game::AccountData::GetStarDateKey(track, count), "2026-12-24 10:00:00");
+        store.SetString(game::AccountData::GetStarDateKey(track, count), "2026-12-24T10:00:00Z");
+        store.RaiseInt(game::AccountData::GetStarsKey(track), count + 1);
         ++count;
         const Report done{track, count};
         (void)!write(out, &done, sizeof done);
@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--folder" && i + 1 < argc) {
             folder = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: roadwise_store_crash [--kills N] [--seed S] [--folder DIR]\n");
+            std::fprintf(stderr,
+                         "usage: roadwise_store_crash [--kills N] [--seed S] [--folder DIR]\n");
             return 2;
         }
     }
@@ -172,11 +173,9 @@ int main(int argc, char** argv) {
                 ++countsAhead;
                 committed[static_cast<size_t>(track)] = stored;
             }
-            // The count and the date are two writes; a kill between them leaves a star
-            // counted with no date. Counted once, when it is first seen.
+            // The date is written before the count, so a counted star always has one.
             if (stored > 0 &&
-                store.GetString(game::AccountData::GetStarDateKey(track, stored - 1)).empty() &&
-                stored > expected) {
+                store.GetString(game::AccountData::GetStarDateKey(track, stored - 1)).empty()) {
                 ++starsWithoutDate;
             }
         }
@@ -196,7 +195,7 @@ int main(int argc, char** argv) {
     if (ownFolder) {
         std::filesystem::remove_all(folder);
     }
-    const bool ok = damaged == 0 && lost == 0 && notPersistent == 0;
+    const bool ok = damaged == 0 && lost == 0 && notPersistent == 0 && starsWithoutDate == 0;
     std::printf("result: %s\n", ok ? "ok" : "problem");
     return ok ? 0 : 1;
 }

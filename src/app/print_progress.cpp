@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "app/app_setup.h"
 #include "audio/audio_manager.h"
@@ -17,7 +16,7 @@ namespace app {
 
 namespace {
 
-// Loading the progress record writes back what it reads; here those writes go nowhere.
+// Loading the progress record stores the moments it had to repair; here nothing is written.
 class ReadOnlyPreferences : public platform::IPreferenceStore {
 public:
     explicit ReadOnlyPreferences(const platform::IPreferenceStore& source) : source_(source) {}
@@ -37,6 +36,8 @@ public:
     void SetString(std::string_view, std::string_view) override {}
     void DeleteKey(std::string_view) override {}
     void DeleteAll() override {}
+    void RaiseInt(std::string_view, int32_t) override {}
+    void SetStrings(std::span<const std::pair<std::string, std::string>>) override {}
 
 private:
     const platform::IPreferenceStore& source_;
@@ -97,17 +98,35 @@ std::string DescribeProgress(const platform::IPreferenceStore& store) {
     return report;
 }
 
+std::string DescribeStore(const platform::SqlitePreferences::Snapshot& snapshot) {
+    using State = platform::SqlitePreferences::Snapshot::State;
+    std::string state;
+    switch (snapshot.state) {
+        case State::missing:
+            state = "missing";
+            break;
+        case State::readable:
+            state = snapshot.note.empty() ? "ok" : "older values";
+            break;
+        case State::damaged:
+            state = "damaged";
+            break;
+        case State::unreadable:
+            state = "unreadable";
+            break;
+    }
+    std::string lines = "store: " + state + "\n";
+    if (!snapshot.note.empty()) {
+        lines += "store_problem: " + snapshot.note + "\n";
+    }
+    return lines;
+}
+
 int RunPrintProgress(const CommandLine& options) {
     RegisterComponentTypes();
-    const std::filesystem::path file =
-        platform::DataFolder::Resolve(options.dataDir) / platform::SqlitePreferences::FileName;
-    std::unique_ptr<platform::IPreferenceStore> store;
-    if (std::filesystem::exists(file)) {
-        store = std::make_unique<platform::SqlitePreferences>(file);
-    } else {
-        store = std::make_unique<platform::MemoryPreferences>();
-    }
-    std::fputs(DescribeProgress(*store).c_str(), stdout);
+    const platform::SqlitePreferences::Snapshot snapshot = platform::SqlitePreferences::Read(
+        platform::DataFolder::Locate(options.dataDir) / platform::SqlitePreferences::FileName);
+    std::fputs((DescribeProgress(snapshot.values) + DescribeStore(snapshot)).c_str(), stdout);
     return 0;
 }
 

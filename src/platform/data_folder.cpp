@@ -46,6 +46,10 @@ std::filesystem::path Choose(const std::optional<std::string>& cliOverride) {
 
 }  // namespace
 
+std::filesystem::path DataFolder::Locate(const std::optional<std::string>& cliOverride) {
+    return Choose(cliOverride);
+}
+
 std::filesystem::path DataFolder::Resolve(const std::optional<std::string>& cliOverride) {
     const std::filesystem::path folder = Choose(cliOverride);
     std::error_code error;

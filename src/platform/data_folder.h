@@ -14,6 +14,8 @@ public:
     // created; a failure to create it is logged and the path returned anyway, so that the store
     // falls back to memory rather than the game failing to start.
     static std::filesystem::path Resolve(const std::optional<std::string>& cliOverride);
+    // The same folder, neither created nor checked.
+    static std::filesystem::path Locate(const std::optional<std::string>& cliOverride);
 };
 
 }  // namespace platform

@@ -1,6 +1,20 @@
 #include "platform/preferences.h"
 
+#include <limits>
+
 namespace platform {
+
+void IPreferenceStore::RaiseInt(std::string_view key, int32_t value) {
+    if (GetInt(key, std::numeric_limits<int32_t>::min()) < value || !HasKey(key)) {
+        SetInt(key, value);
+    }
+}
+
+void IPreferenceStore::SetStrings(std::span<const std::pair<std::string, std::string>> entries) {
+    for (const auto& [key, value] : entries) {
+        SetString(key, value);
+    }
+}
 
 bool MemoryPreferences::HasKey(std::string_view key) const {
     return entries_.contains(key);

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace platform {
@@ -27,6 +29,12 @@ public:
     virtual void SetString(std::string_view key, std::string_view value) = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
+
+    // Stores value unless the key already holds an int at least as large. A store that can
+    // does it in one step, so a larger count written meanwhile by another process stays.
+    virtual void RaiseInt(std::string_view key, int32_t value);
+    // Stores every text, or none of them where the store can promise that.
+    virtual void SetStrings(std::span<const std::pair<std::string, std::string>> entries);
 };
 
 // Keeps everything in memory: for tests, and the fallback when no file can be used.
@@ -73,6 +81,10 @@ public:
     }
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
+    static void RaiseInt(std::string_view key, int32_t value) { Store().RaiseInt(key, value); }
+    static void SetStrings(std::span<const std::pair<std::string, std::string>> entries) {
+        Store().SetStrings(entries);
+    }
 };
 
 }  // namespace platform

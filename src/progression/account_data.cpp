@@ -1,6 +1,7 @@
 #include "progression/account_data.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "audio/audio_manager.h"
 #include "game_flow/menu_manager.h"
@@ -229,45 +230,36 @@ void AccountData::UnlockAchievement(AchievementType achievementType, int32_t sta
 }
 
 void AccountData::UnlockAchievement(AchievementType achievementType, int32_t stars,
-                                    std::string_view date) {
-    if (!IsAchievementTrack(achievementType)) {
-        return;
-    }
-    std::optional<platform::DateTime> moment = platform::DateTime::Parse(date);
-    if (!moment) {
-        if (!unparsableDateLogged_) {
-            unparsableDateLogged_ = true;
-            platform::Log::Warning("progress: the stored moment \"" + std::string(date) +
-                                   "\" of a star cannot be read; the star counts as earned now");
-        }
-        moment = platform::DateTime::NowUtc();
-    }
-    UnlockAchievement(achievementType, stars, *moment);
-}
-
-void AccountData::UnlockAchievement(AchievementType achievementType, int32_t stars,
                                     const platform::DateTime& date) {
-    if (!IsAchievementTrack(achievementType)) {
+    if (!RecordStar(achievementType, stars, date)) {
         return;
     }
-    const auto track = static_cast<size_t>(achievementType);
-    if (stars < 0 || stars >= static_cast<int32_t>(AchievementUnlocked[track].size())) {
-        return;
-    }
-    AchievementUnlocked[track][static_cast<size_t>(stars)] = true;
-    AchievementUnlockDate[track][static_cast<size_t>(stars)] = date;
     const auto trackNumber = static_cast<int32_t>(achievementType);
     // The moment first: a process killed between the two writes then leaves an unused moment
     // beyond the count, never a counted star without its moment.
     platform::Preferences::SetString(GetStarDateKey(trackNumber, stars),
                                      platform::DateTime::Format(date));
-    platform::Preferences::SetInt(GetStarsKey(trackNumber), stars + 1);
+    platform::Preferences::RaiseInt(GetStarsKey(trackNumber), stars + 1);
     if (AchievementPopUpManager* popUps = AchievementPopUpManager::Instance.Get()) {
         popUps->CreatePopUp(achievementType, stars + 1);
         if (AudioManager* audio = AudioManager::Instance.Get()) {
             audio->PlayUIAchievement();
         }
     }
+}
+
+bool AccountData::RecordStar(AchievementType achievementType, int32_t stars,
+                             const platform::DateTime& date) {
+    if (!IsAchievementTrack(achievementType)) {
+        return false;
+    }
+    const auto track = static_cast<size_t>(achievementType);
+    if (stars < 0 || stars >= static_cast<int32_t>(AchievementUnlocked[track].size())) {
+        return false;
+    }
+    AchievementUnlocked[track][static_cast<size_t>(stars)] = true;
+    AchievementUnlockDate[track][static_cast<size_t>(stars)] = date;
+    return true;
 }
 
 void AccountData::RecalculateSumOfStars() {
@@ -410,6 +402,10 @@ void AccountData::OnCreated() {
     LoadMusic();
     LoadSound();
     LoadLanguage();
+    if (!repairedMoments_.empty()) {
+        platform::Preferences::SetStrings(repairedMoments_);
+        repairedMoments_.clear();
+    }
 }
 
 void AccountData::LoadAchievements() {
@@ -426,8 +422,20 @@ void AccountData::LoadAchievements() {
         for (int32_t i = 0; i < count; ++i) {
             // A counted star without its moment is read like one whose moment cannot be
             // parsed, so the flags always agree with the count.
-            UnlockAchievement(track, i,
-                              platform::Preferences::GetString(GetStarDateKey(trackNumber, i)));
+            std::string key = GetStarDateKey(trackNumber, i);
+            const std::string text = platform::Preferences::GetString(key);
+            std::optional<platform::DateTime> moment = platform::DateTime::Parse(text);
+            if (!moment) {
+                if (!unparsableDateLogged_) {
+                    unparsableDateLogged_ = true;
+                    platform::Log::Warning("progress: the stored moment \"" + text +
+                                           "\" of a star cannot be read; the star counts as "
+                                           "earned now");
+                }
+                moment = platform::DateTime::NowUtc();
+                repairedMoments_.emplace_back(std::move(key), platform::DateTime::Format(*moment));
+            }
+            RecordStar(track, i, *moment);
         }
     }
     RecalculateSumOfStars();

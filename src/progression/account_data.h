@@ -97,9 +97,9 @@ public:
     void AddScoreStar();
     void AddTimeStar();
     void StarPlusPlus();
+    // Stores the star's moment, then raises the track's stored count to include it (never
+    // lowers it), and shows its pop-up.
     void UnlockAchievement(AchievementType achievementType, int32_t stars);
-    // A moment that does not parse counts the star as earned now (logged once per record).
-    void UnlockAchievement(AchievementType achievementType, int32_t stars, std::string_view date);
     void UnlockAchievement(AchievementType achievementType, int32_t stars,
                            const platform::DateTime& date);
     void RecalculateSumOfStars();
@@ -125,7 +125,9 @@ public:
     void SetSound(bool value);
     void SetLanguage(Language value);
 
-    // Loading, in the order creation runs it.
+    // Loading, in the order creation runs it. Loading only reads; a counted star whose moment
+    // is missing or does not parse counts as earned now (logged once per record), and those
+    // moments are stored together once creation has loaded everything.
     void LoadAchievements();
     void LoadSelectedCar();
     void LoadAllSelectedColors();
@@ -148,9 +150,11 @@ private:
     int32_t& StarsOf(AchievementType achievementType);
     void AddStar(AchievementType achievementType);
     void RaiseBest(AchievementType achievementType, float& best, float value);
+    bool RecordStar(AchievementType achievementType, int32_t stars, const platform::DateTime& date);
     void ResetStoreKeepingMarker();
 
     bool unparsableDateLogged_ = false;
+    std::vector<std::pair<std::string, std::string>> repairedMoments_;
 };
 
 }  // namespace game

@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/backends/sqlite_preferences.h"
 #include "platform/data_folder.h"
@@ -99,6 +109,97 @@ TEST_F(SavedProgressTest, PrintProgress_LeavesAFolderWithoutAStoreWithoutOne) {
     EXPECT_NE(out.find("stars_total: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("language: pl\n"), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(StoreFile()));
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// Every file of the folder with its bytes; empty for a folder that is not there.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        files[entry.path().filename().string()] = ReadBytes(entry.path());
+    }
+    return files;
+}
+
+void RunSql(const fs::path& file, const char* sql) {
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(database);
+}
+
+constexpr const char* kOldStore =
+    "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)"
+    " WITHOUT ROWID; PRAGMA user_version = 1;"
+    "INSERT INTO preferences VALUES ('stars0', 'int', 2), ('selectedCar', 'int', 1);";
+
+TEST(PrintProgressOfAFolder, ReportsWhatItFindsAndWritesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& folder)> make;
+        std::vector<std::string> lines;  // expected among the output
+    };
+    const auto store = [](const fs::path& folder) { return folder / "preferences.sqlite"; };
+    const Case cases[] = {
+        {"no folder", [](const fs::path&) {}, {"stars_total: 0", "store: missing"}},
+        {"an empty folder",
+         [](const fs::path& folder) { fs::create_directories(folder); },
+         {"stars_total: 0", "store: missing"}},
+        {"a damaged store",
+         [&](const fs::path& folder) {
+             fs::create_directories(folder);
+             std::ofstream(store(folder)) << "not a database at all, not even close to one...";
+         },
+         {"stars_total: 0", "store: damaged", "store_problem: file is not a database"}},
+        {"a store with a rollback journal",
+         [&](const fs::path& folder) {
+             fs::create_directories(folder);
+             RunSql(store(folder), kOldStore);
+         },
+         {"stars_distance: 2", "selected_car: 1", "store: ok"}},
+        {"a store whose -wal holds the last writes",
+         [&](const fs::path& folder) {
+             fs::create_directories(folder);
+             {
+                 platform::SqlitePreferences healthy(store(folder));
+                 healthy.SetInt("stars2", 1);
+             }
+             const pid_t child = fork();
+             if (child == 0) {
+                 auto* killed = new platform::SqlitePreferences(store(folder));
+                 killed->SetInt("selectedCar", 3);
+                 _exit(0);  // never closed, as by a kill
+             }
+             waitpid(child, nullptr, 0);
+             fs::remove(fs::path(store(folder).string() + "-shm"));
+         },
+         {"stars_time: 1", "selected_car: 3", "store: ok"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string pattern = (fs::temp_directory_path() / "roadwise-print-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        const fs::path folder = fs::path(pattern) / "data";
+        c.make(folder);
+        const auto before = Contents(folder);
+        app::CommandLine options;
+        options.dataDir = folder.string();
+        platform::LogCapture log;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(app::RunPrintProgress(options), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << " in\n" << out;
+        }
+        EXPECT_EQ(Contents(folder), before);
+        EXPECT_EQ(fs::exists(folder), std::string_view(c.name) != "no folder");
+        fs::remove_all(pattern);
+    }
 }
 
 }  // namespace

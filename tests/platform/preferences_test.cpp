@@ -94,6 +94,50 @@ TEST_P(PreferenceStoreContract, DeletesOneKeyOrAll) {
     EXPECT_EQ(store_->GetString("marker"), "again");
 }
 
+TEST_P(PreferenceStoreContract, RaiseIntNeverLowersAStoredInt) {
+    constexpr int32_t lowest = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* name;
+        std::function<void(IPreferenceStore&)> before;
+        int32_t raise;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"absent", [](IPreferenceStore&) {}, 3, 3},
+        {"absent, lowest int", [](IPreferenceStore&) {}, lowest, lowest},
+        {"higher", [](IPreferenceStore& s) { s.SetInt("stars0", 5); }, 3, 5},
+        {"equal", [](IPreferenceStore& s) { s.SetInt("stars0", 5); }, 5, 5},
+        {"lower", [](IPreferenceStore& s) { s.SetInt("stars0", 5); }, 7, 7},
+        {"negative", [](IPreferenceStore& s) { s.SetInt("stars0", -2); }, -5, -2},
+        {"highest", [](IPreferenceStore& s) { s.SetInt("stars0", 2147483647); }, 0, 2147483647},
+        {"a text", [](IPreferenceStore& s) { s.SetString("stars0", "9"); }, 2, 2},
+        {"a float", [](IPreferenceStore& s) { s.SetFloat("stars0", 9.0f); }, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_->DeleteAll();
+        store_->SetInt("stars1", 4);
+        c.before(*store_);
+        store_->RaiseInt("stars0", c.raise);
+        EXPECT_TRUE(store_->HasKey("stars0"));
+        EXPECT_EQ(store_->GetInt("stars0", -7), c.expected);
+        EXPECT_EQ(store_->GetInt("stars1"), 4);
+    }
+}
+
+TEST_P(PreferenceStoreContract, SetStringsStoresEveryText) {
+    store_->SetInt("starDate0_1", 3);
+    store_->SetString("starDate0_2", "kept");
+    const std::pair<std::string, std::string> entries[] = {
+        {"starDate0_0", "2027-01-01T00:00:00Z"}, {"starDate0_1", "replaces an int"}, {"", ""}};
+    store_->SetStrings(entries);
+    store_->SetStrings({});
+    for (const auto& [key, value] : entries) {
+        EXPECT_EQ(store_->GetString(key, "absent"), value) << key;
+    }
+    EXPECT_EQ(store_->GetString("starDate0_2"), "kept");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Backends, PreferenceStoreContract,
     testing::Values(Backend{"Memory", [] { return std::make_unique<MemoryPreferences>(); }},

@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backends/sqlite_preferences.h"
 #include "platform/data_folder.h"
@@ -332,6 +333,86 @@ TEST_F(StoreInTrouble, AFailedWriteKeepsTheNewValueForTheSession) {
     EXPECT_EQ(reopened.GetInt("stars0"), 3);
     EXPECT_TRUE(reopened.HasKey("starDate0_0"));
     EXPECT_FALSE(reopened.damagedCopy().has_value());
+}
+
+// A read-only folder whose -wal holds the last session's writes: the game reads them from a
+// private copy; where it cannot make one, it reads the older values and says so.
+TEST_F(StoreInTrouble, AReadOnlyFolderGivesTheNewestValuesItsJournalHolds) {
+    SaveProgress(file_);
+    LeaveAnUnindexedJournal(file_);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(file_.c_str(), kNobody, kNobody), 0);
+    } else {
+        fs::permissions(folder_, fs::perms(0555));
+    }
+    const std::string wal = ReadBytes(fs::path(file_.string() + "-wal"));
+    Expect(InChild([&](Checks& check) {
+        if (!DropRootIfRoot(check)) {
+            return;
+        }
+        const struct {
+            const char* temporaryFolder;
+            int32_t selectedCar;
+            bool saysNotNewest;
+        } cases[] = {{"/tmp", 4, false}, {"/nonexistent-roadwise-folder", 0, true}};
+        for (const auto& c : cases) {
+            setenv("TMPDIR", c.temporaryFolder, 1);
+            LogCapture log;
+            SqlitePreferences store(file_);
+            const std::string where = std::string(" (temporary folder ") + c.temporaryFolder + ")";
+            check(store.GetInt("selectedCar") == c.selectedCar, "selectedCar" + where);
+            check(store.GetInt("stars0") == 3, "stars0 was not read" + where);
+            CheckOneLineAbout(check, log, file_);
+            check(log.Contains("newest") == c.saysNotNewest,
+                  "the log line is wrong about the newest values" + where);
+        }
+    }));
+    EXPECT_EQ(Listing(folder_), (std::set<std::string>{std::string(SqlitePreferences::FileName),
+                                                       "preferences.sqlite-wal"}));
+    EXPECT_EQ(ReadBytes(fs::path(file_.string() + "-wal")), wal);
+}
+
+// Texts written together (the moments loading repaired) are one transaction: a disk that
+// fails at any write of it leaves all of them or none.
+TEST_F(StoreInTrouble, TextsWrittenTogetherAreAllKeptOrNoneWhenTheDiskFailsMidway) {
+    SaveProgress(file_);
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"starDate1_0", std::string(3000, 'a')},
+        {"starDate1_1", std::string(3000, 'b')},
+        {"starDate1_2", std::string(3000, 'c')}};
+    std::set<size_t> outcomes;
+    for (int32_t writes = 0; writes < 40; writes += 2) {
+        SCOPED_TRACE(testing::Message() << writes << " writes succeed");
+        {
+            SqlitePreferences healthy(file_);
+            for (const auto& entry : entries) {
+                healthy.DeleteKey(entry.first);
+            }
+        }
+        {
+            platform_test::FaultySqliteVfs disk;
+            LogCapture log;
+            SqlitePreferences store(file_);
+            ASSERT_TRUE(store.persistent());
+            disk.writeError = SQLITE_IOERR_WRITE;
+            disk.writesBeforeError = writes;
+            store.SetStrings(entries);
+            // Whatever reached the disk, the session holds them all.
+            for (const auto& [key, value] : entries) {
+                EXPECT_EQ(store.GetString(key), value) << key;
+            }
+            disk.writeError = SQLITE_OK;
+        }
+        const SqlitePreferences reopened(file_);
+        size_t kept = 0;
+        for (const auto& [key, value] : entries) {
+            kept += reopened.GetString(key) == value ? 1 : 0;
+        }
+        EXPECT_TRUE(kept == 0 || kept == entries.size()) << kept << " of the texts were kept";
+        EXPECT_EQ(reopened.GetInt("stars0"), 3);
+        outcomes.insert(kept);
+    }
+    EXPECT_EQ(outcomes, (std::set<size_t>{0, entries.size()}));
 }
 
 TEST_F(StoreInTrouble, AnIoErrorAtStartUpIsNotDamage) {

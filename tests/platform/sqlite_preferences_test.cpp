@@ -95,6 +95,23 @@ TEST_F(SqliteStore, EveryWriteIsVisibleToAnotherConnectionAtOnce) {
     EXPECT_FALSE(reader.HasKey("selectedCar"));
 }
 
+// Two games on one folder each raise a count from what they loaded: the higher stays.
+TEST_F(SqliteStore, TwoGamesOnOneFolderNeverLowerEachOthersCount) {
+    SqlitePreferences first(file_);
+    SqlitePreferences second(file_);
+    const struct {
+        SqlitePreferences* game;
+        int32_t raise;
+        int32_t expected;
+    } steps[] = {{&first, 5, 5}, {&second, 3, 5}, {&second, 6, 6}, {&first, 6, 6}, {&first, 2, 6}};
+    for (const auto& step : steps) {
+        step.game->RaiseInt("stars0", step.raise);
+        EXPECT_EQ(first.GetInt("stars0"), step.expected) << "raised to " << step.raise;
+        EXPECT_EQ(second.GetInt("stars0"), step.expected) << "raised to " << step.raise;
+    }
+    EXPECT_TRUE(first.persistent() && second.persistent());
+}
+
 TEST_F(SqliteStore, UsesAWriteAheadJournal) {
     SqlitePreferences store(file_);
     store.SetInt("music", 1);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -446,8 +448,134 @@ TEST_F(AccountDataTest, LoadingRepairsWhatAHandEditedStoreGetsWrong) {
               *platform::DateTime::Parse("2026-05-05T05:05:05Z"));
     EXPECT_EQ(log.Count(platform::LogLevel::Warning), 1u);
     EXPECT_TRUE(log.Contains("5/5/2026 5:05:05 AM"));
-    EXPECT_EQ(world.store.GetInt("stars0"), 10);
-    EXPECT_EQ(world.store.GetString("starDate0_3"), Moment(progress_test::ProgressWorld::kNow));
+    // The count is never written down to what the track holds; the repaired moments are stored.
+    EXPECT_EQ(world.store.GetInt("stars0"), 12);
+    for (const char* key : {"starDate0_3", "starDate0_4", "starDate0_5"}) {
+        EXPECT_EQ(world.store.GetString(key), Moment(progress_test::ProgressWorld::kNow)) << key;
+    }
+    EXPECT_EQ(world.store.GetString("starDate0_6"), "2026-05-05T05:05:05Z");
+}
+
+// Counts every write, so that a test can see what loading and earning write.
+class RecordingStore : public platform::MemoryPreferences {
+public:
+    void SetInt(std::string_view key, int32_t value) override {
+        writes.push_back("int " + std::string(key));
+        MemoryPreferences::SetInt(key, value);
+    }
+    void SetFloat(std::string_view key, float value) override {
+        writes.push_back("float " + std::string(key));
+        MemoryPreferences::SetFloat(key, value);
+    }
+    void SetString(std::string_view key, std::string_view value) override {
+        writes.push_back("string " + std::string(key));
+        MemoryPreferences::SetString(key, value);
+    }
+    void DeleteKey(std::string_view key) override {
+        writes.push_back("delete " + std::string(key));
+        MemoryPreferences::DeleteKey(key);
+    }
+    void DeleteAll() override {
+        writes.push_back("delete all");
+        MemoryPreferences::DeleteAll();
+    }
+    void RaiseInt(std::string_view key, int32_t value) override {
+        writes.push_back("raise " + std::string(key));
+        MemoryPreferences::RaiseInt(key, value);
+    }
+    void SetStrings(std::span<const std::pair<std::string, std::string>> entries) override {
+        std::string batch = "strings";
+        for (const auto& [key, value] : entries) {
+            batch += " " + key;
+            MemoryPreferences::SetString(key, value);
+        }
+        writes.push_back(batch);
+    }
+
+    std::vector<std::string> writes;
+};
+
+TEST(AccountDataLoading, OnlyReads_ThenStoresRepairedMomentsTogetherOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int32_t>> counts;
+        std::vector<std::pair<std::string, std::string>> moments;
+        std::vector<std::string> writes;
+        int32_t stars;
+    };
+    const std::string good = "2026-03-01T10:00:00Z";
+    std::vector<std::pair<std::string, std::string>> fourteen;
+    for (int i = 0; i < 14; ++i) {
+        fourteen.emplace_back(AccountData::GetStarDateKey(1, i), good);
+    }
+    const Case cases[] = {
+        {"healthy",
+         {{"stars0", 3}, {"stars2", 1}, {"selectedCar", 2}, {"music", 0}},
+         {{"starDate0_0", good},
+          {"starDate0_1", good},
+          {"starDate0_2", good},
+          {"starDate2_0", good}},
+         {},
+         4},
+        {"count beyond the track", {{"stars1", 14}}, fourteen, {}, 10},
+        {"moments missing or unreadable",
+         {{"stars0", 1}, {"stars1", 3}},
+         {{"starDate0_0", "yesterday"}, {"starDate1_0", good}, {"starDate1_1", "garbage"}},
+         {"strings starDate0_0 starDate1_1 starDate1_2"},
+         4},
+        {"negative count", {{"stars2", -3}}, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        progress_test::ProgressWorld world;
+        RecordingStore store;
+        for (const auto& [key, value] : c.counts) {
+            store.MemoryPreferences::SetInt(key, value);
+        }
+        for (const auto& [key, value] : c.moments) {
+            store.MemoryPreferences::SetString(key, value);
+        }
+        platform::Preferences::SetStore(&store);
+        platform::LogCapture log;
+        world.Audio();
+        world.Strings();
+        AccountData& account = world.Account();
+        EXPECT_EQ(account.sumOfStars, c.stars);
+        EXPECT_EQ(store.writes, c.writes);
+        for (const auto& [key, value] : c.counts) {
+            EXPECT_EQ(store.GetInt(key), value) << key;
+        }
+    }
+}
+
+TEST_F(AccountDataTest, EarningAStarNeverLowersTheStoredCount) {
+    struct Case {
+        std::optional<int32_t> stored;  // written by another session after this one loaded
+        int32_t star;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, 0, 1}, {std::nullopt, 4, 5}, {2, 2, 3}, {3, 2, 3}, {6, 2, 6}, {10, 0, 10},
+    };
+    AccountData& account = world.Account();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "stored " << c.stored.value_or(-1) << ", star " << c.star);
+        world.store.DeleteAll();
+        if (c.stored) {
+            world.store.SetInt("stars1", *c.stored);
+        }
+        account.UnlockAchievement(AchievementType::score, c.star);
+        EXPECT_EQ(world.store.GetInt("stars1"), c.expected);
+        EXPECT_EQ(world.store.GetString(AccountData::GetStarDateKey(1, c.star)),
+                  Moment(progress_test::ProgressWorld::kNow));
+    }
+    // Through the awarding path too: this session counts 2, the store already holds 7.
+    world.store.SetInt("stars0", 7);
+    account.distanceStars = 2;
+    account.AddDistanceStar();
+    EXPECT_EQ(account.distanceStars, 3);
+    EXPECT_EQ(world.store.GetInt("stars0"), 7);
 }
 
 TEST_F(AccountDataTest, ResetGesture_EmptiesTheStoreButTheMarkerAndKeepsTheGameInMemory) {

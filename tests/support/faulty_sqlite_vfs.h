@@ -12,6 +12,7 @@ class FaultySqliteVfs {
 public:
     int readError = SQLITE_OK;   // returned by every read of any file while set
     int writeError = SQLITE_OK;  // returned by every write, truncation and sync while set
+    int writesBeforeError = 0;   // writes that still succeed once writeError is set
 
     FaultySqliteVfs() {
         real_ = sqlite3_vfs_find(nullptr);
@@ -63,19 +64,21 @@ private:
         };
         self->methods_.xWrite = [](sqlite3_file* f, const void* data, int amount,
                                    sqlite3_int64 offset) {
-            if (Of(f).owner->writeError != SQLITE_OK) {
-                return Of(f).owner->writeError;
+            FaultySqliteVfs& owner = *Of(f).owner;
+            if (owner.writeError != SQLITE_OK && owner.writesBeforeError-- <= 0) {
+                owner.writesBeforeError = 0;
+                return owner.writeError;
             }
             return Real(f)->pMethods->xWrite(Real(f), data, amount, offset);
         };
         self->methods_.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
-            if (Of(f).owner->writeError != SQLITE_OK) {
+            if (Of(f).owner->writeError != SQLITE_OK && Of(f).owner->writesBeforeError == 0) {
                 return Of(f).owner->writeError;
             }
             return Real(f)->pMethods->xTruncate(Real(f), size);
         };
         self->methods_.xSync = [](sqlite3_file* f, int flags) {
-            if (Of(f).owner->writeError != SQLITE_OK) {
+            if (Of(f).owner->writeError != SQLITE_OK && Of(f).owner->writesBeforeError == 0) {
                 return Of(f).owner->writeError;
             }
             return Real(f)->pMethods->xSync(Real(f), flags);

@@ -213,12 +213,21 @@ def run(args):
             print("star_check: seeded (the run earned none)")
             browser.evaluate("localStorage.setItem('roadwise/stars0', 'i:1')")
             expected = 1
+        # An entry no UTF-8 can hold (a lone surrogate) costs only itself, with one warning.
+        browser.evaluate("localStorage.setItem('roadwise/damaged', 's:\\uD800')")
+        warnings_before = len(browser.console)
         load(browser)
         again = wait_status(browser, lambda s: s.get("screen") == "MainMenu", 60,
                             "the main screen after the reload")
         print(f"stars_after_reload: {again['stars']}")
         if again["stars"] != expected:
-            raise Failure(f"{expected} stars before the reload, {again['stars']} after")
+            raise Failure(f"{expected} stars before the reload, {again['stars']} after "
+                          f"(with one unreadable entry in the storage)")
+        unreadable = [text for _, text in browser.console[warnings_before:]
+                      if "could not be read" in text]
+        print(f"unreadable_entry_warnings: {len(unreadable)}")
+        if len(unreadable) != 1:
+            raise Failure(f"expected one warning about the unreadable entry, got {unreadable}")
         check_console(browser, "after the reload")
 
         # On a touch screen the same page plays by touch: a tap on PLAY starts the run.

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <stdlib.h>
+
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -121,16 +123,18 @@ std::string ReadOnlyUri(const std::filesystem::path& file, bool fileOnly = false
     return uri;
 }
 
-// Copies every entry the table holds into memory, as far as it can be read.
-int32_t CopyEntries(sqlite3* database, MemoryPreferences& memory) {
+// Copies every entry the table holds into memory, as far as it can be read; nothing when the
+// table cannot be read to its end.
+std::optional<int32_t> CopyEntries(sqlite3* database, MemoryPreferences& memory) {
     sqlite3_stmt* query = nullptr;
     if (sqlite3_prepare_v2(database, "SELECT key, kind, value FROM preferences", -1, &query,
                            nullptr) != SQLITE_OK) {
         sqlite3_finalize(query);
-        return 0;
+        return std::nullopt;
     }
     int32_t copied = 0;
-    while (sqlite3_step(query) == SQLITE_ROW) {
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(query)) == SQLITE_ROW) {
         const std::string_view key = ColumnText(query, 0);
         const std::string_view kind = ColumnText(query, 1);
         if (kind == IntKind) {
@@ -147,8 +151,41 @@ int32_t CopyEntries(sqlite3* database, MemoryPreferences& memory) {
         ++copied;
     }
     sqlite3_finalize(query);
+    if (code != SQLITE_DONE) {
+        return std::nullopt;
+    }
     return copied;
 }
+
+bool HoldsData(const std::filesystem::path& path) {
+    std::error_code error;
+    return Exists(path) && !(std::filesystem::file_size(path, error) == 0 && !error);
+}
+
+// A folder of its own under the temporary folder, removed when it goes.
+class PrivateFolder {
+public:
+    PrivateFolder() {
+        std::error_code error;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(error) / "roadwise-read-XXXXXX").string();
+        if (!error && mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    ~PrivateFolder() {
+        std::error_code error;
+        if (!path_.empty()) {
+            std::filesystem::remove_all(path_, error);
+        }
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 }  // namespace
 
@@ -198,17 +235,24 @@ SqlitePreferences::SqlitePreferences(std::filesystem::path file) : file_(std::mo
     if (!hadJournal) {
         RemoveEmptyJournal();
     }
-    const int32_t read = existed ? ReadWhatCanBeRead() : 0;
+    const ReadResult read = existed ? ReadWhatCanBeRead(false, true) : ReadResult{};
+    const int32_t count = read.values.value_or(0);
     std::string message =
         failure->busy ? where + " is in use by another process (" + OneLine(failure->reason) + ")"
         : existed     ? "cannot use " + where + " (" + OneLine(failure->reason) + ")"
                       : "cannot create " + where + " (" + OneLine(failure->reason) + ")";
     if (existed) {
-        message += "; left the file as it is, read " + std::to_string(read) + " saved value" +
-                   (read == 1 ? "" : "s") + " from it";
+        message += "; left the file as it is, read " + std::to_string(count) + " saved value" +
+                   (count == 1 ? "" : "s") + " from it";
+    }
+    if (!read.newestUnread.empty()) {
+        message +=
+            ", but not the newest, which its journal holds (" + OneLine(read.newestUnread) + ")";
     }
     Log::Error(message + "; keeping preferences in memory for this session");
 }
+
+SqlitePreferences::SqlitePreferences(std::filesystem::path file, Closed) : file_(std::move(file)) {}
 
 SqlitePreferences::~SqlitePreferences() {
     Close();
@@ -360,6 +404,10 @@ std::optional<SqlitePreferences::OpenFailure> SqlitePreferences::Prepare(bool ne
         {&has_, "SELECT 1 FROM preferences WHERE key = ?1"},
         {&get_, "SELECT kind, value FROM preferences WHERE key = ?1"},
         {&set_, "INSERT OR REPLACE INTO preferences (key, kind, value) VALUES (?1, ?2, ?3)"},
+        {&raise_,
+         "INSERT INTO preferences (key, kind, value) VALUES (?1, 'int', ?2) ON CONFLICT (key) DO "
+         "UPDATE SET kind = 'int', value = excluded.value WHERE kind <> 'int' OR "
+         "typeof(value) <> 'integer' OR value < excluded.value"},
         {&delete_, "DELETE FROM preferences WHERE key = ?1"},
         {&deleteAll_, "DELETE FROM preferences"},
     };
@@ -374,7 +422,7 @@ std::optional<SqlitePreferences::OpenFailure> SqlitePreferences::Prepare(bool ne
 }
 
 void SqlitePreferences::Close() {
-    for (sqlite3_stmt** statement : {&has_, &get_, &set_, &delete_, &deleteAll_}) {
+    for (sqlite3_stmt** statement : {&has_, &get_, &set_, &raise_, &delete_, &deleteAll_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -419,20 +467,96 @@ void SqlitePreferences::RemoveEmptyJournal() {
     }
 }
 
-int32_t SqlitePreferences::ReadWhatCanBeRead() {
-    int32_t copied = 0;
-    // When the journals cannot be read either (no -shm can be made in a read-only folder), the
-    // file alone still holds everything up to the last checkpoint.
-    for (const bool fileOnly : {false, true}) {
-        if (!Connect(ReadOnlyUri(file_, fileOnly), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) {
-            copied = CopyEntries(database_, memory_);
+SqlitePreferences::ReadResult SqlitePreferences::ReadWhatCanBeRead(bool inspect, bool direct) {
+    ReadResult result;
+    const auto readWith = [&](const std::string& name, int flags) {
+        MemoryPreferences values;
+        std::optional<OpenFailure> failure = Connect(name, flags);
+        bool needsTable = false;
+        if (!failure && inspect) {
+            failure = Inspect(needsTable);
+        }
+        std::optional<int32_t> copied;
+        if (!failure) {
+            copied = needsTable ? 0 : CopyEntries(database_, values);
+            if (!copied) {
+                failure = Failure(sqlite3_errcode(database_));
+            }
         }
         Close();
-        if (copied > 0) {
-            break;
+        if (failure) {
+            result.reason = failure->reason;
+            if (failure->damaged) {
+                result.damage = std::move(failure);
+            }
+            return false;
+        }
+        result.values = copied;
+        memory_ = std::move(values);
+        return true;
+    };
+    const std::filesystem::path wal = WithSuffix(file_, "-wal");
+    const std::filesystem::path journal = WithSuffix(file_, "-journal");
+    const bool journalsHoldData = HoldsData(wal) || Exists(journal);
+    if ((direct || !journalsHoldData) &&
+        readWith(ReadOnlyUri(file_), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) {
+        return result;
+    }
+    if (result.damage || !journalsHoldData) {
+        return result;
+    }
+    // The journals need an index or a roll-back that only a writer can make: a private copy
+    // of the three files gets them, and the folder stays as it is.
+    const PrivateFolder copy;
+    std::error_code error;
+    if (copy.path().empty()) {
+        error = std::make_error_code(std::errc::no_such_file_or_directory);
+    }
+    const std::filesystem::path copied = copy.path() / FileName;
+    for (const std::string_view suffix : {"", "-wal", "-journal"}) {
+        if (!error && Exists(WithSuffix(file_, suffix))) {
+            std::filesystem::copy_file(WithSuffix(file_, suffix), WithSuffix(copied, suffix),
+                                       error);
         }
     }
-    return copied;
+    if (!error && readWith(copied.string(), SQLITE_OPEN_READWRITE)) {
+        return result;
+    }
+    const std::string whyNotNewest =
+        error ? "no private copy of its journal could be made: " + error.message() : result.reason;
+    // The file alone still holds everything up to the last checkpoint.
+    result.damage.reset();
+    if (readWith(ReadOnlyUri(file_, true), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) {
+        result.newestUnread = whyNotNewest;
+    }
+    return result;
+}
+
+SqlitePreferences::Snapshot SqlitePreferences::Read(const std::filesystem::path& file) {
+    Snapshot snapshot;
+    if (!Exists(file)) {
+        return snapshot;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        snapshot.state = Snapshot::State::damaged;
+        snapshot.note = "it is not a file";
+        return snapshot;
+    }
+    SqlitePreferences reader(file, Closed{});
+    ReadResult read = reader.ReadWhatCanBeRead(true, false);
+    if (read.damage) {
+        snapshot.state = Snapshot::State::damaged;
+        snapshot.note = OneLine(read.damage->reason);
+    } else if (!read.values) {
+        snapshot.state = Snapshot::State::unreadable;
+        snapshot.note = OneLine(read.reason);
+    } else {
+        snapshot.state = Snapshot::State::readable;
+        snapshot.note = OneLine(read.newestUnread);
+        snapshot.values = std::move(reader.memory_);
+    }
+    return snapshot;
 }
 
 void SqlitePreferences::ContinueInMemory(const char* action, const std::string& reason) {
@@ -564,6 +688,44 @@ void SqlitePreferences::SetString(std::string_view key, std::string_view value) 
     if (!Write(set_)) {
         memory_.SetString(key, value);
     }
+}
+
+void SqlitePreferences::RaiseInt(std::string_view key, int32_t value) {
+    if (database_ == nullptr) {
+        memory_.RaiseInt(key, value);
+        return;
+    }
+    const Use use(raise_);
+    BindText(raise_, 1, key);
+    sqlite3_bind_int(raise_, 2, value);
+    if (!Write(raise_)) {
+        memory_.RaiseInt(key, value);
+    }
+}
+
+void SqlitePreferences::SetStrings(std::span<const std::pair<std::string, std::string>> entries) {
+    if (database_ == nullptr || entries.empty()) {
+        memory_.SetStrings(entries);
+        return;
+    }
+    int code = sqlite3_exec(database_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (size_t i = 0; code == SQLITE_OK && i < entries.size(); ++i) {
+        const Use use(set_);
+        BindText(set_, 1, entries[i].first);
+        BindText(set_, 2, StringKind);
+        BindText(set_, 3, entries[i].second);
+        code = sqlite3_step(set_) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(database_);
+    }
+    if (code == SQLITE_OK) {
+        code = sqlite3_exec(database_, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    if (code == SQLITE_OK) {
+        return;
+    }
+    const std::string reason = sqlite3_errmsg(database_);
+    sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
+    ContinueInMemory("write", reason);
+    memory_.SetStrings(entries);
 }
 
 void SqlitePreferences::DeleteKey(std::string_view key) {

@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/backends/web_preferences.h"
 
 namespace platform {
@@ -22,21 +20,22 @@ EM_JS(int, roadwise_storage_usable, (), {
     }
 });
 
-// Every entry under the prefix as a JSON array of [key, value] pairs, in one malloc'd string.
+// Every entry under the prefix as a JSON array [key, value] a line, in one malloc'd string.
+// One line each, so that an entry whose strings cannot be read loses only itself.
 EM_JS(char*, roadwise_storage_read_all, (const char* prefix), {
     const wanted = UTF8ToString(prefix);
-    const entries = [];
+    const lines = [];
     try {
         const storage = window.localStorage;
         for (let i = 0; i < storage.length; ++i) {
             const key = storage.key(i);
             if (key !== null && key.startsWith(wanted)) {
-                entries.push([key, storage.getItem(key)]);
+                lines.push(JSON.stringify([key, storage.getItem(key)]));
             }
         }
     } catch (e) {
     }
-    const text = JSON.stringify(entries);
+    const text = lines.join("\n");
     const size = lengthBytesUTF8(text) + 1;
     const block = _malloc(size);
     stringToUTF8(text, block, size);
@@ -62,22 +61,12 @@ EM_JS(void, roadwise_storage_remove, (const char* key), {
 
 class LocalStorage : public IBrowserStorage {
 public:
-    std::vector<std::pair<std::string, std::string>> ReadAll(
-        std::string_view prefix) const override {
+    BrowserEntries ReadAll(std::string_view prefix) const override {
         const std::string wanted(prefix);
         char* block = roadwise_storage_read_all(wanted.c_str());
-        const auto json = nlohmann::json::parse(block, nullptr, false);
+        BrowserEntries read = ParseBrowserEntries(block);
         std::free(block);
-        std::vector<std::pair<std::string, std::string>> entries;
-        if (json.is_array()) {
-            for (const auto& entry : json) {
-                if (entry.is_array() && entry.size() == 2 && entry[0].is_string() &&
-                    entry[1].is_string()) {
-                    entries.emplace_back(entry[0].get<std::string>(), entry[1].get<std::string>());
-                }
-            }
-        }
-        return entries;
+        return read;
     }
 
     bool Set(std::string_view key, std::string_view value) override {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/log.h"
 #include "platform/number_text.h"
 
@@ -17,6 +19,25 @@ bool ParseInt(std::string_view text, int32_t& out) {
 
 }  // namespace
 
+BrowserEntries ParseBrowserEntries(std::string_view lines) {
+    BrowserEntries read;
+    while (!lines.empty()) {
+        const size_t end = std::min(lines.find('\n'), lines.size());
+        const std::string_view line = lines.substr(0, end);
+        lines.remove_prefix(std::min(end + 1, lines.size()));
+        if (line.empty()) {
+            continue;
+        }
+        const auto entry = nlohmann::json::parse(line, nullptr, false);
+        if (entry.is_array() && entry.size() == 2 && entry[0].is_string() && entry[1].is_string()) {
+            read.entries.emplace_back(entry[0].get<std::string>(), entry[1].get<std::string>());
+        } else {
+            ++read.unreadable;
+        }
+    }
+    return read;
+}
+
 WebPreferences::WebPreferences(IBrowserStorage* storage) : storage_(storage) {
     if (storage_ == nullptr) {
         Log::Warning(
@@ -24,8 +45,13 @@ WebPreferences::WebPreferences(IBrowserStorage* storage) : storage_(storage) {
             "this page closes");
         return;
     }
-    int32_t unreadable = 0;
-    for (const auto& [fullKey, tagged] : storage_->ReadAll(kPrefix)) {
+    const BrowserEntries read = storage_->ReadAll(kPrefix);
+    int32_t unreadable = read.unreadable;
+    for (const auto& [fullKey, tagged] : read.entries) {
+        if (!fullKey.starts_with(kPrefix)) {
+            ++unreadable;
+            continue;
+        }
         const std::string_view key = std::string_view(fullKey).substr(kPrefix.size());
         const std::string_view value =
             tagged.size() >= 2 ? std::string_view(tagged).substr(2) : std::string_view();
@@ -99,7 +125,7 @@ void WebPreferences::DeleteAll() {
     memory_.DeleteAll();
     if (storage_ != nullptr) {
         // Other pages of the same site may keep their own entries: only ours go.
-        for (const auto& [fullKey, value] : storage_->ReadAll(kPrefix)) {
+        for (const auto& [fullKey, value] : storage_->ReadAll(kPrefix).entries) {
             storage_->Remove(fullKey);
         }
     }

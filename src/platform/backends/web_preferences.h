@@ -2,6 +2,7 @@
 
 #include <platform_backend_gate.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,14 +13,19 @@
 
 namespace platform {
 
+// What the browser's storage handed over: the entries, and how many it could not.
+struct BrowserEntries {
+    std::vector<std::pair<std::string, std::string>> entries;
+    int32_t unreadable = 0;
+};
+
 // A browser's key-value storage of strings (localStorage), behind a seam so the preference
 // logic above it is tested without a browser.
 class IBrowserStorage {
 public:
     virtual ~IBrowserStorage() = default;
     // Every entry whose key starts with the prefix (prefix included).
-    virtual std::vector<std::pair<std::string, std::string>> ReadAll(
-        std::string_view prefix) const = 0;
+    virtual BrowserEntries ReadAll(std::string_view prefix) const = 0;
     // False when the browser refuses (storage full, disabled, private browsing).
     virtual bool Set(std::string_view key, std::string_view value) = 0;
     virtual void Remove(std::string_view key) = 0;
@@ -28,6 +34,11 @@ public:
 // The page's localStorage; null when the page may not use it (then the game keeps its
 // preferences in memory).
 std::unique_ptr<IBrowserStorage> OpenLocalStorage();
+
+// The page hands its entries over as one JSON array [key, value] a line. A page string may
+// hold what no UTF-8 can (a lone UTF-16 surrogate): such a line, or any other that does not
+// read as two strings, loses only its own entry and is counted.
+BrowserEntries ParseBrowserEntries(std::string_view lines);
 
 // Preferences kept in the browser's storage, one entry per key under "roadwise/", the value
 // tagged with its kind ("i:12", "f:0.75", "s:text"), so a reload reads back what was written.

@@ -5,6 +5,8 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -15,14 +17,17 @@ namespace {
 // keeps there, and able to refuse writes (full, or disabled by the browser).
 class FakeStorage : public IBrowserStorage {
 public:
-    std::vector<std::pair<std::string, std::string>> ReadAll(
-        std::string_view prefix) const override {
-        std::vector<std::pair<std::string, std::string>> out;
+    BrowserEntries ReadAll(std::string_view prefix) const override {
+        BrowserEntries out;
         for (const auto& [key, value] : entries) {
             if (key.starts_with(prefix)) {
-                out.emplace_back(key, value);
+                out.entries.emplace_back(key, value);
             }
         }
+        // What the page's own reader makes of the lines the page hands over.
+        const BrowserEntries page = ParseBrowserEntries(handedOver);
+        out.entries.insert(out.entries.end(), page.entries.begin(), page.entries.end());
+        out.unreadable += page.unreadable;
         return out;
     }
     bool Set(std::string_view key, std::string_view value) override {
@@ -35,6 +40,7 @@ public:
     void Remove(std::string_view key) override { entries.erase(std::string(key)); }
 
     std::map<std::string, std::string> entries;
+    std::string handedOver;  // lines as the page hands them over
     bool refuse = false;
 };
 
@@ -83,6 +89,49 @@ TEST(WebPreferences, UnreadableEntriesAreIgnoredWithOneWarning) {
     EXPECT_FALSE(store.HasKey("other-game/stars0"));
     EXPECT_EQ(log.entries().size(), 1u);
     EXPECT_TRUE(log.Contains("5 entries"));
+}
+
+TEST(WebPreferences, AnEntryThePageCannotHandOverLosesOnlyItself) {
+    // What JSON.stringify makes of page strings: a lone surrogate is escaped (or, in older
+    // browsers, turned into bytes that are not UTF-8), and must not take the others with it.
+    const struct {
+        const char* name;
+        std::string line;
+    } bad[] = {
+        {"lone high surrogate in a value", R"(["roadwise/stars2","s:\ud800"])"},
+        {"lone low surrogate in a key", R"(["roadwise/\udc00","i:1"])"},
+        {"surrogate bytes", "[\"roadwise/starDate0_0\",\"s:\xed\xa0\x80\"]"},
+        {"not two strings", R"(["roadwise/music",1])"},
+        {"cut short", R"(["roadwise/sound","i:)"},
+    };
+    const std::string good = R"(["roadwise/stars0","i:5"])"
+                             "\n"
+                             R"(["roadwise/name","s:a\nb"])";
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.name);
+        const BrowserEntries read = ParseBrowserEntries(c.line + "\n" + good + "\n");
+        EXPECT_EQ(read.unreadable, 1);
+        EXPECT_EQ(read.entries, (std::vector<std::pair<std::string, std::string>>{
+                                    {"roadwise/stars0", "i:5"}, {"roadwise/name", "s:a\nb"}}));
+    }
+
+    FakeStorage storage;
+    storage.entries = {{"roadwise/stars1", "i:3"}, {"roadwise/odd", "x:1"}};
+    for (const auto& c : bad) {
+        storage.handedOver += c.line + "\n";
+    }
+    storage.handedOver += good;
+    LogCapture log;
+    WebPreferences store(&storage);
+    EXPECT_EQ(store.GetInt("stars0"), 5);
+    EXPECT_EQ(store.GetInt("stars1"), 3);
+    EXPECT_EQ(store.GetString("name"), "a\nb");
+    EXPECT_FALSE(store.HasKey("stars2"));
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_TRUE(log.Contains("6 entries")) << log.entries()[0].message;
+    // The next star adds to the count read, rather than overwriting a count never seen.
+    store.RaiseInt("stars0", 1);
+    EXPECT_EQ(store.GetInt("stars0"), 5);
 }
 
 TEST(WebPreferences, DeletingTouchesOnlyTheGamesOwnEntries) {
