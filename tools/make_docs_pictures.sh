@@ -46,6 +46,12 @@ roadwise --replay "$root/docs/replays/crossing_village_seed21.json" --seed 21 --
 echo "a run: speed, the limit of a zone"
 roadwise --autoplay reckless --preview City --seed 1 --frames 300 --screenshot "$shots/in_run_city.png"
 
+echo "the summary of a run that earns the stars of a new car"
+saved="$(mktemp -d "$work/data.XXXX")"
+"$game" --data-dir "$saved" --autoplay lawful --headless --seconds 11 --preview Forest --seed 1 >/dev/null
+"$game" --data-dir "$saved" --autoplay reckless --preview City --seed 1 --frames 375 \
+  --screenshot "$shots/summary_new_car_pl.png" >/dev/null
+
 echo "screens"
 for screen in MainMenu CarMenu AchievementMenu PauseMenu SummaryMenu EducationalPanelMenu; do
   name="$(echo "$screen" | sed 's/\([a-z]\)\([A-Z]\)/\1_\2/g' | tr '[:upper:]' '[:lower:]')"

@@ -467,7 +467,7 @@ def summary_widget():
             node("Value", [rect((0, 0), None, (0, 4), (300, 96))] + text("", 64, align="MiddleLeft")),
             node("Badge", [rect((1, 0), None, (0, 0), (190, 104))], [
                 node("Star", [rect((0, 0.5), None, (0, 0), (72, 72)),
-                              image(WHITE, "icons/star_off", False, aspect=True)]),
+                              image(ACCENT, "icons/star_off", False, aspect=True)]),
                 node("Text", [rect((1, 0.5), None, (0, 0), (110, 80))] + text("+0", 44, align="MiddleLeft")),
             ]),
         ],
@@ -484,12 +484,12 @@ def summary_menu():
         boxes.append(node(name, [rect((0.5, 0.5), None, ((i - 1) * 560, -60), (540, 170)), image(INSET)], [
             {"template": "ui/summary_widget", "name": "Widget"},
         ]))
-    new_car = node("NewCar", [rect((0.5, 0), None, (0, 180), (1660, 100)), image(INSET)], [
+    new_car = node("NewCar", [rect((0.5, 0), None, (0, 192), (1660, 90)), image(INSET)], [
         node("Icon", [rect((0, 0.5), None, (24, 0), (64, 64)),
                       image(ACCENT, "icons/star_on", False, aspect=True)]),
         label("Label", "NEW_CAR_UNLOCKED", 42, (1080, 80), (110, 0), anchor=(0, 0.5), color=ACCENT,
               align="MiddleLeft"),
-        button("Cars", "SEE_NEW_CAR", "ShowCarMenu", (-14, 0), (420, 80), SECONDARY, WHITE, 38, (1, 0.5)),
+        button("Cars", "SEE_NEW_CAR", "ShowCarMenu", (-12, 0), (420, 72), SECONDARY, WHITE, 38, (1, 0.5)),
     ], active=False)
     children = [
         card("Card", (1740, 860), (0, 0), [
@@ -498,8 +498,8 @@ def summary_menu():
                   align="MiddleLeft", wrap=True),
         ] + boxes + [
             new_car,
-            button("Menu", "MENU", "ShowMainMenu", (-220, 45), (400, 125), SECONDARY, WHITE, 44, (0.5, 0)),
-            button("Restart", "RESTART", "Restart", (220, 45), (400, 125), font=44, anchor=(0.5, 0)),
+            button("Menu", "MENU", "ShowMainMenu", (-220, 42), (400, 125), SECONDARY, WHITE, 44, (0.5, 0)),
+            button("Restart", "RESTART", "Restart", (220, 42), (400, 125), font=44, anchor=(0.5, 0)),
         ]),
     ]
     comp = {"type": "SummaryMenu", "messageText": "Card/Message", "newCar": "Card/NewCar",
