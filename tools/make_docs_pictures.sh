@@ -19,15 +19,22 @@ shots="$root/docs/screenshots"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen
-# The run pictures show the interface in English, whatever the machine speaks.
-export LANG=en_GB.UTF-8 LC_ALL=en_GB.UTF-8
+# The same locale on every machine, so the pictures do not depend on whose they are.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 mkdir -p "$shots"
+
+# Runs the game quietly; its messages are shown only when it fails.
+run() {
+  if ! "$game" "$@" >"$work/out.log" 2>&1; then
+    cat "$work/out.log" >&2
+    echo "make_docs_pictures: failed: roadwise $*" >&2
+    exit 1
+  fi
+}
 
 # Each call gets a save of its own, so earlier pictures earn nothing for later ones.
 roadwise() {
-  local data
-  data="$(mktemp -d "$work/data.XXXX")"
-  "$game" --data-dir "$data" "$@" >/dev/null
+  run --data-dir "$(mktemp -d "$work/data.XXXX")" "$@"
 }
 
 echo "landscapes"
@@ -48,9 +55,9 @@ roadwise --autoplay reckless --preview City --seed 1 --frames 300 --screenshot "
 
 echo "the summary of a run that earns the stars of a new car"
 saved="$(mktemp -d "$work/data.XXXX")"
-"$game" --data-dir "$saved" --autoplay lawful --headless --seconds 11 --preview Forest --seed 1 >/dev/null
-"$game" --data-dir "$saved" --autoplay reckless --preview City --seed 1 --frames 375 \
-  --screenshot "$shots/summary_new_car_pl.png" >/dev/null
+run --data-dir "$saved" --autoplay lawful --headless --seconds 11 --preview Forest --seed 1
+run --data-dir "$saved" --autoplay reckless --preview City --seed 1 --frames 375 \
+  --screenshot "$shots/summary_new_car_pl.png"
 
 echo "screens"
 for screen in MainMenu CarMenu AchievementMenu PauseMenu SummaryMenu EducationalPanelMenu; do
