@@ -120,7 +120,15 @@ def main_menu():
     ]
     row = [button(n, s, a, (-740 + i * 370, 110), (350, 120), SECONDARY, WHITE, 34, (0.5, 0), icon)
            for i, (n, s, a, icon) in enumerate(tiles)]
+    def shade(name, bottom, top, color):
+        return node(name, [{"type": "RectTransform", "anchorMin": [0, bottom], "anchorMax": [1, top],
+                            "sizeDelta": [0, 0]}, {"type": "Image", "color": color, "raycastTarget": False}])
+
     children = [
+        shade("TitleShade", 0.64, 1, "#0d1b2aa6"),
+        shade("TitleShadeFade", 0.56, 0.64, "#0d1b2a59"),
+        shade("ButtonBandFade", 0.27, 0.31, "#0f263b59"),
+        shade("ButtonBand", 0, 0.27, "#0f263bbf"),
         node("Title", [rect((0.5, 1), None, (0, -110), (1400, 220))] +
              text("ROADWISE", 180)),
         label("Subtitle", "TAGLINE", 48, (1500, 80), (0, -330), anchor=(0.5, 1), color=ACCENT),
@@ -141,7 +149,7 @@ def main_menu():
                                 {"type": "Button", "action": "StarPlusPlus"}], active=False),
     ] + row
     write("main_menu.json", screen("MainMenu", {"type": "MainMenu", "ExitButton": "Exit"}, children,
-                                   "The top-level screen. The menu controller writes the star count into StarsPanel/Value."))
+                                   "The top-level screen, over the drive behind it: shaded bands behind the title and the buttons keep them readable. The menu controller writes the star count into StarsPanel/Value."))
 
 
 # ---- settings ----
@@ -381,10 +389,12 @@ def tutorial_menu():
 
 # ---- road safety boards ----
 
-BOARDS = [("#2f7fc1", "icons/track_distance"), ("#c71f1a", "icons/pedal_brake"),
-          ("#f0c419", "icons/track_score"), ("#3f9b55", "icons/arrow_left"),
-          ("#8a5cc7", "icons/star_on"), ("#d9921c", "icons/track_time"),
-          ("#2ea0d6", "icons/pause")]
+# Each board's colour and the icon of its topic, in the order of the string table's boards:
+# level crossings, the STOP sign, schools, overtaking, being seen, distance, eyes on the road.
+BOARDS = [("#2f7fc1", "icons/board_crossing"), ("#c71f1a", "icons/board_stop"),
+          ("#e0a800", "icons/board_school"), ("#3f9b55", "icons/board_overtaking"),
+          ("#8a5cc7", "icons/board_visibility"), ("#d9921c", "icons/board_distance"),
+          ("#2ea0d6", "icons/board_phone")]
 
 
 def educational_panel_menu():
@@ -392,16 +402,20 @@ def educational_panel_menu():
     for i, (color, icon) in enumerate(BOARDS):
         boards.append(node(f"Board{i}", [rect((0.5, 0.5), None, (0, -30), (1560, 760)), image(CARD)], [
             node("Band", [rect((0, 0.5), None, (0, 0), (220, 760)), image(color)], [
-                node("Icon", [rect((0.5, 0.5), None, (0, 0), (150, 150)),
+                node("Icon", [rect((0.5, 0.5), None, (0, 0), (170, 170)),
                               image(WHITE, icon, False, aspect=True)]),
             ]),
-            node("Text", [rect((0, 0.5), None, (270, 0), (1250, 700))] +
-                 text("", 42, align="MiddleLeft", bold=False, wrap=True)),
+            node("Heading", [rect((0, 1), None, (270, -50), (1250, 90))] +
+                 text("", 60, ACCENT, align="MiddleLeft")),
+            node("Rule", [rect((0, 1), None, (270, -150), (1250, 6)), image(color, None, False)]),
+            node("Text", [rect((0, 1), None, (270, -190), (1250, 520))] +
+                 text("", 42, align="UpperLeft", bold=False, wrap=True)),
         ], active=False))
     children = [title("ROAD_SAFETY", -40)] + boards + [
         button("Play", "PLAY", "Play", (-60, 40), (340, 120), anchor=(1, 0), font=50),
     ]
     comp = {"type": "EducationalPanelMenu", "Panel": [f"Board{i}" for i in range(7)],
+            "Heading": [f"Board{i}/Heading" for i in range(7)],
             "Text": [f"Board{i}/Text" for i in range(7)]}
     write("educational_panel_menu.json", screen("EducationalPanelMenu", comp, children,
                                                 "Seven boards of road-safety advice; one is drawn each time."))
@@ -437,20 +451,61 @@ def pause_menu():
                                     "Over a paused run: the three tracks as bars, resume, restart, settings, menu."))
 
 
+def summary_widget():
+    """The summary's form of a track's result: the name over the run's figure in large type,
+    and beside the figure a '+N' badge of the stars the run earned, hidden when it earned none."""
+    tile = {
+        "name": "SummaryWidget",
+        "comment": "One track's result on the summary screen. The summary sets the track through Init.",
+        "scale": [1, 1, 0],
+        "components": [rect((0.5, 0.5), None, (0, 0), (500, 150)),
+                       {"type": "Progress", "achievementProgress": "Badge",
+                        "achievementStar": "Badge/Star", "achievementText": "Badge/Text",
+                        "ValueText": "Value", "DescriptionText": "Name"}],
+        "children": [
+            node("Name", [rect((0, 1), None, (0, 0), (500, 44))] + text("", 30, MUTED, "MiddleLeft")),
+            node("Value", [rect((0, 0), None, (0, 4), (300, 96))] + text("", 64, align="MiddleLeft")),
+            node("Badge", [rect((1, 0), None, (0, 0), (190, 104))], [
+                node("Star", [rect((0, 0.5), None, (0, 0), (72, 72)),
+                              image(ACCENT, "icons/star_off", False, aspect=True)]),
+                node("Text", [rect((1, 0.5), None, (0, 0), (110, 80))] + text("+0", 44, align="MiddleLeft")),
+            ]),
+        ],
+    }
+    write("summary_widget.json", tile)
+
+
 def summary_menu():
+    # The pop-up of a star earned at the end of a run rests in the top-right corner of the
+    # screen, over the card's right end: title and message stay to the left of it, the figures
+    # below it.
+    boxes = []
+    for i, name in enumerate(["Distance", "Score", "Time"]):
+        boxes.append(node(name, [rect((0.5, 0.5), None, ((i - 1) * 560, -60), (540, 170)), image(INSET)], [
+            {"template": "ui/summary_widget", "name": "Widget"},
+        ]))
+    new_car = node("NewCar", [rect((0.5, 0), None, (0, 192), (1660, 90)), image(INSET)], [
+        node("Icon", [rect((0, 0.5), None, (24, 0), (64, 64)),
+                      image(ACCENT, "icons/star_on", False, aspect=True)]),
+        label("Label", "NEW_CAR_UNLOCKED", 42, (1080, 80), (110, 0), anchor=(0, 0.5), color=ACCENT,
+              align="MiddleLeft"),
+        button("Cars", "SEE_NEW_CAR", "ShowCarMenu", (-12, 0), (420, 72), SECONDARY, WHITE, 38, (1, 0.5)),
+    ], active=False)
     children = [
         card("Card", (1740, 860), (0, 0), [
-            label("Title", "RUN_OVER", 80, (1300, 110), (0, -30), anchor=(0.5, 1)),
-            label("Message", None, 40, (1560, 190), (0, -140), anchor=(0.5, 1), color=ACCENT, wrap=True),
-        ] + widgets(-40) + [
-            button("Menu", "MENU", "ShowMainMenu", (-220, 50), (400, 130), SECONDARY, WHITE, 44, (0.5, 0)),
-            button("Restart", "RESTART", "Restart", (220, 50), (400, 130), font=44, anchor=(0.5, 0)),
+            label("Title", "RUN_OVER", 80, (1320, 110), (70, -30), anchor=(0, 1), align="MiddleLeft"),
+            label("Message", None, 40, (1320, 190), (70, -150), anchor=(0, 1), color=ACCENT,
+                  align="MiddleLeft", wrap=True),
+        ] + boxes + [
+            new_car,
+            button("Menu", "MENU", "ShowMainMenu", (-220, 42), (400, 125), SECONDARY, WHITE, 44, (0.5, 0)),
+            button("Restart", "RESTART", "Restart", (220, 42), (400, 125), font=44, anchor=(0.5, 0)),
         ]),
     ]
-    comp = {"type": "SummaryMenu", "messageText": "Card/Message",
+    comp = {"type": "SummaryMenu", "messageText": "Card/Message", "newCar": "Card/NewCar",
             "progresses": [f"Card/{n}/Widget" for n in ["Distance", "Score", "Time"]]}
     write("summary_menu.json", screen("SummaryMenu", comp, children,
-                                      "After a fault: its message, the stars the run earned, restart or menu."))
+                                      "After a fault: its message, the stars the run earned, a new car, restart or menu."))
 
 
 if __name__ == "__main__":
@@ -465,4 +520,5 @@ if __name__ == "__main__":
     tutorial_menu()
     educational_panel_menu()
     pause_menu()
+    summary_widget()
     summary_menu()

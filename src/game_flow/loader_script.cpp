@@ -4,11 +4,16 @@
 
 #include "platform/application.h"
 #include "platform/template.h"
+#include "progression/account_data.h"
 
 namespace game {
 
 void LoaderScript::ReadFields(platform::FieldReader& fields) {
     fields.Read("sceneToLoad", sceneToLoad);
+}
+
+void LoaderScript::OnCreated() {
+    AccountData::LoadLanguage();
 }
 
 std::optional<std::string> LoaderScript::TakeRequest() {

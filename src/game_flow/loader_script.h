@@ -20,6 +20,8 @@ public:
     void ReadFields(platform::FieldReader& fields) override;
 
 protected:
+    // The splash after it speaks the stored language from its first frame.
+    void OnCreated() override;
     void OnStart() override { request_ = sceneToLoad; }
 
 private:

@@ -72,7 +72,12 @@ enum class LocalizedString : int32_t {
     BRAKE_PEDAL = 56,
     BOOST_PEDAL = 57,
     SPEED_BOOST = 58,
-    END = 59,
+    SPLASH_LINE = 59,
+    NEW_CAR_UNLOCKED = 60,
+    SEE_NEW_CAR = 61,
+    SPEED = 62,
+    SPEED_LIMIT = 63,
+    END = 64,
 };
 
 constexpr int32_t kLanguageSlots = static_cast<int32_t>(Language::END) + 1;
@@ -139,6 +144,11 @@ constexpr std::array<std::string_view, kLocalizedStringCount> kLocalizedStringNa
     "BRAKE_PEDAL",
     "BOOST_PEDAL",
     "SPEED_BOOST",
+    "SPLASH_LINE",
+    "NEW_CAR_UNLOCKED",
+    "SEE_NEW_CAR",
+    "SPEED",
+    "SPEED_LIMIT",
 };
 
 }  // namespace game

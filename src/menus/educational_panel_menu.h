@@ -20,6 +20,9 @@ public:
 
     std::vector<platform::Ref<platform::GameObject>> Panel;  // the boards, at least 7
     std::vector<platform::Ref<platform::Text>> Text;         // each board's text, same order
+    // Each board's heading, same order: the first line of its string. Without one the text
+    // label shows the whole string.
+    std::vector<platform::Ref<platform::Text>> Heading;
     int32_t currentPanel = 0;                                // the board shown last
 
     void Show() override;

@@ -1,10 +1,13 @@
 #include "menus/summary_menu.h"
 
+#include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
 #include "localization/localization_manager.h"
 #include "menus/run_exit.h"
+#include "platform/game_object.h"
 #include "platform/template.h"
 #include "platform/ui/text.h"
+#include "progression/account_data.h"
 #include "progression/progress.h"
 
 namespace game {
@@ -12,16 +15,36 @@ namespace game {
 void SummaryMenu::ReadFields(platform::FieldReader& fields) {
     fields.Read("progresses", progresses);
     fields.Read("messageText", messageText);
+    fields.Read("newCar", newCar);
 }
 
 void SummaryMenu::AddActions(platform::ScreenActions& actions) {
     actions["Restart"] = [this] { Restart(); };
     actions["ShowMainMenu"] = [this] { ShowMainMenu(); };
+    actions["ShowCarMenu"] = [this] { ShowCarMenu(); };
 }
 
 void SummaryMenu::Show() {
     Menu::Show();
     InitProgresses(progresses, ProgressType::achievementProgress);
+    if (platform::GameObject* line = newCar.Get()) {
+        line->SetActive(RunUnlockedACar());
+    }
+}
+
+bool SummaryMenu::RunUnlockedACar() {
+    const GameState* state = GameState::Instance.Get();
+    const AccountData* account = AccountData::Instance.Get();
+    if (state == nullptr || account == nullptr || state->attract) {
+        return false;
+    }
+    const int32_t startingStars = state->startingDistanceStars + state->startingScoreStars +
+                                  state->startingTimeStars;
+    int32_t carsBefore = 0;
+    while (startingStars >= AccountData::StarsRequiredForCar(carsBefore + 1)) {
+        ++carsBefore;
+    }
+    return account->unlockedCars > carsBefore;
 }
 
 std::optional<LocalizedString> SummaryMenu::LoseReasonString(DangerType dangerType) {
@@ -66,6 +89,13 @@ void SummaryMenu::Restart() {
 
 void SummaryMenu::ShowMainMenu() {
     LeaveRun();
+}
+
+void SummaryMenu::ShowCarMenu() {
+    LeaveRun();
+    if (MenuManager* menus = MenuManager::Instance.Get()) {
+        menus->ShowCarMenu();
+    }
 }
 
 }  // namespace game

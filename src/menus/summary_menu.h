@@ -9,8 +9,9 @@
 #include "traffic/danger_type.h"
 
 namespace platform {
+class GameObject;
 class Text;
-}
+}  // namespace platform
 
 namespace game {
 
@@ -22,11 +23,18 @@ class SummaryMenu : public Menu {
 public:
     std::vector<platform::Ref<Progress>> progresses;  // distance, score, time
     platform::Ref<platform::Text> messageText;
+    // The line that a car was unlocked by the run, with its button to the car screen; shown
+    // only after such a run.
+    platform::Ref<platform::GameObject> newCar;
 
     void Show() override;
     void SetLoseReason(DangerType dangerType);
     void Restart();
     void ShowMainMenu();
+    // Leaves the run for the car screen, where the new car waits.
+    void ShowCarMenu();
+    // Whether the stars of the run just ended unlocked a car.
+    static bool RunUnlockedACar();
 
     // The message string of a fault; none for NoDanger.
     static std::optional<LocalizedString> LoseReasonString(DangerType dangerType);

@@ -134,7 +134,8 @@ public:
     void LoadSelectedColor(int32_t carNumber);
     void LoadMusic();
     void LoadSound();
-    void LoadLanguage();
+    // Reads only the store, so the splash can speak the stored language before this record exists.
+    static void LoadLanguage();
 
     static std::string GetStarDateKey(int32_t achievementIndex, int32_t starIndex);
     static std::string GetStarsKey(int32_t achievementIndex);

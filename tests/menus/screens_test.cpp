@@ -498,7 +498,9 @@ TEST_F(Screens, EveryBoardIsDrawnWithEqualChanceAndShowsItsOwnText) {
             }
             const auto id = static_cast<LocalizedString>(
                 static_cast<int32_t>(LocalizedString::EDUCATIONAL_BOARD_1) + boards.currentPanel);
-            EXPECT_EQ(boards.Text[static_cast<size_t>(boards.currentPanel)]->text(),
+            // The board's first line is its heading, the rest its text.
+            EXPECT_EQ(boards.Heading[static_cast<size_t>(boards.currentPanel)]->text() + "\n" +
+                          boards.Text[static_cast<size_t>(boards.currentPanel)]->text(),
                       game::Localized(id));
         }
     }

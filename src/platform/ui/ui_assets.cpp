@@ -13,7 +13,9 @@ namespace platform {
 
 namespace {
 
+// The atlas is this wide and only as tall as its rows need, rounded up to a power of two.
 constexpr int32_t kIconAtlasSize = 1024;
+constexpr int32_t kIconAtlasMaxHeight = 2048;
 constexpr int32_t kIconPadding = 2;
 
 void LoadIcons(const ContentLoader& loader) {
@@ -47,7 +49,8 @@ void LoadIcons(const ContentLoader& loader) {
         }
         entries.push_back(Entry{name, std::move(painter), size});
     });
-    UiTexture& texture = SpriteLibrary::Instance().CreateTexture(kIconAtlasSize, kIconAtlasSize);
+    std::vector<glm::ivec2> places;
+    places.reserve(entries.size());
     glm::ivec2 cursor(kIconPadding);
     int32_t rowHeight = 0;
     for (const Entry& entry : entries) {
@@ -55,15 +58,25 @@ void LoadIcons(const ContentLoader& loader) {
             cursor = glm::ivec2(kIconPadding, cursor.y + rowHeight + kIconPadding);
             rowHeight = 0;
         }
-        if (cursor.y + entry.size.y + kIconPadding > kIconAtlasSize) {
-            throw ContentError::InFile(UiAssets::kIconList, "the icons do not fit in one atlas");
-        }
-        entry.painter.Paint(pixelsPerUnit, texture, cursor);
-        SpriteLibrary::Instance().Add("icons/" + entry.name, texture, glm::vec2(cursor),
-                                      glm::vec2(entry.size),
-                                      entry.painter.border() * pixelsPerUnit);
+        places.push_back(cursor);
         cursor.x += entry.size.x + kIconPadding;
         rowHeight = std::max(rowHeight, entry.size.y);
+    }
+    const int32_t used = cursor.y + rowHeight + kIconPadding;
+    int32_t height = 64;
+    while (height < used) {
+        height *= 2;
+    }
+    if (height > kIconAtlasMaxHeight) {
+        throw ContentError::InFile(UiAssets::kIconList, "the icons do not fit in one atlas");
+    }
+    UiTexture& texture = SpriteLibrary::Instance().CreateTexture(kIconAtlasSize, height);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        entry.painter.Paint(pixelsPerUnit, texture, places[i]);
+        SpriteLibrary::Instance().Add("icons/" + entry.name, texture, glm::vec2(places[i]),
+                                      glm::vec2(entry.size),
+                                      entry.painter.border() * pixelsPerUnit);
     }
 }
 

@@ -61,6 +61,10 @@ const IconCase kIcons[] = {
     {"arrow_right", 0.2f, 0.7f},  {"pause", 0.2f, 0.5f},      {"back", 0.15f, 0.5f},
     {"music_on", 0.15f, 0.5f},    {"music_off", 0.15f, 0.6f}, {"sound_on", 0.2f, 0.6f},
     {"sound_off", 0.1f, 0.6f},    {"flag_en", 0.95f, 1.0f},   {"flag_pl", 0.95f, 1.0f},
+    {"board_crossing", 0.25f, 0.5f},   {"board_stop", 0.6f, 0.8f},
+    {"board_school", 0.3f, 0.5f},      {"board_overtaking", 0.2f, 0.4f},
+    {"board_visibility", 0.1f, 0.3f},  {"board_distance", 0.12f, 0.3f},
+    {"board_phone", 0.45f, 0.65f},
 };
 
 class IconTest : public testing::TestWithParam<IconCase> {
