@@ -72,7 +72,11 @@ enum class LocalizedString : int32_t {
     BRAKE_PEDAL = 56,
     BOOST_PEDAL = 57,
     SPEED_BOOST = 58,
-    END = 59,
+    // The exit confirmation's question while a run is paused.
+    LEAVE_RUN = 59,
+    // A locked car tapped: how many more stars it needs, in place of {0}.
+    CAR_NEEDS_STARS = 60,
+    END = 61,
 };
 
 constexpr int32_t kLanguageSlots = static_cast<int32_t>(Language::END) + 1;
@@ -139,6 +143,8 @@ constexpr std::array<std::string_view, kLocalizedStringCount> kLocalizedStringNa
     "BRAKE_PEDAL",
     "BOOST_PEDAL",
     "SPEED_BOOST",
+    "LEAVE_RUN",
+    "CAR_NEEDS_STARS",
 };
 
 }  // namespace game

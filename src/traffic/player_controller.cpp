@@ -51,6 +51,8 @@ void PlayerController::StuffToDoOnEnable() {
     obstacles.reserve(kExpectedContacts);
     CarController::StuffToDoOnEnable();
     Instance = this;
+    // A pooled car may have driven the demo; a new run's car takes the player's input.
+    drivingKeys = nullptr;
     ApplyScore();
     ChangeCarColor();
 }

@@ -180,9 +180,9 @@ TEST_F(Screens, ExitConfirmationActsOnlyAsItWasLastAsked) {
         SCOPED_TRACE(round);
         menus().ShowConfirmExitGameMenu();
         menus().ShowConfirmExitRunMenu();
-        EXPECT_EQ(confirm.text->text(), game::Localized(LocalizedString::ARE_YOU_SURE));
+        EXPECT_EQ(confirm.text->text(), game::Localized(LocalizedString::LEAVE_RUN));
         confirm.acceptButton->Click();
-        EXPECT_EQ(menus().LastInQueue(), MenuType::TutorialMenu);
+        EXPECT_EQ(menus().menuQueue, std::vector<MenuType>{MenuType::MainMenu});
         EXPECT_FALSE(platform::Application::quitRequested());
 
         menus().ShowConfirmExitRunMenu();
