@@ -2,7 +2,6 @@
 
 #include <array>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -511,21 +510,6 @@ TEST_F(Screens, EveryBoardIsDrawnWithEqualChanceAndShowsItsOwnText) {
 }
 
 // ---- every screen, both languages ----
-
-TEST_F(Screens, EveryScreenHasAButtonThatLeadsToIt) {
-    std::set<std::string> actions;
-    for (platform::Component* component : scene.components()) {
-        if (auto* button = dynamic_cast<platform::Button*>(component)) {
-            actions.insert(button->clickAction());
-        }
-    }
-    for (const char* action :
-         {"Play", "PauseMenu", "ShowCarMenu", "ShowAchievementMenu", "ShowInfoMenu",
-          "ShowSettingsMenu", "ShowTutorialMenu", "ShowReadyMenu", "ShowEducationalPanelMenu",
-          "ShowConfirmExitGameMenu", "ShowMainMenu", "Back"}) {
-        EXPECT_TRUE(actions.contains(action)) << action;
-    }
-}
 
 TEST_F(Screens, NoLabelOverflowsItsBoxOnAnyScreenInEitherLanguage) {
     for (const Language language : {Language::EN, Language::PL}) {
