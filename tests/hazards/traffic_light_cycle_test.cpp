@@ -67,3 +67,75 @@ TEST(TrafficLightCycleTest, RunsThePhasesInTurnAndGuardsTheStopLineWhileRed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A junction with one light and one stop line, its cycle running from green.
+struct Junction {
+    explicit Junction(platform_test::World& world) {
+        platform::GameObject& object = world.scene.CreateObject("Junction");
+        object.SetActive(false);
+        light = &world.scene.CreateObject("Light", &object.transform())
+                     .AddComponent<TrafficLightController>();
+        auto lamp = [&](const char* name) {
+            return &world.scene.CreateObject(name, &light->transform())
+                        .AddComponent<platform::Light>();
+        };
+        light->RedLight = lamp("Red");
+        light->YellowLight = lamp("Yellow");
+        light->GreenLight = lamp("Green");
+        line = &world.scene.CreateObject("StopLine", &object.transform())
+                    .AddComponent<game::InteractiveObstacle>();
+        line->dangerType = game::DangerType::CrossingRedLight;
+        cycle = &object.AddComponent<game::TrafficLightCycle>();
+        cycle->lights = {light};
+        cycle->stopLines = {line};
+        object.SetActive(true);
+    }
+    std::string Lit() const {
+        return std::string(light->RedLight->enabled() ? "R" : "") +
+               (light->YellowLight->enabled() ? "Y" : "") +
+               (light->GreenLight->enabled() ? "G" : "");
+    }
+    TrafficLightController* light = nullptr;
+    game::InteractiveObstacle* line = nullptr;
+    game::TrafficLightCycle* cycle = nullptr;
+};
+
+TEST(TrafficLightCycleTest, KeysSetTheLampsAndTheStopLinesTogetherAndTheCycleRunsOnFromThere) {
+    using platform::KeyCode;
+    struct Case {
+        float after;  // seconds into the cycle when the key is pressed
+        KeyCode key;
+        const char* lamps;
+        bool passable;
+        float next;  // seconds until the following phase
+        const char* nextLamps;
+        bool nextPassable;
+    };
+    const Case cases[] = {
+        {1.0f, KeyCode::Alpha1, "R", false, 8.0f, "RY", false},
+        {1.0f, KeyCode::Alpha2, "RY", false, 1.5f, "G", true},
+        // Green set during the red: the line opens with the lamp, for the whole green.
+        {12.0f, KeyCode::Alpha3, "G", true, 8.0f, "Y", true},
+        {19.0f, KeyCode::Alpha3, "G", true, 8.0f, "Y", true},
+        {3.0f, KeyCode::Alpha4, "Y", true, 2.5f, "R", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.after) + " key " + std::to_string(static_cast<int>(c.key)));
+        platform_test::World world;
+        Junction junction(world);
+        world.Step(Ticks(c.after), kTick);
+        world.input.KeyPress(world.input.frame(), c.key);
+        world.Step(1, kTick);
+        EXPECT_EQ(junction.Lit(), c.lamps);
+        EXPECT_EQ(junction.line->passable, c.passable);
+        world.Step(Ticks(c.next) - 2, kTick);
+        EXPECT_EQ(junction.Lit(), c.lamps) << "the phase set lasts its whole length";
+        world.Step(2, kTick);
+        EXPECT_EQ(junction.Lit(), c.nextLamps);
+        EXPECT_EQ(junction.line->passable, c.nextPassable);
+    }
+}
+
+}  // namespace
