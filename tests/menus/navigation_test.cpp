@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_app.h"
+#include "menus/confirm_exit_menu.h"
 #include "menus/played_game.h"
+#include "platform/ui/text.h"
 #include "traffic/player_controller.h"
 
 using game::MenuType;
@@ -98,6 +101,37 @@ TEST(Navigation, EveryScreenHasAButtonThatLeadsToIt) {
             game.Run(2.0f);
             EXPECT_TRUE(game.attract->driving());
         }
+    }
+}
+
+TEST(Navigation, TheQuestionOnThePauseSaysWhatItAsksAndFitsInEitherLanguage) {
+    struct Case {
+        game::Language language;
+        const char* question;
+    };
+    const Case cases[] = {{game::Language::EN, "Leave this run?"},
+                          {game::Language::PL, "Zakończyć ten przejazd?"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        PlayedGame game;
+        game::LocalizationManager::ChangeLanguage(c.language);
+        ASSERT_TRUE(game.Press("MainMenu/Play"));
+        game.PressKey(platform::KeyCode::P);
+        game.PressKey(platform::KeyCode::Escape);
+        ASSERT_EQ(game.Top(), MenuType::ConfirmExitMenu);
+        const auto& confirm =
+            *static_cast<game::ConfirmExitMenu*>(game.menus().GetMenu(MenuType::ConfirmExitMenu));
+        EXPECT_EQ(confirm.text->text(), c.question);
+        game.Step(10);
+        for (const app::LabelOverflow& overflow : app::FindOverflowingLabels(*game.scene)) {
+            ADD_FAILURE() << overflow.path << ": " << overflow.needed << " > " << overflow.available
+                          << ": " << overflow.text;
+        }
+        // Escape again takes the question back; P then resumes the run it paused.
+        game.PressKey(platform::KeyCode::Escape);
+        EXPECT_EQ(game.Top(), MenuType::PauseMenu);
+        game.PressKey(platform::KeyCode::P);
+        EXPECT_EQ(game.Top(), MenuType::InGameUI);
     }
 }
 
