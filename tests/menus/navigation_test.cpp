@@ -81,9 +81,12 @@ TEST(Navigation, EveryScreenHasAButtonThatLeadsToIt) {
         {{"MainMenu/Play", "crash"}, "SummaryMenu/Card/Menu", {M}},
         {{"MainMenu/Play", "crash"}, "SummaryMenu/Card/Restart", {M, G}},
     };
+    PlayedGame game;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        PlayedGame game;
+        // Each case from the main screen with no run, as after leaving one.
+        game.menus().LeaveRun();
+        game.Step(2);
         for (const std::string& step : c.route) {
             if (step == "crash") {
                 CrashTheRun(game);
@@ -233,11 +236,13 @@ private:
 };
 
 TEST(Navigation, ARandomWalkReachesEveryScreenFromEveryScreen) {
+    // One game played on: each walk starts where the last one's way to its screen ended.
+    PlayedGame game;
+    Walk walk(game, 1000u);
     for (int32_t start = 0; start < game::kMenuTypeCount; ++start) {
         const auto from = static_cast<MenuType>(start);
         SCOPED_TRACE("from " + NameOf(from));
-        PlayedGame game(static_cast<uint32_t>(start) + 1);
-        Walk walk(game, 1000u + static_cast<uint32_t>(start));
+        walk.log.clear();
         ASSERT_TRUE(walk.WalkTo(from, 3000)) << walk.log;
         walk.log.clear();
         const std::set<MenuType> seen = walk.VisitAll(3000);
