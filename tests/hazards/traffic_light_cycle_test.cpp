@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "app/app_setup.h"
 #include "hazards/traffic_light_controller.h"
 #include "platform/game_object.h"
 #include "platform/render/light.h"
+#include "platform/template.h"
 #include "support/world.h"
 #include "traffic/interactive_obstacle.h"
 
@@ -135,6 +138,53 @@ TEST(TrafficLightCycleTest, KeysSetTheLampsAndTheStopLinesTogetherAndTheCycleRun
         world.Step(2, kTick);
         EXPECT_EQ(junction.Lit(), c.nextLamps);
         EXPECT_EQ(junction.line->passable, c.nextPassable);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The authored junction, as the road builds it: every key leaves each of its lights and each
+// of its stop lines in the same phase, and the lines the player meets are the ones guarded.
+TEST(TrafficLightCycleTest, TheAuthoredJunctionsLampsAndStopLinesAgreeAfterEveryKey) {
+    using platform::KeyCode;
+    app::RegisterComponentTypes();
+    platform_test::World world;
+    platform::GameObject& junction = world.scene.Instantiate(
+        platform::TemplateLibrary::Instance().Load("templates/hazards/traffic_lights"));
+    auto* cycle = junction.GetComponent<game::TrafficLightCycle>();
+    ASSERT_NE(cycle, nullptr);
+    std::vector<game::InteractiveObstacle*> lines;
+    junction.GetComponentsInChildren(lines);
+    std::erase_if(lines, [](const game::InteractiveObstacle* line) {
+        return line->dangerType != game::DangerType::CrossingRedLight;
+    });
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(cycle->lights.size(), 2u);
+    struct Case {
+        KeyCode key;
+        bool redLit;
+        bool passable;
+    };
+    // The first key comes in the red phase, 12 s in; the others follow in turn.
+    const Case cases[] = {{KeyCode::Alpha3, false, true},
+                          {KeyCode::Alpha1, true, false},
+                          {KeyCode::Alpha4, false, true},
+                          {KeyCode::Alpha2, true, false},
+                          {KeyCode::Alpha3, false, true}};
+    world.Step(Ticks(12.0f), kTick);
+    ASSERT_EQ(cycle->phase(), game::TrafficLightCycle::Phase::Red);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        world.input.KeyPress(world.input.frame(), c.key);
+        world.Step(2, kTick);
+        for (const auto& light : cycle->lights) {
+            EXPECT_EQ(light->RedLight->enabled(), c.redLit);
+        }
+        for (const game::InteractiveObstacle* line : lines) {
+            EXPECT_EQ(line->passable, c.passable);
+        }
     }
 }
 
