@@ -27,28 +27,25 @@ bool AttractMode::MenuOnShow() {
     if (menus == nullptr || state == nullptr || menus->menuQueue.empty()) {
         return false;
     }
-    // A run of the player's, paused behind the settings for instance, keeps its road; one left
-    // through the pause screen has had its road cleared.
-    if (state->isPlaying && !state->attract && PlayerController::Instance.Get() != nullptr) {
+    // A run started by other means than the menus owns the road all the same.
+    if (state->isPlaying && !state->attract) {
         return false;
     }
-    switch (menus->LastInQueue()) {
-        case MenuType::InGameUI:
-        case MenuType::PauseMenu:
-        case MenuType::SummaryMenu:
-            return false;
-        case MenuType::ConfirmExitMenu:
-            return menus->exitType == MenuManager::ExitType::exit_game;
-        default:
-            return true;
-    }
+    // Under way, paused or over, the player's run keeps the road and the clock until it is
+    // left, whichever screen its pause or summary opened.
+    return !menus->RunExists();
 }
 
 void AttractMode::OnFrame() {
     keys_.BeginFrame();
     if (!MenuOnShow()) {
-        // Whatever it held is let go, so that a drive taken up again starts from no keys.
+        // Whatever it held is let go, so that a drive taken up again starts from no keys, and
+        // the car is the player's to steer.
         keys_.ReleaseAllKeys();
+        if (PlayerController* car = PlayerController::Instance.Get();
+            car != nullptr && car->drivingKeys == &keys_) {
+            car->drivingKeys = nullptr;
+        }
         if (Autopilot* pilot = pilot_.Get()) {
             pilot->Reset();
         }

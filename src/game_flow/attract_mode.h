@@ -14,11 +14,11 @@ namespace game {
 
 class Autopilot;
 
-// The drive behind the starting screen. While the player has no run under way and one of the
-// menu screens is up (not the pause, summary or leave-the-run screens), the lawful autopilot
-// drives the player's car on a road of its own, with traffic and crossings, through keys of its
-// own: the player's keys and touches stay with the menus. The drive earns and saves nothing and
-// ends without a sound or a summary; once it has ended, or stands still for too long, the next
+// The drive behind the starting screen. While the player has no run (none under way, paused or
+// ended on its summary), behind the main screen and the screens opened from it, the lawful
+// autopilot drives the player's car on a road of its own, with traffic and crossings, through keys
+// of its own: the player's keys and touches stay with the menus. The drive earns and saves nothing
+// and ends without a sound or a summary; once it has ended, or stands still for too long, the next
 // one starts on a fresh road. Play builds the player's road over it as from any other screen.
 //
 // Only the window's game adds it: the runs that start at once (replays, recordings, headless

@@ -116,6 +116,11 @@ void GameState::EndGame(DangerType dangerType) {
     }
 }
 
+void GameState::LeaveRun() {
+    isPlaying = false;
+    attract = false;
+}
+
 void GameState::AddDistance(float delta) {
     distance += delta;
     Write(distanceText, ConvertDistanceToString(static_cast<int32_t>(distance)));

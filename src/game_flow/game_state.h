@@ -50,6 +50,8 @@ public:
     // Starts the drive behind the starting screen: counters at 0, no run counted.
     void NewAttractDrive();
     void EndGame(DangerType dangerType);
+    // The player left the run: it stops without a fault, a sound or a summary.
+    void LeaveRun();
     void AddDistance(float delta);
     void AddScore(float delta);
     void AddTime(float delta);

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "audio/audio_manager.h"
-#include "platform/audio/audio_source.h"
 #include "game_flow/game_state.h"
 #include "menus/menu.h"
 #include "menus/summary_menu.h"
 #include "platform/application.h"
+#include "platform/audio/audio_source.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/template.h"
@@ -163,44 +163,64 @@ void MenuManager::SetFurniture(MenuType type) {
 }
 
 void MenuManager::Back() {
-    if (menuQueue.size() < 2) {
-        exitType = ExitType::exit_game;
-        ShowMenu(MenuType::ConfirmExitMenu);
+    if (menuQueue.empty()) {
         return;
     }
     switch (LastInQueue()) {
         case MenuType::InGameUI:
-            exitType = ExitType::exit_run;
-            ShowMenu(MenuType::ConfirmExitMenu);
-            PauseGame();
-            ShowMenu(MenuType::PauseMenu);
+            ShowPauseMenu();
             return;
         case MenuType::PauseMenu:
-            exitType = ExitType::exit_run;
-            ShowMenu(MenuType::ConfirmExitMenu);
+            ShowConfirmExitRunMenu();
             return;
         case MenuType::SummaryMenu:
-            ShowMenu(MenuType::TutorialMenu);
-            return;
-        case MenuType::ConfirmExitMenu:
-            if (exitType == ExitType::exit_run) {
-                PauseGame();
-                ShowMenu(MenuType::PauseMenu);
-            } else {
-                ShowMenu(MenuType::MainMenu);
-            }
+            LeaveRun();
             return;
         default:
+            if (menuQueue.size() < 2) {
+                ShowConfirmExitGameMenu();
+                return;
+            }
             HideLastMenu();
             menuQueue.pop_back();
+            if (LastInQueue() == MenuType::PauseMenu) {
+                PauseGame();
+            }
             ShowMenu(LastInQueue(), false);
             return;
     }
 }
 
+void MenuManager::TogglePause() {
+    if (menuQueue.empty()) {
+        return;
+    }
+    if (LastInQueue() == MenuType::InGameUI) {
+        ShowPauseMenu();
+    } else if (LastInQueue() == MenuType::PauseMenu) {
+        Resume();
+    }
+}
+
+bool MenuManager::RunExists() const {
+    return std::find(menuQueue.begin(), menuQueue.end(), MenuType::InGameUI) != menuQueue.end();
+}
+
+void MenuManager::LeaveRun() {
+    PauseGame();
+    if (GameState* state = GameState::Instance.Get()) {
+        state->LeaveRun();
+    }
+    if (SegmentManager* road = SegmentManager::Instance.Get()) {
+        road->Clear();
+    }
+    HideLastMenu();
+    menuQueue.clear();
+    ShowMenu(MenuType::MainMenu);
+}
+
 void MenuManager::PauseOnFocusLoss() {
-    if (platform::Input::focusLost() && !menuQueue.empty() &&
-        LastInQueue() == MenuType::InGameUI) {
+    if (platform::Input::focusLost() && !menuQueue.empty() && LastInQueue() == MenuType::InGameUI) {
         ShowPauseMenu();
     }
 }

@@ -67,6 +67,14 @@ public:
     void ShowConfirmExitRunMenu();
     void ShowConfirmExitGameMenu();
     void ShowSummaryMenu(DangerType dangerType);
+    // Ends the player's run, whether under way, paused or over, clears its road and makes the
+    // main screen the only one in the back stack, so that no Back leads into the run again.
+    void LeaveRun();
+    // A run of the player's exists (under way, counting down, paused or showing its summary)
+    // exactly while its in-run screen is in the back stack.
+    bool RunExists() const;
+    // The P key: pauses a run under way and resumes a paused one; elsewhere it does nothing.
+    void TogglePause();
 
     void PauseGame();
     void Resume();

@@ -63,6 +63,9 @@ platform::Routine TrafficLightController::BlinkGreen() {
 void TrafficLightController::OnFrame() {
     using platform::Input;
     using platform::KeyCode;
+    if (drivenByCycle) {
+        return;
+    }
     if (Input::GetKeyDown(KeyCode::Alpha1)) {
         TurnOnRedLight();
     }

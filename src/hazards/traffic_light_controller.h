@@ -10,12 +10,15 @@ class Light;
 
 namespace game {
 
-// A traffic light's lamps and its phase operations; keys 1 to 4 switch the phases.
+// A traffic light's lamps and its phase operations. Keys 1 to 4 switch the phases of a light
+// that stands alone; a light driven by a cycle leaves the keys to the cycle, which moves its
+// stop lines with the lamps.
 class TrafficLightController : public platform::Component {
 public:
     platform::Ref<platform::Light> RedLight;     // lit while enabled
     platform::Ref<platform::Light> YellowLight;  // may be absent
     platform::Ref<platform::Light> GreenLight;
+    bool drivenByCycle = false;  // set by the cycle that owns the phase
 
     void TurnOnRedLight();
     void RedToGreenTranition();

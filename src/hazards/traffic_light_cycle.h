@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/component.h"
@@ -16,8 +17,14 @@ class TrafficLightController;
 // green each time it is placed, so nothing on a new piece of road stands in the way. While the
 // lights show red or red and yellow, the stop lines are impassable: traffic waits at them, and a
 // driver who crosses one ends the run with the stop line's fault (CrossingRedLight).
+//
+// The cycle owns the phase: its lamps and its stop lines change together, whether time moves
+// it on or keys 1 to 4 set it (red, red and yellow, green, yellow), after which the cycle runs
+// on from the phase set.
 class TrafficLightCycle : public platform::Component {
 public:
+    enum class Phase : int32_t { Green = 0, Yellow = 1, Red = 2, RedYellow = 3 };
+
     std::vector<platform::Ref<TrafficLightController>> lights;
     std::vector<platform::Ref<InteractiveObstacle>> stopLines;
     float redSeconds = 8.0f;
@@ -25,14 +32,23 @@ public:
     float greenSeconds = 8.0f;
     float yellowSeconds = 2.5f;
 
+    Phase phase() const { return phase_; }
+    // Shows the phase at once and gives it its whole length.
+    void SetPhase(Phase phase);
+
     void ReadFields(platform::FieldReader& fields) override;
 
 protected:
     void OnEnabled() override;
+    void OnFrame() override;
 
 private:
     platform::Routine Run();
-    void Guard(bool stop);
+    void Apply();
+    float Seconds(Phase phase) const;
+
+    Phase phase_ = Phase::Green;
+    platform::RoutineHandle run_;
 };
 
 }  // namespace game

@@ -77,7 +77,11 @@ enum class LocalizedString : int32_t {
     SEE_NEW_CAR = 61,
     SPEED = 62,
     SPEED_LIMIT = 63,
-    END = 64,
+    // The exit confirmation's question while a run is paused.
+    LEAVE_RUN = 64,
+    // A locked car tapped: how many more stars it needs, in place of {0}.
+    CAR_NEEDS_STARS = 65,
+    END = 66,
 };
 
 constexpr int32_t kLanguageSlots = static_cast<int32_t>(Language::END) + 1;
@@ -149,6 +153,8 @@ constexpr std::array<std::string_view, kLocalizedStringCount> kLocalizedStringNa
     "SEE_NEW_CAR",
     "SPEED",
     "SPEED_LIMIT",
+    "LEAVE_RUN",
+    "CAR_NEEDS_STARS",
 };
 
 }  // namespace game

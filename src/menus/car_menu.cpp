@@ -1,10 +1,13 @@
 #include "menus/car_menu.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "localization/localization_manager.h"
 #include "menus/car_selection.h"
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "platform/ui/button.h"
@@ -12,6 +15,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
+#include "presentation/player_car.h"
 #include "presentation/resources_manager.h"
 #include "progression/account_data.h"
 
@@ -51,6 +55,7 @@ void CarMenu::ReadFields(platform::FieldReader& fields) {
     fields.Read("ColorsAnchor", ColorsAnchor);
     fields.Read("ColorSelections", ColorSelections);
     fields.Read("carsText", carsText);
+    fields.Read("hintText", hintText);
 }
 
 void CarMenu::Init() {
@@ -59,6 +64,11 @@ void CarMenu::Init() {
         return;
     }
     Menu::Init();
+    if (!hintText) {
+        if (platform::Transform* hint = transform().Find("Hint")) {
+            hintText = hint->gameObject().GetComponent<platform::Text>();
+        }
+    }
     carCount = AccountData::maxCarsToUnlock;
     platform::RectTransform* content = Content.Get();
     if (content != nullptr) {
@@ -204,6 +214,35 @@ void CarMenu::SelectColor(int32_t colorNumber) {
     account->SetSelectedColorNumber(account->GetSelectedCar(), colorNumber);
     if (CarSelection* tile = Tile(account->GetSelectedCar())) {
         tile->RefreshColor();
+    }
+}
+
+}  // namespace game
+
+namespace game {
+
+void CarMenu::ShowStarsNeeded(int32_t carNumber) {
+    const AccountData* account = AccountData::Instance.Get();
+    platform::Text* hint = hintText.Get();
+    if (account == nullptr || hint == nullptr) {
+        return;
+    }
+    const int32_t needed =
+        std::max(AccountData::StarsRequiredForCar(carNumber) - account->sumOfStars, 0);
+    std::string line = Localized(LocalizedString::CAR_NEEDS_STARS);
+    const size_t slot = line.find("{0}");
+    if (slot != std::string::npos) {
+        line.replace(slot, 3, std::to_string(needed));
+    }
+    hint->SetText(line);
+}
+
+void CarMenu::OnUpdate() {
+    if (!platform::Input::GetKeyDown(platform::KeyCode::Y)) {
+        return;
+    }
+    if (const std::optional<int32_t> next = PlayerCar::NextColorNumber()) {
+        SelectColor(*next);
     }
 }
 

@@ -41,6 +41,9 @@ public:
     std::vector<platform::Ref<platform::Image>> Colors;
     std::vector<platform::Ref<platform::Image>> ColorSelections;  // one frame per swatch
     platform::Ref<platform::Text> carsText;
+    // The line under the cars: a hint, or what a locked car tapped still needs. The screen's
+    // "Hint" label unless the template names another.
+    platform::Ref<platform::Text> hintText;
 
     void Init() override;
     void Show() override;
@@ -48,6 +51,10 @@ public:
     void SelectCar(int32_t carNumber);
     void SetColorBar(int32_t carNumber);
     void SelectColor(int32_t colorNumber);
+    // A locked car tapped: the hint line says how many more stars unlock it.
+    void ShowStarsNeeded(int32_t carNumber);
+    // The Y key gives the selected car its next colour.
+    void OnUpdate() override;
 
     void ReadFields(platform::FieldReader& fields) override;
 

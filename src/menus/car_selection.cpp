@@ -96,7 +96,14 @@ void CarSelection::SelectCarInMenu() {
     if (AudioManager* audio = AudioManager::Instance.Get()) {
         audio->PlayUIClick();
     }
-    if (CarMenu* menu = CarMenu::Instance.Get()) {
+    CarMenu* menu = CarMenu::Instance.Get();
+    const AccountData* account = AccountData::Instance.Get();
+    if (menu == nullptr || account == nullptr) {
+        return;
+    }
+    if (carNumber > account->unlockedCars) {
+        menu->ShowStarsNeeded(carNumber);
+    } else {
         menu->SelectCar(carNumber);
     }
 }

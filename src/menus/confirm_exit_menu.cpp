@@ -5,6 +5,7 @@
 #include "audio/audio_manager.h"
 #include "game_flow/menu_manager.h"
 #include "localization/localization_manager.h"
+#include "menus/run_exit.h"
 #include "platform/application.h"
 #include "platform/template.h"
 #include "platform/ui/button.h"
@@ -28,17 +29,13 @@ void ConfirmExitMenu::Show() {
     const bool leaveGame = menus->exitType == MenuManager::ExitType::exit_game;
     if (platform::Text* question = text.Get()) {
         question->SetText(
-            Localized(leaveGame ? LocalizedString::EXIT_GAME : LocalizedString::ARE_YOU_SURE));
+            Localized(leaveGame ? LocalizedString::EXIT_GAME : LocalizedString::LEAVE_RUN));
     }
     std::function<void()> action;
     if (leaveGame) {
         action = [] { platform::Application::Quit(); };
     } else {
-        action = [] {
-            if (MenuManager* manager = MenuManager::Instance.Get()) {
-                manager->ShowTutorialMenu();
-            }
-        };
+        action = [] { LeaveRun(); };
     }
     accept->onClick.AddListener(std::move(action));
     // Clearing the listeners took the click sound every other button makes; it comes back.

@@ -14,7 +14,7 @@ void PlainMenu::AddActions(platform::ScreenActions& actions) {
         if (menus->exitType == MenuManager::ExitType::exit_game) {
             platform::Application::Quit();
         } else {
-            menus->ShowTutorialMenu();
+            menus->LeaveRun();
         }
     };
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "game_flow/menu_manager.h"
-#include "road/segment_manager.h"
 
 namespace game {
 
@@ -19,11 +18,8 @@ void InitProgresses(const std::vector<platform::Ref<Progress>>& progresses, Prog
 }
 
 void LeaveRun() {
-    if (SegmentManager* road = SegmentManager::Instance.Get()) {
-        road->Clear();
-    }
     if (MenuManager* menus = MenuManager::Instance.Get()) {
-        menus->ShowMenu(MenuType::TutorialMenu);
+        menus->LeaveRun();
     }
 }
 

@@ -11,8 +11,8 @@ namespace game {
 // list initialises the entries it has.
 void InitProgresses(const std::vector<platform::Ref<Progress>>& progresses, ProgressType form);
 
-// Clears the road, then shows the tutorial screen: the way out of a run from the pause and
-// summary screens.
+// The way out of a run from the pause, summary and leave-the-run screens: ends the run,
+// clears its road and shows the main screen.
 void LeaveRun();
 
 }  // namespace game

@@ -12,8 +12,8 @@ class Text;
 
 namespace game {
 
-// Where leaving a run leads: what stars and cars are, how the score grows, and the controls;
-// two slides the player flips between.
+// How to play: what stars and cars are, how the score grows, and the controls; two slides the
+// player flips between.
 class TutorialMenu : public Menu {
 public:
     platform::Ref<platform::Text> achievementsText;

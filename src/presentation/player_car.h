@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "platform/ref.h"
 
 namespace platform {
@@ -15,6 +18,10 @@ class PlayerCar {
 public:
     static platform::Transform* Find();
     static void SetStandIn(platform::GameObject* car);
+
+    // The colour after the selected car's current one in its palette, the first after the
+    // last; none without a palette. Choosing it is the caller's (the Y key's) business.
+    static std::optional<int32_t> NextColorNumber();
 };
 
 }  // namespace game

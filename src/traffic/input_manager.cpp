@@ -45,10 +45,14 @@ void InputManager::Step(const platform::InputState& input) {
     LeftSwipe = false;
     RightSwipe = false;
     FollowTouches(input);
-    if (input.GetKeyDown(platform::KeyCode::Escape) || input.GetKeyDown(platform::KeyCode::P)) {
-        if (MenuManager* menus = MenuManager::Instance.Get()) {
-            menus->Back();
-        }
+    MenuManager* menus = MenuManager::Instance.Get();
+    if (menus == nullptr) {
+        return;
+    }
+    if (input.GetKeyDown(platform::KeyCode::Escape)) {
+        menus->Back();
+    } else if (input.GetKeyDown(platform::KeyCode::P)) {
+        menus->TogglePause();
     }
 }
 

@@ -12,7 +12,8 @@
 namespace game {
 
 // The player's touch input: the pedals' hold and double-press flags, horizontal swipes
-// anywhere on the screen, and the back action on Escape (the phone's back button) and P.
+// anywhere on the screen, the back action on Escape (the phone's back button), and P, which
+// pauses a run and resumes it.
 class InputManager : public platform::Component {
 public:
     static constexpr int32_t kTouchSlots = 10;

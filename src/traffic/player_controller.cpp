@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "game_flow/game_state.h"
 #include "platform/box_collider.h"
@@ -12,6 +13,7 @@
 #include "platform/render/smoke_particles.h"
 #include "platform/template.h"
 #include "platform/time.h"
+#include "presentation/player_car.h"
 #include "progression/account_data.h"
 #include "road/main_segment.h"
 #include "road/segment_manager.h"
@@ -51,6 +53,8 @@ void PlayerController::StuffToDoOnEnable() {
     obstacles.reserve(kExpectedContacts);
     CarController::StuffToDoOnEnable();
     Instance = this;
+    // A pooled car may have driven the demo; a new run's car takes the player's input.
+    drivingKeys = nullptr;
     ApplyScore();
     ChangeCarColor();
 }
@@ -98,6 +102,11 @@ void PlayerController::StuffToDoOnUpdate() {
     const platform::InputState& keys =
         drivingKeys != nullptr ? *drivingKeys : platform::Input::State();
     if (keys.GetKeyDown(platform::KeyCode::Y)) {
+        AccountData* account = AccountData::Instance.Get();
+        if (const std::optional<int32_t> next = PlayerCar::NextColorNumber();
+            next && account != nullptr) {
+            account->SetSelectedColorNumber(*next);
+        }
         ChangeCarColor();
     }
     if (SegmentManager* manager = SegmentManager::Instance.Get()) {

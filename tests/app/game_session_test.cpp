@@ -112,7 +112,7 @@ TEST(GameScene, AFaultEndsTheSessionAndNamesItself) {
     auto* summary = static_cast<game::SummaryMenu*>(game.menus().GetMenu(MenuType::SummaryMenu));
     summary->ShowMainMenu();
     EXPECT_TRUE(game::SegmentManager::Instance->segments().empty());
-    EXPECT_EQ(game.menus().LastInQueue(), MenuType::TutorialMenu);
+    EXPECT_EQ(game.menus().LastInQueue(), MenuType::MainMenu);
 }
 
 TEST(GameScene, TheSameReplayGivesTheSameReport) {

@@ -90,7 +90,7 @@ TEST_F(ProgressWidgetsTest, PauseShowsBarsAndTheSummaryShowsAchievementsEachTime
     EXPECT_EQ(star.progressType, ProgressType::achievementProgress);
 }
 
-TEST(LeavingARun, ShowsTheTutorialScreenAndRestartStartsAFreshRun) {
+TEST(LeavingARun, ShowsTheMainScreenAloneAndRestartStartsAFreshRun) {
     run_test::RunWorld world;
     world.menus->Play();
     world.Step(200);
@@ -103,7 +103,8 @@ TEST(LeavingARun, ShowsTheTutorialScreenAndRestartStartsAFreshRun) {
 
     world.menus->ShowPauseMenu();
     summary.ShowMainMenu();
-    EXPECT_EQ(world.menus->LastInQueue(), MenuType::TutorialMenu);
+    EXPECT_EQ(world.menus->menuQueue, std::vector<MenuType>{MenuType::MainMenu});
+    EXPECT_FALSE(world.state->isPlaying);
     EXPECT_EQ(platform::Time::timeScale(), 0.0f);
 }
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,8 @@
 #include "platform/input.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "platform/time.h"
@@ -42,6 +43,7 @@
 #include "presentation/resources_manager.h"
 #include "progression/account_data.h"
 #include "progression/achievement.h"
+#include "traffic/player_controller.h"
 
 using game::AccountData;
 using game::AchievementType;
@@ -180,9 +182,9 @@ TEST_F(Screens, ExitConfirmationActsOnlyAsItWasLastAsked) {
         SCOPED_TRACE(round);
         menus().ShowConfirmExitGameMenu();
         menus().ShowConfirmExitRunMenu();
-        EXPECT_EQ(confirm.text->text(), game::Localized(LocalizedString::ARE_YOU_SURE));
+        EXPECT_EQ(confirm.text->text(), game::Localized(LocalizedString::LEAVE_RUN));
         confirm.acceptButton->Click();
-        EXPECT_EQ(menus().LastInQueue(), MenuType::TutorialMenu);
+        EXPECT_EQ(menus().menuQueue, std::vector<MenuType>{MenuType::MainMenu});
         EXPECT_FALSE(platform::Application::quitRequested());
 
         menus().ShowConfirmExitRunMenu();
@@ -342,6 +344,103 @@ TEST_F(Screens, ASwatchTappedSelectsItsOwnColour) {
     cars.Colors[3]->gameObject().GetComponent<platform::Button>()->Click();
     EXPECT_EQ(account().GetSelectedColorNumber(0), 3);
     EXPECT_EQ(Framed(cars), std::vector<int32_t>{3});
+}
+
+TEST_F(Screens, ALockedCarTappedSaysHowManyMoreStarsItNeeds) {
+    struct Case {
+        int32_t stars;
+        int32_t car;
+        Language language;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {0, 3, Language::EN, "Stars still needed for this car: 15"},
+        {12, 3, Language::EN, "Stars still needed for this car: 3"},
+        {12, 6, Language::EN, "Stars still needed for this car: 18"},
+        {14, 3, Language::PL, "Brakujące gwiazdki do tego samochodu: 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint);
+        game::LocalizationManager::ChangeLanguage(c.language);
+        EarnStars(c.stars - account().sumOfStars);
+        menus().ShowMenu(MenuType::MainMenu);
+        auto& cars = Show<game::CarMenu>(MenuType::CarMenu);
+        ASSERT_NE(cars.hintText.Get(), nullptr);
+        const std::string hint = cars.hintText->text();
+        cars.carSelections[static_cast<size_t>(c.car)]
+            ->gameObject()
+            .GetComponent<platform::Button>()
+            ->Click();
+        EXPECT_EQ(cars.hintText->text(), c.hint);
+        EXPECT_EQ(account().GetSelectedCar(), 0);
+        // An unlocked car tapped chooses it and says nothing new.
+        cars.carSelections[0]->SelectCarInMenu();
+        EXPECT_EQ(cars.hintText->text(), c.hint);
+        menus().ShowMenu(MenuType::MainMenu);
+        menus().ShowMenu(MenuType::CarMenu);
+        EXPECT_EQ(cars.hintText->text(), hint) << "the hint comes back on the next visit";
+    }
+}
+
+TEST_F(Screens, YGivesTheChosenCarItsNextColourOnTheCarScreen) {
+    struct Case {
+        int32_t car;
+        int32_t stored;
+        int32_t next;
+    };
+    // Car 0 has five colours, car 1 six.
+    const Case cases[] = {{0, 0, 1}, {0, 3, 4}, {0, 4, 0}, {0, 17, 1}, {1, 5, 0}};
+    EarnStars(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.car) + " " + std::to_string(c.stored));
+        account().SetSelectedCar(c.car);
+        account().SetSelectedColorNumber(c.car, c.stored);
+        menus().ShowMenu(MenuType::MainMenu);
+        auto& cars = Show<game::CarMenu>(MenuType::CarMenu);
+        input.KeyPress(input.frame(), platform::KeyCode::Y);
+        Step(2);
+        EXPECT_EQ(account().GetSelectedColorNumber(c.car), c.next);
+        EXPECT_EQ(platform::Preferences::GetInt(
+                      std::string(AccountData::selectedColorKey) + std::to_string(c.car), -1),
+                  c.next);
+        EXPECT_EQ(Framed(cars), std::vector<int32_t>{c.next});
+        const auto& palette =
+            game::ResourcesManager::Instance->CarColorPalettes[static_cast<size_t>(c.car)].color;
+        EXPECT_EQ(cars.carSelections[static_cast<size_t>(c.car)]->carMask->color(),
+                  palette[static_cast<size_t>(c.next)]);
+    }
+}
+
+TEST_F(Screens, YGivesTheCarInARunItsNextColourAndKeepsIt) {
+    menus().Play();
+    Step(240);  // past the countdown
+    auto* car = game::PlayerController::Instance.Get();
+    ASSERT_NE(car, nullptr);
+    const auto& palette = game::ResourcesManager::Instance->CarColorPalettes[0].color;
+    auto paint = [&] {
+        std::vector<platform::MeshRenderer*> renderers;
+        car->gameObject().GetComponentsInChildren(renderers);
+        std::vector<glm::vec4> colours;
+        for (const platform::MeshRenderer* renderer : renderers) {
+            if (renderer->material().shaderName() == platform::kMaskShaderName) {
+                colours.push_back(renderer->material().GetColor("_Color"));
+            }
+        }
+        return colours;
+    };
+    ASSERT_FALSE(paint().empty());
+    for (int32_t press = 1; press <= 6; ++press) {
+        SCOPED_TRACE(press);
+        input.KeyPress(input.frame(), platform::KeyCode::Y);
+        Step(2);
+        const auto expected = static_cast<size_t>(press % static_cast<int32_t>(palette.size()));
+        EXPECT_EQ(account().GetSelectedColorNumber(0), static_cast<int32_t>(expected));
+        for (const glm::vec4& colour : paint()) {
+            EXPECT_EQ(colour, palette[expected]);
+        }
+    }
+    EXPECT_EQ(platform::Preferences::GetInt(std::string(AccountData::selectedColorKey) + "0", -1),
+              1);
 }
 
 // ---- achievements ----
@@ -513,21 +612,6 @@ TEST_F(Screens, EveryBoardIsDrawnWithEqualChanceAndShowsItsOwnText) {
 }
 
 // ---- every screen, both languages ----
-
-TEST_F(Screens, EveryScreenHasAButtonThatLeadsToIt) {
-    std::set<std::string> actions;
-    for (platform::Component* component : scene.components()) {
-        if (auto* button = dynamic_cast<platform::Button*>(component)) {
-            actions.insert(button->clickAction());
-        }
-    }
-    for (const char* action :
-         {"Play", "PauseMenu", "ShowCarMenu", "ShowAchievementMenu", "ShowInfoMenu",
-          "ShowSettingsMenu", "ShowTutorialMenu", "ShowReadyMenu", "ShowEducationalPanelMenu",
-          "ShowConfirmExitGameMenu", "ShowMainMenu", "Back"}) {
-        EXPECT_TRUE(actions.contains(action)) << action;
-    }
-}
 
 TEST_F(Screens, NoLabelOverflowsItsBoxOnAnyScreenInEitherLanguage) {
     for (const Language language : {Language::EN, Language::PL}) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game_flow/run_fixture.h"
 #include "menus/in_game_ui.h"
 #include "traffic/input_manager.h"
@@ -141,13 +143,43 @@ TEST_F(PedalTest, HidingTheInRunControlsLetsGoOfBothPedals) {
     EXPECT_FALSE(input.RightTouch);
 }
 
-TEST_F(PedalTest, EscapeAndPGoBack) {
-    for (platform::KeyCode key : {platform::KeyCode::Escape, platform::KeyCode::P}) {
-        world.menus->ShowMenu(game::MenuType::MainMenu);
-        world.menus->ShowMenu(game::MenuType::SettingsMenu);
-        world.input.KeyPress(world.input.frame(), key);
+TEST_F(PedalTest, EscapeGoesBackAndPPausesAndResumes) {
+    using game::MenuType;
+    using platform::KeyCode;
+    struct Case {
+        const char* name;
+        std::vector<MenuType> before;
+        KeyCode key;
+        std::vector<MenuType> after;
+    };
+    const MenuType M = MenuType::MainMenu, G = MenuType::InGameUI, P = MenuType::PauseMenu,
+                   C = MenuType::ConfirmExitMenu, Set = MenuType::SettingsMenu;
+    const Case cases[] = {
+        {"escape on a menu goes back", {M, Set}, KeyCode::Escape, {M}},
+        {"P on a menu does nothing", {M, Set}, KeyCode::P, {M, Set}},
+        {"escape in a run pauses", {M, G}, KeyCode::Escape, {M, G, P}},
+        {"P in a run pauses", {M, G}, KeyCode::P, {M, G, P}},
+        {"P on the pause resumes", {M, G, P}, KeyCode::P, {M, G}},
+        {"escape on the pause asks to leave the run", {M, G, P}, KeyCode::Escape, {M, G, P, C}},
+        {"P on the question does nothing", {M, G, P, C}, KeyCode::P, {M, G, P, C}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.menus->LeaveRun();
+        for (const MenuType type : c.before) {
+            if (type == G) {
+                world.menus->Play();
+            } else if (type == P) {
+                world.menus->ShowPauseMenu();
+            } else if (type == C) {
+                world.menus->ShowConfirmExitRunMenu();
+            } else if (type != M) {
+                world.menus->ShowMenu(type);
+            }
+        }
+        world.input.KeyPress(world.input.frame(), c.key);
         world.Step();
-        EXPECT_EQ(world.menus->LastInQueue(), game::MenuType::MainMenu);
+        EXPECT_EQ(world.menus->menuQueue, c.after);
     }
 }
 
