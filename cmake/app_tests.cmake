@@ -70,3 +70,30 @@ if(XVFB_RUN)
     "--preview Forest --frames 3 --width 1280 --height 720" 2
     "^roadwise: a 1280x720 window is larger than the 800x600 display" ONE_LINE XVFB 800x600x24)
 endif()
+
+# A recording is written by every kind of run, and one that could not be written is refused
+# before the run: in a window the player would otherwise lose the whole drive at its end.
+roadwise_run_test(headless_run_writes_its_recording
+  "--headless --frames 5 --record ${CMAKE_CURRENT_BINARY_DIR}/headless_record.json" 0 ""
+  FILE ${CMAKE_CURRENT_BINARY_DIR}/headless_record.json)
+foreach(mode headless windowed)
+  set(flag "")
+  if(mode STREQUAL "headless")
+    set(flag "--headless")
+  endif()
+  roadwise_run_test(${mode}_recording_into_missing_folder_is_refused_first
+    "${flag} --record ${CMAKE_CURRENT_BINARY_DIR}/missing/folder/run.json" 2
+    "^roadwise: cannot write the recording .*/missing/folder/run.json: No such file or directory\n$"
+    ONE_LINE NO_DISPLAY)
+endforeach()
+
+# A replay that plays the game from its first screen presses only buttons that are shown.
+roadwise_run_test(from_start_refuses_a_button_not_shown
+  "--headless --from-start --replay ${CMAKE_CURRENT_SOURCE_DIR}/tests/app/replays/button_not_shown.json"
+  1 "^roadwise: .*button_not_shown.json:3: no button \"Restart\" is shown at frame 100; the buttons shown are: [A-Za-z, ]*Pause"
+  ONE_LINE)
+foreach(device /dev/zero ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  string(MAKE_C_IDENTIFIER "${device}" id)
+  roadwise_run_test(replay_of_${id}_is_refused_unread "--headless --replay ${device}" 1
+    "^roadwise: ${device}: a replay is a regular file, not a folder, a device or a pipe\n$" ONE_LINE)
+endforeach()
