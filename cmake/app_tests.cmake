@@ -97,3 +97,8 @@ foreach(device /dev/zero ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   roadwise_run_test(replay_of_${id}_is_refused_unread "--headless --replay ${device}" 1
     "^roadwise: ${device}: a replay is a regular file, not a folder, a device or a pipe\n$" ONE_LINE)
 endforeach()
+
+# A landscape piece that does not exist is the one thing said: the catalogue itself is fine.
+roadwise_run_test(unknown_start_piece_is_named_alone
+  "--preview Forest --start nowhere --frames 3 --width 320 --height 200 --screenshot ${CMAKE_CURRENT_BINARY_DIR}/nowhere.png"
+  2 "roadwise: the landscape has no piece \"forest_nowhere\"\n$" NO_DISPLAY)

@@ -679,6 +679,12 @@ struct BarRange {
     int32_t last = 1 << 20;
 };
 
+// A tune is a few minutes at most: five minutes at the highest rate is already 115 MB of
+// samples while it is made.
+constexpr float kLongestTuneSeconds = 300.0f;
+constexpr size_t kMostChordsInABar = 16;
+constexpr size_t kMostChords = 4096;
+
 class MusicBuilder {
 public:
     explicit MusicBuilder(const Parser& parser) : parser_(parser) {}
@@ -715,7 +721,9 @@ public:
             } else if (key == "chords") {
                 for (size_t i = 1; i < w.size(); ++i) {
                     AddBarOfChords(line, w[i]);
+                    CheckLength(line);
                 }
+                lastChords_ = &line;
             } else if (key == "notes" && w.size() >= 2) {
                 const int32_t instrument = Instrument(line, w[1]);
                 auto& [first, beat] = melodies.try_emplace(instrument, &line, 0.0f).first->second;
@@ -736,6 +744,8 @@ public:
         if (chords_.empty()) {
             throw ContentError::AtLine("", 0, "");
         }
+        // A tempo given after the chords sets their length too.
+        CheckLength(*lastChords_);
         for (const Line* line : patterns) {
             AddPattern(*line);
         }
@@ -760,6 +770,18 @@ private:
         return found->second;
     }
 
+    void CheckLength(const Line& line) const {
+        if (totalBeats_ * 60.0f / tempo_ > kLongestTuneSeconds) {
+            std::ostringstream message;
+            message << "the tune lasts more than " << kLongestTuneSeconds << " seconds ("
+                    << totalBeats_ << " beats at " << tempo_ << " a minute so far)";
+            parser_.Fail(line, message.str());
+        }
+        if (chords_.size() > kMostChords) {
+            parser_.Fail(line, "a tune has at most " + std::to_string(kMostChords) + " chords");
+        }
+    }
+
     void AddBarOfChords(const Line& line, std::string_view cell) {
         std::vector<std::string_view> parts;
         size_t begin = 0;
@@ -767,6 +789,10 @@ private:
             const size_t comma = std::min(cell.find(',', begin), cell.size());
             parts.push_back(cell.substr(begin, comma - begin));
             begin = comma + 1;
+            if (parts.size() > kMostChordsInABar) {
+                parser_.Fail(line, "a bar holds at most " + std::to_string(kMostChordsInABar) +
+                                       " chords, split by commas");
+            }
         }
         const float each = static_cast<float>(beatsPerBar_) / static_cast<float>(parts.size());
         for (const std::string_view part : parts) {
@@ -801,13 +827,12 @@ private:
         return beats;
     }
 
+    // The chords are in beat order, so the one playing is found by halving.
     const Chord& ChordAt(float beat) const {
-        for (const Chord& chord : chords_) {
-            if (beat < chord.beat + chord.beats - 1e-4f) {
-                return chord;
-            }
-        }
-        return chords_.back();
+        const auto found = std::partition_point(
+            chords_.begin(), chords_.end(),
+            [&](const Chord& chord) { return !(beat < chord.beat + chord.beats - 1e-4f); });
+        return found != chords_.end() ? *found : chords_.back();
     }
 
     BarRange ReadBars(const Line& line, size_t& end) const {
@@ -981,6 +1006,7 @@ private:
     float peakDb_ = -3.0f;
     float reverb_ = 0.0f;
     float totalBeats_ = 0.0f;
+    const Line* lastChords_ = nullptr;
     std::vector<Tone> instruments_;
     std::map<std::string, int32_t> instrumentIndex_;
     std::vector<Chord> chords_;
