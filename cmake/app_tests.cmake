@@ -102,3 +102,12 @@ endforeach()
 roadwise_run_test(unknown_start_piece_is_named_alone
   "--preview Forest --start nowhere --frames 3 --width 320 --height 200 --screenshot ${CMAKE_CURRENT_BINARY_DIR}/nowhere.png"
   2 "roadwise: the landscape has no piece \"forest_nowhere\"\n$" NO_DISPLAY)
+
+# The content check says what the game will do, for a table of damaged copies of the content.
+add_test(NAME check_content_agrees_with_the_game
+  COMMAND ${CMAKE_COMMAND} -DROADWISE=$<TARGET_FILE:roadwise>
+          -DCONTENT=${CMAKE_CURRENT_SOURCE_DIR}/content
+          -DWORK=${CMAKE_CURRENT_BINARY_DIR}/check_agrees
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_agrees_with_game.cmake)
+set_tests_properties(check_content_agrees_with_the_game PROPERTIES LABELS system TIMEOUT 300
+  ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
