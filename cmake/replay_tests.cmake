@@ -31,3 +31,12 @@ set_tests_properties(from_start_without_input_waits_on_the_starting_screen PROPE
   PASS_REGULAR_EXPRESSION "distance_m: 0.00\n.*fault: none\nframes: 30\n.*screen: MainMenu\nscreens: Splash>MainMenu\n")
 set_tests_properties(from_start_play_until_a_crash from_start_pause_settings_and_back
   from_start_without_input_waits_on_the_starting_screen PROPERTIES LABELS system TIMEOUT 150)
+
+# The sound of a replay from the first screen: the same run as headless, every frame's sound
+# in the file, and audible.
+add_test(NAME from_start_render_audio_of_a_run
+  COMMAND roadwise --render-audio ${CMAKE_CURRENT_BINARY_DIR}/from_start_run.wav
+          --replay ${FROM_START}/play_and_crash.json --from-start)
+set_tests_properties(from_start_render_audio_of_a_run PROPERTIES LABELS system TIMEOUT 150
+  PASS_REGULAR_EXPRESSION "fault: [A-Za-z]+\nframes: ([0-9]+)\n.*screens: Splash>MainMenu>InGameUI>SummaryMenu\n.*rms_dbfs: -[1-4][0-9]\\.[0-9]\n"
+  FAIL_REGULAR_EXPRESSION "peak_sample: (0|3276[0-9])\n")

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "app/app_setup.h"
+#include "app/game_app.h"
+#include "app/headless_app.h"
+#include "app/replay.h"
 #include "audio/audio_manager.h"
 #include "audio/car_audio_controller.h"
 #include "game_flow/menu_manager.h"
@@ -22,6 +25,7 @@
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "platform/time.h"
+#include "platform/ui/ui_assets.h"
 #include "road/segment_catalogue.h"
 #include "road/segment_manager.h"
 
@@ -105,8 +109,15 @@ bool SetUpLandscape(platform::Scene& scene, game::Theme theme) {
 
 }  // namespace
 
-int RunRenderAudio(const CommandLine& options) {
+int RunRenderAudio(const CommandLine& given) {
+    const CommandLine options = given.replay ? WithReplaySeed(given) : given;
+    // A malformed replay is refused before anything is made.
+    std::vector<ReplayEvent> events;
+    if (options.replay) {
+        events = LoadReplayFile(*options.replay);
+    }
     SetUpCommon(options);
+    UseFreshSaveForSessions(options);
     std::optional<game::Theme> theme;
     if (options.preview) {
         for (int32_t i = 0; i < game::kThemeCount; ++i) {
@@ -134,7 +145,20 @@ int RunRenderAudio(const CommandLine& options) {
     }
     platform::AudioOutput::SetBackend(audio.get());
     std::vector<int16_t> samples;
-    {
+    std::string runLines;
+    if (options.fromStart) {
+        // The whole game as the window plays it, its sound rendered frame by frame.
+        platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
+        ReplayInput replay(std::move(events), nullptr, options.replay.value_or("replay"));
+        FromStartRun run(options, replay, replay);
+        for (bool going = true; going;) {
+            going = run.Frame();
+            platform::AudioOutput::Update(1.0f / kFps);
+            samples.resize(samples.size() + kFramesPerStep);
+            audio->Render(samples.data() + samples.size() - kFramesPerStep, kFramesPerStep);
+        }
+        runLines = run.Lines();
+    } else {
         platform::Scene scene;
         platform::Scene::SetCurrent(&scene);
         platform::ScriptedInput input;
@@ -180,6 +204,7 @@ int RunRenderAudio(const CommandLine& options) {
     }
     const double rms = samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
     PrintClipLevels();
+    std::fputs(runLines.c_str(), stdout);
     std::printf("synthesis_ms: %.1f\n", synthesisMs);
     std::printf("file: %s\n", options.renderAudio->c_str());
     std::printf("seconds: %.2f\n", static_cast<double>(samples.size()) / kRate);
