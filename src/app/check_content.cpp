@@ -123,9 +123,11 @@ void CheckStrings(ContentCheckContext& context) {
             }
         }
         if (count > 0) {
+            const std::string message = "no " + std::string(name) + " text for " +
+                                        std::to_string(count);
             context.Try(file, [&] {
                 throw platform::ContentError::InFile(
-                    file, "no " + std::string(name) + " text for " + std::to_string(count) +
+                    file, message +
                               (count == 1 ? " string (" : " strings (") + missing +
                               (count > 5 ? ", ..." : "") + "): the game shows \"error\" there");
             });
