@@ -143,12 +143,15 @@ public:
         return *found;
     }
 
-    int32_t Integer(const char* key, int32_t minimum) {
+    int32_t Integer(const char* key, int32_t minimum, int32_t maximum = INT32_MAX,
+                    std::string_view why = {}) {
         const nlohmann::json& value = Required(key);
         if (!value.is_number_integer() || value.get<int64_t>() < minimum ||
-            value.get<int64_t>() > INT32_MAX) {
+            value.get<int64_t>() > maximum) {
             Fail(std::string("\"") + key + "\" must be a whole number from " +
-                 std::to_string(minimum));
+                 std::to_string(minimum) +
+                 (why.empty() ? std::string() : " to " + std::to_string(maximum) + " (" +
+                                                    std::string(why) + ")"));
         }
         return value.get<int32_t>();
     }
@@ -194,7 +197,8 @@ ReplayEvent ReadEvent(const nlohmann::json& element, const std::string& file, in
     }
     ReplayEvent event;
     event.line = line;
-    event.frame = reader.Integer("frame", 0);
+    // A replay that waits a day for its next input would keep a paused run going that long.
+    event.frame = reader.Integer("frame", 0, kLastReplayFrame, "a day at 60 frames a second");
     const bool key = element.contains("key");
     const bool touch = element.contains("touch");
     const bool button = element.contains("button");

@@ -33,6 +33,9 @@ struct ReplayEvent {
     bool operator==(const ReplayEvent& other) const;
 };
 
+// Events come at most a day of frames into a replay.
+inline constexpr int32_t kLastReplayFrame = 24 * 60 * 60 * 60;
+
 // Larger replay files are refused unread: a recorded hour of play takes a few megabytes.
 inline constexpr uintmax_t kMaxReplayFileBytes = 64u * 1024u * 1024u;
 

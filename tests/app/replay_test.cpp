@@ -42,6 +42,9 @@ TEST(ReplayFile, AMalformedFileIsRefusedWithItsLineAndWhatIsWrong) {
         {"[\n  {\"frame\": 1.5, \"key\": \"w\", \"down\": true}\n]",
          "run.json:2: \"frame\" must be a whole number from 0"},
         {"[{\"key\": \"w\", \"down\": true}]", "run.json:1: the event has no \"frame\""},
+        {"[{\"frame\": 5184001, \"key\": \"w\", \"down\": true}]",
+         "run.json:1: \"frame\" must be a whole number from 0 to 5184000 (a day at 60 frames a "
+         "second)"},
         {"[\n\n  {\"frame\": 0, \"key\": \"q\", \"down\": true}]",
          "run.json:3: unknown key \"q\" (w, a, s, d, y, p, Up, Down, Left, Right, Escape)"},
         {"[{\"frame\": 0, \"key\": \"w\", \"down\": 1}]",
