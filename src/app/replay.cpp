@@ -169,16 +169,16 @@ public:
     void CheckAllRead() const {
         if (read_ != object_.size()) {
             for (const auto& [key, value] : object_.items()) {
-                static constexpr std::array<std::string_view, 8> known = {
-                    "frame", "key", "down", "touch", "phase", "x", "y", "button"};
+                static constexpr std::array<std::string_view, 9> known = {
+                    "frame", "key", "down", "touch", "phase", "x", "y", "button", "index"};
                 if (std::find(known.begin(), known.end(), key) == known.end()) {
                     Fail("unknown field " + QuotedName(key));
                 }
             }
             Fail(
                 "a key event has \"frame\", \"key\" and \"down\"; a touch event has \"frame\", "
-                "\"touch\", \"phase\", \"x\" and \"y\"; a button event has \"frame\" and "
-                "\"button\"");
+                "\"touch\", \"phase\", \"x\" and \"y\"; a button event has \"frame\", "
+                "\"button\" and maybe \"index\"");
         }
     }
 
@@ -214,6 +214,9 @@ ReplayEvent ReadEvent(const nlohmann::json& element, const std::string& file, in
                         "\"Play\"");
         }
         event.button = name.get<std::string>();
+        if (element.contains("index")) {
+            event.index = reader.Integer("index", 0, 1023, "which of the buttons of that name");
+        }
     } else if (key) {
         event.kind = ReplayEvent::Kind::Key;
         const nlohmann::json& name = reader.Required("key");
@@ -281,7 +284,7 @@ bool IsReplayKey(KeyCode key) {
 bool ReplayEvent::operator==(const ReplayEvent& other) const {
     return frame == other.frame && kind == other.kind && key == other.key && down == other.down &&
            touch == other.touch && phase == other.phase && position == other.position &&
-           button == other.button;
+           button == other.button && index == other.index;
 }
 
 std::vector<ReplayEvent> ParseReplay(std::string_view text, std::string_view fileName) {
@@ -324,6 +327,9 @@ std::string WriteReplay(const std::vector<ReplayEvent>& events) {
             line["down"] = e.down;
         } else if (e.kind == ReplayEvent::Kind::Button) {
             line["button"] = e.button;
+            if (e.index >= 0) {
+                line["index"] = e.index;
+            }
         } else {
             line["touch"] = e.touch;
             line["phase"] = std::string(kPhases[static_cast<size_t>(e.phase)]);
@@ -438,31 +444,47 @@ std::vector<std::string> ShownButtonNames() {
     std::vector<const platform::Button*> shown;
     ForEachShownButton([&](platform::Button& button) { shown.push_back(&button); });
     std::vector<std::string> names;
+    std::vector<int32_t> counts;
     for (const platform::Button* button : shown) {
-        // A name that two buttons share is given with the parent's.
-        const std::string& name = button->gameObject().name();
+        // A name that two buttons share is given with the parent's; rows of alike buttons
+        // (the car tiles) once, with their number.
+        const std::string& own = button->gameObject().name();
         const bool shared = std::count_if(shown.begin(), shown.end(), [&](const auto* other) {
-                                return other->gameObject().name() == name;
+                                return other->gameObject().name() == own;
                             }) > 1;
-        names.push_back(shared ? ParentAndName(*button) : name);
+        std::string name = shared ? ParentAndName(*button) : own;
+        const auto seen = std::find(names.begin(), names.end(), name);
+        if (seen != names.end()) {
+            ++counts[static_cast<size_t>(seen - names.begin())];
+            continue;
+        }
+        names.push_back(std::move(name));
+        counts.push_back(1);
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (counts[i] > 1) {
+            names[i] += " (" + std::to_string(counts[i]) + ")";
+        }
     }
     return names;
 }
 
-int32_t PressShownButton(std::string_view name) {
+int32_t PressShownButton(std::string_view name, int32_t index) {
     std::vector<platform::Button*> found;
     ForEachShownButton([&](platform::Button& button) {
         if (Names(name, button)) {
             found.push_back(&button);
         }
     });
-    if (found.size() == 1) {
+    const int32_t count = static_cast<int32_t>(found.size());
+    if (index < 0 ? count == 1 : index < count) {
         // As a tap: pressed, let go over the button, clicked.
-        found[0]->PointerDown();
-        found[0]->PointerUp();
-        found[0]->Click();
+        platform::Button& button = *found[static_cast<size_t>(std::max(index, 0))];
+        button.PointerDown();
+        button.PointerUp();
+        button.Click();
     }
-    return static_cast<int32_t>(found.size());
+    return count;
 }
 
 ReplayInput::ReplayInput(std::vector<ReplayEvent> events, platform::IInputBackend* inner,
@@ -481,17 +503,22 @@ void ReplayInput::Poll(platform::InputState& state) {
     for (; next_ < events_.size() && events_[next_].frame <= frame_; ++next_) {
         const ReplayEvent& e = events_[next_];
         if (e.kind == ReplayEvent::Kind::Button) {
-            if (const int32_t matches = PressShownButton(e.button); matches != 1) {
+            const int32_t matches = PressShownButton(e.button, e.index);
+            if (e.index < 0 ? matches != 1 : e.index >= matches) {
                 std::string shown;
                 for (const std::string& name : ShownButtonNames()) {
                     shown += (shown.empty() ? "" : ", ") + name;
                 }
+                const std::string named = QuotedName(e.button);
+                const std::string what =
+                    matches == 0 ? "no button " + named + " is shown"
+                    : e.index < 0
+                        ? std::to_string(matches) + " buttons " + named +
+                              " are shown (\"index\" picks one)"
+                        : "only " + std::to_string(matches) + " buttons " + named + " are shown";
                 throw ContentError::AtLine(
                     fileName_, e.line,
-                    Shortened((matches == 0 ? "no button " + QuotedName(e.button) + " is shown"
-                                            : std::to_string(matches) + " buttons " +
-                                                  QuotedName(e.button) + " are shown") +
-                                  " at frame " + std::to_string(e.frame) +
+                    Shortened(what + " at frame " + std::to_string(e.frame) +
                                   "; the buttons shown are: " +
                                   (shown.empty() ? std::string("none") : shown),
                               2 * kLongestMessage));

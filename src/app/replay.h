@@ -27,6 +27,7 @@ struct ReplayEvent {
     Phase phase = Phase::Began;
     glm::vec2 position{0.0f};
     std::string button{};  // the object name of the on-screen button pressed
+    int32_t index = -1;    // which of the buttons shown by that name, from 0; -1 for the only one
     int32_t line = 0;    // where the event stands in its file; 0 for events made in memory
 
     // The same input, wherever it was written.
@@ -54,12 +55,13 @@ std::string WriteReplay(const std::vector<ReplayEvent>& events);
 std::vector<ReplayEvent> ReadReplayFile(const std::string& path);
 
 // The names of the buttons a player could press now: on an enabled canvas, active, enabled
-// and interactable, in canvas order.
+// and interactable, in canvas order. A name that buttons share is given with its parent's
+// ("Sound/Button"), and a row of alike buttons once with their number ("Content/CarTile (7)").
 std::vector<std::string> ShownButtonNames();
-// Presses the button named ("Play", or "Sound/Button" with its parents' names where the name
-// alone is shared) as a tap on it would, when exactly one such button is shown; gives how many
-// are shown. Where names are shared, ShownButtonNames gives them with their parent's.
-int32_t PressShownButton(std::string_view name);
+// Presses the button named ("Play", or "Sound/Button" with its parents' names) as a tap on it
+// would: the one shown by that name, or with an index the index-th of them (from 0, in canvas
+// order). Gives how many of that name are shown; nothing is pressed when that does not pick one.
+int32_t PressShownButton(std::string_view name, int32_t index = -1);
 
 // Feeds recorded events into the engine's input state, frame 0 being the first Poll. With an
 // inner backend (a window) it still takes the window's size, focus and quit from it, but none

@@ -22,6 +22,11 @@ protected:
               "Music");
         Watch(Make("Button", &world.Rect("Sound", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})),
               "Sound");
+        platform::RectTransform& row =
+            world.Rect("Row", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        for (const char* tile : {"Tile0", "Tile1", "Tile2"}) {
+            Watch(Make("Tile", &row), tile);
+        }
         Make("Locked", nullptr).SetInteractable(false);
         Make("Hidden", nullptr).gameObject().SetActive(false);
         world.Step(1);
@@ -41,47 +46,73 @@ protected:
 };
 
 TEST_F(ReplayButtons, OnlyShownButtonsArePressedAndASharedNameNeedsItsParent) {
-    EXPECT_EQ(app::ShownButtonNames(),
-              (std::vector<std::string>{"Play", "Music/Button", "Sound/Button"}));
+    EXPECT_EQ(app::ShownButtonNames(), (std::vector<std::string>{"Play", "Music/Button",
+                                                                 "Sound/Button", "Row/Tile (3)"}));
     struct Case {
         const char* name;
+        int32_t index;
         int32_t shown;
         std::vector<std::string> fired;
     };
     const Case cases[] = {
-        {"Sound/Button", 1, {"Sound.press", "Sound.release", "Sound.click"}},
-        {"Canvas/Play", 1, {"Play.press", "Play.release", "Play.click"}},
-        {"Button", 2, {}},
-        {"Locked", 0, {}},
-        {"Hidden", 0, {}},
-        {"Music/Play", 0, {}},
-        {"Outer/Canvas/Play", 0, {}},
+        {"Sound/Button", -1, 1, {"Sound.press", "Sound.release", "Sound.click"}},
+        {"Canvas/Play", -1, 1, {"Play.press", "Play.release", "Play.click"}},
+        {"Play", 0, 1, {"Play.press", "Play.release", "Play.click"}},
+        {"Button", -1, 2, {}},
+        {"Button", 1, 2, {"Sound.press", "Sound.release", "Sound.click"}},
+        {"Row/Tile", 2, 3, {"Tile2.press", "Tile2.release", "Tile2.click"}},
+        {"Tile", 3, 3, {}},
+        {"Locked", -1, 0, {}},
+        {"Hidden", -1, 0, {}},
+        {"Music/Play", -1, 0, {}},
+        {"Outer/Canvas/Play", -1, 0, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.index));
         log.clear();
-        EXPECT_EQ(app::PressShownButton(c.name), c.shown);
+        EXPECT_EQ(app::PressShownButton(c.name, c.index), c.shown);
         EXPECT_EQ(log, c.fired);
     }
 }
 
-TEST_F(ReplayButtons, AReplayPressesOnItsFrameAndRefusesAButtonNotShownWithItsLine) {
-    const std::vector<app::ReplayEvent> events = app::ParseReplay(
-        "[\n {\"frame\": 1, \"button\": \"Play\"},\n {\"frame\": 2, \"button\": \"Button\"}\n]",
-        "r.json");
-    app::ReplayInput replay(events, nullptr, "r.json");
+TEST_F(ReplayButtons, AReplayPressesOnItsFrameAndRefusesAButtonItCannotPickWithItsLine) {
+    app::ReplayInput replay(
+        app::ParseReplay("[\n {\"frame\": 1, \"button\": \"Play\"},\n"
+                         " {\"frame\": 2, \"button\": \"Tile\", \"index\": 1}\n]",
+                         "r.json"),
+        nullptr, "r.json");
     platform::InputState state;
     replay.Poll(state);
     EXPECT_TRUE(log.empty());
     replay.Poll(state);
     EXPECT_EQ(log, (std::vector<std::string>{"Play.press", "Play.release", "Play.click"}));
-    try {
-        replay.Poll(state);
-        ADD_FAILURE() << "pressed";
-    } catch (const platform::ContentError& error) {
-        EXPECT_STREQ(error.what(),
-                     "r.json:3: 2 buttons \"Button\" are shown at frame 2; the buttons shown are: "
-                     "Play, Music/Button, Sound/Button");
+    replay.Poll(state);
+    EXPECT_EQ(log.back(), "Tile1.click");
+
+    struct Case {
+        const char* event;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"frame": 0, "button": "Button"})",
+         "r.json:2: 2 buttons \"Button\" are shown (\"index\" picks one) at frame 0; the buttons "
+         "shown are: Play, Music/Button, Sound/Button, Row/Tile (3)"},
+        {R"({"frame": 0, "button": "Tile", "index": 3})",
+         "r.json:2: only 3 buttons \"Tile\" are shown at frame 0; the buttons shown are: Play, "
+         "Music/Button, Sound/Button, Row/Tile (3)"},
+        {R"({"frame": 0, "button": "Locked"})",
+         "r.json:2: no button \"Locked\" is shown at frame 0; the buttons shown are: Play, "
+         "Music/Button, Sound/Button, Row/Tile (3)"},
+    };
+    for (const Case& c : cases) {
+        app::ReplayInput refused(app::ParseReplay(std::string("[\n") + c.event + "]", "r.json"),
+                                 nullptr, "r.json");
+        try {
+            refused.Poll(state);
+            ADD_FAILURE() << "pressed " << c.event;
+        } catch (const platform::ContentError& error) {
+            EXPECT_STREQ(error.what(), c.error);
+        }
     }
 }
 

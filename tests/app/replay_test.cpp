@@ -59,10 +59,15 @@ TEST(ReplayFile, AMalformedFileIsRefusedWithItsLineAndWhatIsWrong) {
          "run.json:2: \"button\" must be the object name of an on-screen button"},
         {"[{\"frame\": 0, \"button\": 3}]",
          "run.json:1: \"button\" must be the object name of an on-screen button"},
+        {"[{\"frame\": 0, \"button\": \"CarTile\", \"index\": 1024}]",
+         "run.json:1: \"index\" must be a whole number from 0 to 1023 (which of the buttons of "
+         "that name)"},
+        {"[{\"frame\": 0, \"key\": \"w\", \"down\": true, \"index\": 1}]",
+         "run.json:1: a key event has"},
         {"[{\"frame\": 0, \"button\": \"Play\", \"down\": true}]",
          "run.json:1: a key event has \"frame\", \"key\" and \"down\"; a touch event has "
-         "\"frame\", \"touch\", \"phase\", \"x\" and \"y\"; a button event has \"frame\" and "
-         "\"button\""},
+         "\"frame\", \"touch\", \"phase\", \"x\" and \"y\"; a button event has \"frame\", "
+         "\"button\" and maybe \"index\""},
         // An escaped quote does not end a string: the events after it keep their lines.
         {"[{\"frame\": 0, \"button\": \"a\\\"b\"},\n\n {\"frame\": 0, \"key\": \"x\", \"down\": true}]",
          "run.json:3: unknown key \"x\""},
@@ -76,8 +81,8 @@ TEST(ReplayFile, AMalformedFileIsRefusedWithItsLineAndWhatIsWrong) {
          "run.json:1: unknown field \"speed\""},
         {"[{\"frame\": 0, \"key\": \"w\", \"down\": true, \"phase\": \"began\"}]",
          "run.json:1: a key event has \"frame\", \"key\" and \"down\"; a touch event has "
-         "\"frame\", \"touch\", \"phase\", \"x\" and \"y\"; a button event has \"frame\" and "
-         "\"button\""},
+         "\"frame\", \"touch\", \"phase\", \"x\" and \"y\"; a button event has \"frame\", "
+         "\"button\" and maybe \"index\""},
         {"[\n {\"frame\": 5, \"key\": \"w\", \"down\": true},\n {\"frame\": 4, \"key\": \"w\", "
          "\"down\": false}\n]",
          "run.json:3: events must be in frame order: frame 4 comes after 5"},
@@ -168,6 +173,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
          .phase = ReplayEvent::Phase::Ended,
          .position = {0.0f, 1080.0f}},
         {.frame = 9, .kind = ReplayEvent::Kind::Button, .button = "Sound/Button"},
+        {.frame = 9, .kind = ReplayEvent::Kind::Button, .button = "CarTile", .index = 3},
     };
     EXPECT_EQ(ParseReplay(app::WriteReplay(events), "again.json"), events);
     EXPECT_TRUE(ParseReplay("[]", "empty.json").empty());
