@@ -29,7 +29,12 @@ add_test(NAME from_start_without_input_waits_on_the_starting_screen
   COMMAND roadwise --headless --from-start --frames 30)
 set_tests_properties(from_start_without_input_waits_on_the_starting_screen PROPERTIES
   PASS_REGULAR_EXPRESSION "distance_m: 0.00\n.*fault: none\nframes: 30\n.*screen: MainMenu\nscreens: Splash>MainMenu\n")
+add_test(NAME from_start_pick_a_car_and_play
+  COMMAND roadwise --headless --from-start --replay ${FROM_START}/pick_a_car_and_play.json)
+set_tests_properties(from_start_pick_a_car_and_play PROPERTIES PASS_REGULAR_EXPRESSION
+  "fault: [A-Za-z]+\n.*screens: Splash>MainMenu>CarMenu>ReadyMenu>InGameUI>SummaryMenu\n")
 set_tests_properties(from_start_play_until_a_crash from_start_pause_settings_and_back
+  from_start_pick_a_car_and_play
   from_start_without_input_waits_on_the_starting_screen PROPERTIES LABELS system TIMEOUT 150)
 
 # The sound of a replay from the first screen: the same run as headless, every frame's sound
