@@ -36,7 +36,7 @@ void BM_ReadTuneOfBars(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTuneOfBars)
     ->RangeMultiplier(2)
-    ->Range(64, 1024)
+    ->Range(64, 512)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 

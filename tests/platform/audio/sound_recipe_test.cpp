@@ -68,7 +68,7 @@ std::string Repeated(std::string_view word, int32_t times) {
 
 // A tune has a bounded length, however it is written, and is refused at the line that makes
 // it too long.
-TEST(SoundRecipe, ATuneLongerThanFiveMinutesIsRefusedAtItsLine) {
+TEST(SoundRecipe, ATuneLongerThanThreeMinutesIsRefusedAtItsLine) {
     struct Case {
         std::string text;
         const char* message;
@@ -76,11 +76,16 @@ TEST(SoundRecipe, ATuneLongerThanFiveMinutesIsRefusedAtItsLine) {
     const Case cases[] = {
         // 100,000 bars: once minutes of reading, and gigabytes of samples.
         {"tempo 120\ninstrument a sine\nchords" + Repeated("C", 100000) + "\narp a 4 1 3 2\n",
-         "x.music:3: the tune lasts more than 300 seconds"},
+         "x.music:3: the tune lasts more than 180 seconds"},
         // The same length, slowed down after the fact.
-        {"tempo 300\ninstrument a sine\nchords" + Repeated("C", 300) + "\ntempo 30\n",
-         "x.music:3: the tune lasts more than 300 seconds (1200 beats at 30 a minute so far)"},
-        {"tempo 300\ninstrument a sine\nbeats 1\nchords" + Repeated("C,G,C,G", 1100) + "\n",
+        {"tempo 300\ninstrument a sine\nchords" + Repeated("C", 150) + "\ntempo 30\n",
+         "x.music:3: the tune lasts more than 180 seconds (600 beats at 30 a minute so far)"},
+        // Eight voices' worth of notes through the longest tune, and one more.
+        {"tempo 30\nrate 8000\ninstrument a sine\nchords" + Repeated("C", 22) +
+             "\npad a 4\npad a 4\npad a 4\n",
+         "x.music:7: the notes add up to more than 1440 seconds of sound"},
+        {"tempo 300\ninstrument a sine\nbeats 1\nchords" +
+             Repeated("C,G,C,G,C,G,C,G,C,G,C,G,C,G,C,G", 300) + "\n",
          "x.music:4: a tune has at most 4096 chords"},
         {"instrument a sine\nchords C,G,C,G,C,G,C,G,C,G,C,G,C,G,C,G,C\n",
          "x.music:2: a bar holds at most 16 chords"},
@@ -94,9 +99,18 @@ TEST(SoundRecipe, ATuneLongerThanFiveMinutesIsRefusedAtItsLine) {
             EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << error.what();
         }
     }
+    try {
+        RenderRecipe("length 100\nlayer sine\nlayer sine length 60 repeat 9 every 1\n", "x.sfx",
+                     RecipeKind::Effect);
+        ADD_FAILURE() << "accepted";
+    } catch (const platform::ContentError& error) {
+        EXPECT_STREQ(error.what(),
+                     "x.sfx:3: the layers add up to more than 600 seconds of sound, repeats "
+                     "included");
+    }
     // Just under the limits is still a tune.
     EXPECT_NO_THROW(RenderRecipe("tempo 300\nrate 8000\ninstrument a sine\nbeats 1\nchords" +
-                                     Repeated("C,G,C,G", 1000) + "\narp a 4 1 3 2\n",
+                                     Repeated("C,G,C,G", 850) + "\narp a 4 1 3 2\n",
                                  "x.music", RecipeKind::Music));
 }
 
