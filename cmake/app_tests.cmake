@@ -70,3 +70,44 @@ if(XVFB_RUN)
     "--preview Forest --frames 3 --width 1280 --height 720" 2
     "^roadwise: a 1280x720 window is larger than the 800x600 display" ONE_LINE XVFB 800x600x24)
 endif()
+
+# A recording is written by every kind of run, and one that could not be written is refused
+# before the run: in a window the player would otherwise lose the whole drive at its end.
+roadwise_run_test(headless_run_writes_its_recording
+  "--headless --frames 5 --record ${CMAKE_CURRENT_BINARY_DIR}/headless_record.json" 0 ""
+  FILE ${CMAKE_CURRENT_BINARY_DIR}/headless_record.json)
+foreach(mode headless windowed)
+  set(flag "")
+  if(mode STREQUAL "headless")
+    set(flag "--headless")
+  endif()
+  roadwise_run_test(${mode}_recording_into_missing_folder_is_refused_first
+    "${flag} --record ${CMAKE_CURRENT_BINARY_DIR}/missing/folder/run.json" 2
+    "^roadwise: cannot write the recording .*/missing/folder/run.json: No such file or directory\n$"
+    ONE_LINE NO_DISPLAY)
+endforeach()
+
+# A replay that plays the game from its first screen presses only buttons that are shown.
+roadwise_run_test(from_start_refuses_a_button_not_shown
+  "--headless --from-start --replay ${CMAKE_CURRENT_SOURCE_DIR}/tests/app/replays/button_not_shown.json"
+  1 "^roadwise: .*button_not_shown.json:3: no button \"Restart\" is shown at frame 100; the buttons shown are: [A-Za-z, ]*Pause"
+  ONE_LINE)
+foreach(device /dev/zero ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  string(MAKE_C_IDENTIFIER "${device}" id)
+  roadwise_run_test(replay_of_${id}_is_refused_unread "--headless --replay ${device}" 1
+    "^roadwise: ${device}: a replay is a regular file, not a folder, a device or a pipe\n$" ONE_LINE)
+endforeach()
+
+# A landscape piece that does not exist is the one thing said: the catalogue itself is fine.
+roadwise_run_test(unknown_start_piece_is_named_alone
+  "--preview Forest --start nowhere --frames 3 --width 320 --height 200 --screenshot ${CMAKE_CURRENT_BINARY_DIR}/nowhere.png"
+  2 "roadwise: the landscape has no piece \"forest_nowhere\"\n$" NO_DISPLAY)
+
+# The content check says what the game will do, for a table of damaged copies of the content.
+add_test(NAME check_content_agrees_with_the_game
+  COMMAND ${CMAKE_COMMAND} -DROADWISE=$<TARGET_FILE:roadwise>
+          -DCONTENT=${CMAKE_CURRENT_SOURCE_DIR}/content
+          -DWORK=${CMAKE_CURRENT_BINARY_DIR}/check_agrees
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_agrees_with_game.cmake)
+set_tests_properties(check_content_agrees_with_the_game PROPERTIES LABELS system TIMEOUT 300
+  ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")

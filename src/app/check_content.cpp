@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "app/app_setup.h"
+#include "localization/localization_manager.h"
 #include "platform/content_loader.h"
+#include "platform/random.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "platform/template.h"
@@ -71,12 +73,68 @@ void CheckScreens(ContentCheckContext& context) {
     CheckTemplatesIn(context, "ui");
 }
 
+// The scenes the game opens whatever else the folder holds: the splash, and the scene it asks for.
+constexpr std::string_view kOpenedScenes[] = {"scenes/loader.json", "scenes/game.json"};
+
 void CheckScenes(ContentCheckContext& context) {
-    for (const std::string& file : context.FilesIn("scenes", ".json")) {
+    std::vector<std::string> files = context.FilesIn("scenes", ".json");
+    for (const std::string_view opened : kOpenedScenes) {
+        if (std::find(files.begin(), files.end(), opened) == files.end()) {
+            files.emplace_back(opened);
+        }
+    }
+    for (const std::string& file : files) {
         context.Read(file);
         context.Try(file,
                     [&] { platform::LoadSceneFile(context.scene(), WithoutExtension(file)); });
     }
+}
+
+// The string table as the game's table reads it (the one the game scene names): a line that
+// stops its loading is an error, and so is every text the game would then show as "error".
+void CheckStrings(ContentCheckContext& context) {
+    const game::LocalizationManager* inScene = game::LocalizationManager::Instance.Get();
+    const std::string file = inScene != nullptr ? inScene->CSVFile : std::string("strings.csv");
+    context.Read(file);
+    game::LocalizationManager table;
+    const bool read = context.Try(file, [&] {
+        if (auto error = table.LoadLocalization(context.loader().ReadText(file), file)) {
+            throw *error;
+        }
+    });
+    if (!read) {
+        return;  // the texts it lacks follow from that one error
+    }
+    // Strings with variants draw one; the game's own draws stay as they were.
+    const platform::SeededRandom random = platform::Random::Default();
+    const game::Language language = game::LocalizationManager::selectedLanguage;
+    for (const auto& [shown, name] : {std::pair{game::Language::EN, "English"},
+                                      std::pair{game::Language::PL, "Polish"}}) {
+        game::LocalizationManager::selectedLanguage = shown;
+        std::string missing;
+        int32_t count = 0;
+        for (int32_t i = 0; i < game::kLocalizedStringCount; ++i) {
+            if (&table.GetString(static_cast<game::LocalizedString>(i)) ==
+                &game::LocalizationManager::ErrorText()) {
+                if (++count <= 5) {
+                    missing += (missing.empty() ? "" : ", ") +
+                               std::string(game::kLocalizedStringNames[static_cast<size_t>(i)]);
+                }
+            }
+        }
+        if (count > 0) {
+            const std::string message = "no " + std::string(name) + " text for " +
+                                        std::to_string(count);
+            context.Try(file, [&] {
+                throw platform::ContentError::InFile(
+                    file, message +
+                              (count == 1 ? " string (" : " strings (") + missing +
+                              (count > 5 ? ", ..." : "") + "): the game shows \"error\" there");
+            });
+        }
+    }
+    game::LocalizationManager::selectedLanguage = language;
+    platform::Random::Default() = random;
 }
 
 void CheckFontsAndIcons(ContentCheckContext& context) {
@@ -156,6 +214,7 @@ void RegisterContentChecks() {
     AddContentCheck("templates", &CheckTemplates);
     AddContentCheck("screens", &CheckScreens);
     AddContentCheck("scenes", &CheckScenes);
+    AddContentCheck("string table", &CheckStrings);
 }
 
 ContentCheckReport CheckContent() {

@@ -44,7 +44,8 @@ void CheckFlagsFitTheMode(CommandLine& options) {
         allowed = {"--help", "--data-dir"};
     } else if (options.renderAudio) {
         mode = "--render-audio";
-        allowed = {"--help", "--seed", "--data-dir", "--seconds", "--preview"};
+        allowed = {"--help", "--seed", "--data-dir", "--seconds", "--preview", "--replay",
+                   "--from-start"};
     } else if (options.autoplay) {
         mode = "--autoplay";
         allowed = {"--help", "--seed", "--data-dir", "--seconds", "--preview", "--headless"};
@@ -55,7 +56,7 @@ void CheckFlagsFitTheMode(CommandLine& options) {
         }
     } else if (options.headless) {
         mode = "--headless";
-        allowed.push_back("--headless");
+        allowed.insert(allowed.end(), {"--headless", "--from-start"});
         allowed.insert(allowed.end(), std::begin(kRun), std::end(kRun));
     } else if (options.screen) {
         mode = "--screen";
@@ -78,6 +79,12 @@ void CheckFlagsFitTheMode(CommandLine& options) {
             flag != mode) {
             options.errors.push_back(flag + " is not used by " + std::string(mode));
         }
+    }
+    if (options.renderAudio && options.replay && !options.fromStart) {
+        options.errors.push_back("--render-audio plays a replay only --from-start");
+    }
+    if (options.renderAudio && options.preview && options.fromStart) {
+        options.errors.push_back("--from-start plays the game itself; drop --preview");
     }
     if (Given(options, "--bench-frames") && Given(options, "--screenshot")) {
         options.errors.push_back("--bench-frames and --screenshot are two different runs");
@@ -134,6 +141,10 @@ std::string_view UsageText() {
            "  --render-audio FILE      write N seconds (--seconds N, default 10) of the mixed\n"
            "                           sound as a WAV: the menu music, or with --preview THEME\n"
            "                           that landscape's music with a car engine running\n"
+           "  --from-start             with --headless or --render-audio: start at the splash\n"
+           "                           and the starting screen, as the window does; the replay\n"
+           "                           may press buttons ({\"frame\": N, \"button\": \"Play\"})\n"
+           "                           and the report adds screen: and screens:\n"
            "environment:\n"
            "  ROADWISE_CONTENT_DIR     the content folder to read (default: the one installed\n"
            "                           beside the program, else the one built in)\n"
@@ -252,6 +263,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             if (const auto text = value(i, arg)) {
                 options.replay = std::string(*text);
             }
+        } else if (arg == "--from-start") {
+            options.fromStart = true;
         } else if (arg == "--seconds") {
             if (const auto text = value(i, arg)) {
                 float parsed = 0.0f;

@@ -39,6 +39,8 @@ struct CommandLine {
     std::optional<std::string> record;  // replay file to write
     std::optional<std::string> replay;  // replay file to play back
     std::optional<float> seconds;       // game time after which a run ends
+    // --from-start: the headless run or the rendered sound starts at the splash, as the window.
+    bool fromStart = false;
 
     // --screen NAME: the game opened on one screen (a MenuType name).
     std::optional<std::string> screen;

@@ -80,12 +80,7 @@ void UseFreshSaveForSessions(const CommandLine& options) {
 }
 
 std::vector<ReplayEvent> LoadReplayFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw platform::ContentError::InFile(path, "cannot read the replay file");
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return ParseReplay(text, path);
+    return ReadReplayFile(path);
 }
 
 int RunGame(const CommandLine& given) {
@@ -116,7 +111,7 @@ int RunGame(const CommandLine& given) {
     std::optional<ReplayInput> replay;
     std::optional<RecordingInput> recorder;
     if (options.replay) {
-        replay.emplace(std::move(events), input);
+        replay.emplace(std::move(events), input, *options.replay);
         input = &*replay;
     } else if (options.record) {
         recorder.emplace(*input);

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "app/app_setup.h"
 #include "app/autoplay.h"
@@ -20,6 +21,15 @@ namespace {
 int Run(const app::CommandLine& options) {
     if (options.checkContent) {
         return app::RunContentCheck();
+    }
+    // A recording that could not be written is refused before the run it would record.
+    if (options.record) {
+        std::string reason;
+        if (!app::CanWriteFile(*options.record, reason)) {
+            std::fprintf(stderr, "roadwise: cannot write the recording %s: %s\n",
+                         options.record->c_str(), reason.c_str());
+            return app::kRefusedExitCode;
+        }
     }
     // An unknown screen is refused with the valid names before any window is looked for.
     if (options.screen && !app::MenuTypeNamed(*options.screen)) {

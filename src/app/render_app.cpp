@@ -205,6 +205,8 @@ bool BuildCatalogueRoad(Scene& scene, game::Theme theme, std::string_view startP
         }
     }
     if (start == nullptr) {
+        std::fprintf(stderr, "roadwise: the catalogue has no road of the landscape %s\n",
+                     std::string(game::ThemeName(theme)).c_str());
         return false;
     }
     // Traffic drives as in a run.
@@ -245,8 +247,6 @@ bool BuildPreview(Scene& scene, game::Theme theme, std::string_view startPiece) 
     AddLighting(scene, theme);
     AddCamera(scene);
     if (!BuildCatalogueRoad(scene, theme, startPiece)) {
-        std::fprintf(stderr, "roadwise: the catalogue has no road of the landscape %s\n",
-                     std::string(game::ThemeName(theme)).c_str());
         return false;
     }
     if (platform::Transform* flyer = game::PlayerCar::Find()) {

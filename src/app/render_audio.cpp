@@ -12,6 +12,8 @@
 #include "app/autoplay.h"
 #include "app/game_app.h"
 #include "app/game_session.h"
+#include "app/headless_app.h"
+#include "app/replay.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/clip_library.h"
 #include "platform/audio/sound_recipe.h"
@@ -75,7 +77,13 @@ void PrintClipLevels() {
 
 }  // namespace
 
-int RunRenderAudio(const CommandLine& options) {
+int RunRenderAudio(const CommandLine& given) {
+    const CommandLine options = given.replay ? WithReplaySeed(given) : given;
+    // A malformed replay is refused before anything is made.
+    std::vector<ReplayEvent> events;
+    if (options.replay) {
+        events = LoadReplayFile(*options.replay);
+    }
     SetUpCommon(options);
     UseFreshSaveForSessions(options);
     platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
@@ -107,9 +115,19 @@ int RunRenderAudio(const CommandLine& options) {
     }
     platform::AudioOutput::SetBackend(audio.get());
     std::vector<int16_t> samples;
-    {
-        // The game as a player hears it: the main screen with the demo drive behind it, or a
-        // run in the landscape driven lawfully by the autopilot, traffic and crossings and all.
+    std::string runLines;
+    if (options.fromStart) {
+        // The whole game as the window plays it, its sound rendered frame by frame.
+        ReplayInput replay(std::move(events), nullptr, options.replay.value_or("replay"));
+        FromStartRun run(options, replay, replay);
+        for (bool going = true; going;) {
+            going = run.Frame();
+            platform::AudioOutput::Update(1.0f / kFps);
+            samples.resize(samples.size() + kFramesPerStep);
+            audio->Render(samples.data() + samples.size() - kFramesPerStep, kFramesPerStep);
+        }
+        runLines = run.Lines();
+    } else {
         platform::Scene scene;
         platform::Scene::SetCurrent(&scene);
         game::AutopilotInput input;
@@ -150,6 +168,7 @@ int RunRenderAudio(const CommandLine& options) {
     }
     const double rms = samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
     PrintClipLevels();
+    std::fputs(runLines.c_str(), stdout);
     std::printf("synthesis_ms: %.1f\n", synthesisMs);
     std::printf("file: %s\n", options.renderAudio->c_str());
     std::printf("seconds: %.2f\n", static_cast<double>(samples.size()) / kRate);

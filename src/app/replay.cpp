@@ -2,12 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/content_loader.h"
+#include "platform/game_object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 
 namespace app {
 
@@ -35,6 +44,31 @@ constexpr std::array<NamedKey, 11> kKeys = {{{KeyCode::W, "w"},
 
 constexpr std::array<std::string_view, 3> kPhases = {"began", "moved", "ended"};
 
+// A message quotes at most this much of the file, however long the value it complains of.
+constexpr size_t kLongestQuote = 60;
+constexpr size_t kLongestMessage = 200;
+
+std::string Shortened(std::string_view text, size_t longest) {
+    if (text.size() <= longest) {
+        return std::string(text);
+    }
+    // Cut on a character boundary, so the message stays valid UTF-8.
+    size_t end = longest;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u) {
+        --end;
+    }
+    return std::string(text.substr(0, end)) + "...";
+}
+
+std::string Quoted(const nlohmann::json& value) {
+    return Shortened(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                     kLongestQuote);
+}
+
+std::string QuotedName(std::string_view name) {
+    return Quoted(nlohmann::json(std::string(name)));
+}
+
 // The line on which each element of the top-level array starts, so that an event can be
 // blamed on its line once parsed.
 std::vector<int32_t> ElementLines(std::string_view text) {
@@ -49,8 +83,11 @@ std::vector<int32_t> ElementLines(std::string_view text) {
             ++line;
         }
         if (inString) {
-            escaped = !escaped && c == '\\';
-            if (c == '"' && !escaped) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
                 inString = false;
             }
             continue;
@@ -94,7 +131,7 @@ public:
         : object_(object), file_(std::move(file)), line_(line) {}
 
     [[noreturn]] void Fail(std::string_view message) const {
-        throw ContentError::AtLine(file_, line_, message);
+        throw ContentError::AtLine(file_, line_, Shortened(message, kLongestMessage));
     }
 
     const nlohmann::json& Required(const char* key) {
@@ -106,12 +143,15 @@ public:
         return *found;
     }
 
-    int32_t Integer(const char* key, int32_t minimum) {
+    int32_t Integer(const char* key, int32_t minimum, int32_t maximum = INT32_MAX,
+                    std::string_view why = {}) {
         const nlohmann::json& value = Required(key);
         if (!value.is_number_integer() || value.get<int64_t>() < minimum ||
-            value.get<int64_t>() > INT32_MAX) {
+            value.get<int64_t>() > maximum) {
             Fail(std::string("\"") + key + "\" must be a whole number from " +
-                 std::to_string(minimum));
+                 std::to_string(minimum) +
+                 (why.empty() ? std::string() : " to " + std::to_string(maximum) + " (" +
+                                                    std::string(why) + ")"));
         }
         return value.get<int32_t>();
     }
@@ -129,15 +169,16 @@ public:
     void CheckAllRead() const {
         if (read_ != object_.size()) {
             for (const auto& [key, value] : object_.items()) {
-                static constexpr std::array<std::string_view, 7> known = {
-                    "frame", "key", "down", "touch", "phase", "x", "y"};
+                static constexpr std::array<std::string_view, 9> known = {
+                    "frame", "key", "down", "touch", "phase", "x", "y", "button", "index"};
                 if (std::find(known.begin(), known.end(), key) == known.end()) {
-                    Fail("unknown field \"" + key + "\"");
+                    Fail("unknown field " + QuotedName(key));
                 }
             }
             Fail(
                 "a key event has \"frame\", \"key\" and \"down\"; a touch event has \"frame\", "
-                "\"touch\", \"phase\", \"x\" and \"y\"");
+                "\"touch\", \"phase\", \"x\" and \"y\"; a button event has \"frame\", "
+                "\"button\" and maybe \"index\"");
         }
     }
 
@@ -155,21 +196,35 @@ ReplayEvent ReadEvent(const nlohmann::json& element, const std::string& file, in
             "expected an event object such as {\"frame\": 0, \"key\": \"w\", \"down\": true}");
     }
     ReplayEvent event;
-    event.frame = reader.Integer("frame", 0);
+    event.line = line;
+    // A replay that waits a day for its next input would keep a paused run going that long.
+    event.frame = reader.Integer("frame", 0, kLastReplayFrame, "a day at 60 frames a second");
     const bool key = element.contains("key");
     const bool touch = element.contains("touch");
-    if (key == touch) {
-        reader.Fail(key ? "an event is either a key or a touch, not both"
-                        : "the event has neither \"key\" nor \"touch\"");
+    const bool button = element.contains("button");
+    if (static_cast<int>(key) + static_cast<int>(touch) + static_cast<int>(button) != 1) {
+        reader.Fail(key || touch ? "an event is either a key, a touch or a button, not two"
+                                 : "the event has neither \"key\" nor \"touch\" nor \"button\"");
     }
-    if (key) {
+    if (button) {
+        event.kind = ReplayEvent::Kind::Button;
+        const nlohmann::json& name = reader.Required("button");
+        if (!name.is_string() || name.get<std::string>().empty()) {
+            reader.Fail("\"button\" must be the object name of an on-screen button, such as "
+                        "\"Play\"");
+        }
+        event.button = name.get<std::string>();
+        if (element.contains("index")) {
+            event.index = reader.Integer("index", 0, 1023, "which of the buttons of that name");
+        }
+    } else if (key) {
         event.kind = ReplayEvent::Kind::Key;
         const nlohmann::json& name = reader.Required("key");
         const auto found = std::find_if(kKeys.begin(), kKeys.end(), [&](const NamedKey& k) {
             return name.is_string() && name.get<std::string>() == k.name;
         });
         if (found == kKeys.end()) {
-            reader.Fail("unknown key " + name.dump() +
+            reader.Fail("unknown key " + Quoted(name) +
                         " (w, a, s, d, y, p, Up, Down, Left, Right, Escape)");
         }
         event.key = found->key;
@@ -226,9 +281,22 @@ bool IsReplayKey(KeyCode key) {
     return !ReplayKeyName(key).empty();
 }
 
+bool ReplayEvent::operator==(const ReplayEvent& other) const {
+    return frame == other.frame && kind == other.kind && key == other.key && down == other.down &&
+           touch == other.touch && phase == other.phase && position == other.position &&
+           button == other.button && index == other.index;
+}
+
 std::vector<ReplayEvent> ParseReplay(std::string_view text, std::string_view fileName) {
     const std::string file(fileName);
-    const nlohmann::json document = platform::ContentLoader::ParseJson(text, fileName);
+    nlohmann::json document;
+    try {
+        document = platform::ContentLoader::ParseJson(text, fileName);
+    } catch (const ContentError& error) {
+        // The parser quotes what it last read, which may be a whole line of the file.
+        throw ContentError::AtLine(file, std::max(error.line(), 1),
+                                   Shortened(error.message(), kLongestMessage));
+    }
     if (!document.is_array()) {
         throw ContentError::AtLine(file, 1, "expected an array of events");
     }
@@ -257,6 +325,11 @@ std::string WriteReplay(const std::vector<ReplayEvent>& events) {
         if (e.kind == ReplayEvent::Kind::Key) {
             line["key"] = std::string(ReplayKeyName(e.key));
             line["down"] = e.down;
+        } else if (e.kind == ReplayEvent::Kind::Button) {
+            line["button"] = e.button;
+            if (e.index >= 0) {
+                line["index"] = e.index;
+            }
         } else {
             line["touch"] = e.touch;
             line["phase"] = std::string(kPhases[static_cast<size_t>(e.phase)]);
@@ -270,8 +343,153 @@ std::string WriteReplay(const std::vector<ReplayEvent>& events) {
     return out;
 }
 
-ReplayInput::ReplayInput(std::vector<ReplayEvent> events, platform::IInputBackend* inner)
-    : events_(std::move(events)), inner_(inner) {}
+std::vector<ReplayEvent> ReadReplayFile(const std::string& path) {
+    auto refuse = [&](std::string_view why) -> std::vector<ReplayEvent> {
+        throw ContentError::InFile(path, why);
+    };
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return refuse(std::string("cannot read the replay file: ") + std::strerror(errno));
+    }
+    auto checkStatus = [&](const struct stat& s) {
+        if (!S_ISREG(s.st_mode)) {
+            refuse("a replay is a regular file, not a folder, a device or a pipe");
+        }
+        if (static_cast<uintmax_t>(s.st_size) > kMaxReplayFileBytes) {
+            refuse("the replay file has " + std::to_string(s.st_size) +
+                   " bytes, more than the largest replay, " +
+                   std::to_string(kMaxReplayFileBytes) + " bytes");
+        }
+    };
+    checkStatus(status);
+    // Opened without blocking, and checked again, in case a pipe took the file's place.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return refuse(std::string("cannot read the replay file: ") + std::strerror(errno));
+    }
+    std::string text;
+    try {
+        if (::fstat(fd, &status) != 0) {
+            refuse(std::string("cannot read the replay file: ") + std::strerror(errno));
+        }
+        checkStatus(status);
+        text.resize(static_cast<size_t>(status.st_size));
+        size_t done = 0;
+        // A file that grows while it is read is read only up to the size it had.
+        while (done < text.size()) {
+            const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                refuse(std::string("cannot read the replay file: ") + std::strerror(errno));
+            }
+            if (got == 0) {
+                break;
+            }
+            done += static_cast<size_t>(got);
+        }
+        text.resize(done);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    return ParseReplay(text, path);
+}
+
+namespace {
+
+template <class Visit>
+void ForEachShownButton(Visit&& visit) {
+    std::vector<platform::Button*> buttons;
+    for (platform::Canvas* canvas : platform::Canvas::EnabledCanvases()) {
+        buttons.clear();
+        canvas->gameObject().GetComponentsInChildren(buttons);
+        for (platform::Button* button : buttons) {
+            if (button->isActiveAndEnabled() && button->interactable()) {
+                visit(*button);
+            }
+        }
+    }
+}
+
+// Whether "Name", "Parent/Name", ... names the button: its own name, then its ancestors'.
+bool Names(std::string_view path, const platform::Button& button) {
+    const platform::Transform* at = &button.transform();
+    while (!path.empty()) {
+        if (at == nullptr) {
+            return false;
+        }
+        const size_t slash = path.rfind('/');
+        const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (at->gameObject().name() != last) {
+            return false;
+        }
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+        at = at->parent();
+    }
+    return true;
+}
+
+std::string ParentAndName(const platform::Button& button) {
+    const platform::Transform* parent = button.transform().parent();
+    return (parent != nullptr ? parent->gameObject().name() + "/" : std::string()) +
+           button.gameObject().name();
+}
+
+}  // namespace
+
+std::vector<std::string> ShownButtonNames() {
+    std::vector<const platform::Button*> shown;
+    ForEachShownButton([&](platform::Button& button) { shown.push_back(&button); });
+    std::vector<std::string> names;
+    std::vector<int32_t> counts;
+    for (const platform::Button* button : shown) {
+        // A name that two buttons share is given with the parent's; rows of alike buttons
+        // (the car tiles) once, with their number.
+        const std::string& own = button->gameObject().name();
+        const bool shared = std::count_if(shown.begin(), shown.end(), [&](const auto* other) {
+                                return other->gameObject().name() == own;
+                            }) > 1;
+        std::string name = shared ? ParentAndName(*button) : own;
+        const auto seen = std::find(names.begin(), names.end(), name);
+        if (seen != names.end()) {
+            ++counts[static_cast<size_t>(seen - names.begin())];
+            continue;
+        }
+        names.push_back(std::move(name));
+        counts.push_back(1);
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (counts[i] > 1) {
+            names[i] += " (" + std::to_string(counts[i]) + ")";
+        }
+    }
+    return names;
+}
+
+int32_t PressShownButton(std::string_view name, int32_t index) {
+    std::vector<platform::Button*> found;
+    ForEachShownButton([&](platform::Button& button) {
+        if (Names(name, button)) {
+            found.push_back(&button);
+        }
+    });
+    const int32_t count = static_cast<int32_t>(found.size());
+    if (index < 0 ? count == 1 : index < count) {
+        // As a tap: pressed, let go over the button, clicked.
+        platform::Button& button = *found[static_cast<size_t>(std::max(index, 0))];
+        button.PointerDown();
+        button.PointerUp();
+        button.Click();
+    }
+    return count;
+}
+
+ReplayInput::ReplayInput(std::vector<ReplayEvent> events, platform::IInputBackend* inner,
+                         std::string fileName)
+    : events_(std::move(events)), inner_(inner), fileName_(std::move(fileName)) {}
 
 void ReplayInput::Poll(platform::InputState& state) {
     if (inner_ != nullptr) {
@@ -284,6 +502,29 @@ void ReplayInput::Poll(platform::InputState& state) {
     }
     for (; next_ < events_.size() && events_[next_].frame <= frame_; ++next_) {
         const ReplayEvent& e = events_[next_];
+        if (e.kind == ReplayEvent::Kind::Button) {
+            const int32_t matches = PressShownButton(e.button, e.index);
+            if (e.index < 0 ? matches != 1 : e.index >= matches) {
+                std::string shown;
+                for (const std::string& name : ShownButtonNames()) {
+                    shown += (shown.empty() ? "" : ", ") + name;
+                }
+                const std::string named = QuotedName(e.button);
+                const std::string what =
+                    matches == 0 ? "no button " + named + " is shown"
+                    : e.index < 0
+                        ? std::to_string(matches) + " buttons " + named +
+                              " are shown (\"index\" picks one)"
+                        : "only " + std::to_string(matches) + " buttons " + named + " are shown";
+                throw ContentError::AtLine(
+                    fileName_, e.line,
+                    Shortened(what + " at frame " + std::to_string(e.frame) +
+                                  "; the buttons shown are: " +
+                                  (shown.empty() ? std::string("none") : shown),
+                              2 * kLongestMessage));
+            }
+            continue;
+        }
         if (e.kind == ReplayEvent::Kind::Key) {
             if (e.down) {
                 state.KeyDown(e.key);

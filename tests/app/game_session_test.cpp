@@ -249,7 +249,8 @@ TEST(GameScene, AMissingReplayFileIsNamed) {
         app::LoadReplayFile("/nonexistent/run.json");
         FAIL() << "accepted";
     } catch (const platform::ContentError& error) {
-        EXPECT_STREQ(error.what(), "/nonexistent/run.json: cannot read the replay file");
+        EXPECT_STREQ(error.what(),
+                     "/nonexistent/run.json: cannot read the replay file: No such file or directory");
     }
 }
 

@@ -21,6 +21,13 @@ TEST(ReplayOptions, AreReadAndCheckedAndRepeatableRunsGetTheFixedSeed) {
     EXPECT_EQ(app::WithReplaySeed(replay).seed, app::kReplaySeed);
     EXPECT_EQ(app::WithReplaySeed(Parse({"--record", "b.json", "--seed", "9"})).seed, 9u);
     EXPECT_FALSE(app::WithReplaySeed(Parse({})).seed.has_value());
+    for (const auto& args : {std::vector<const char*>{"--headless", "--from-start", "--replay", "a"},
+                             std::vector<const char*>{"--render-audio", "a.wav", "--from-start",
+                                                      "--replay", "r.json"},
+                             std::vector<const char*>{"--headless", "--record", "a.json"}}) {
+        const app::CommandLine options = Parse(args);
+        EXPECT_TRUE(options.errors.empty()) << options.errors.front();
+    }
 
     struct Case {
         std::vector<const char*> args;
@@ -32,6 +39,11 @@ TEST(ReplayOptions, AreReadAndCheckedAndRepeatableRunsGetTheFixedSeed) {
         {{"--record", "a.json", "--replay", "b.json"},
          "--record and --replay cannot be used together"},
         {{"--replay"}, "--replay needs a value"},
+        {{"--from-start"}, "--from-start is not used by the game window"},
+        {{"--render-audio", "a.wav", "--replay", "r.json"},
+         "--render-audio plays a replay only --from-start"},
+        {{"--render-audio", "a.wav", "--preview", "City", "--from-start"},
+         "--from-start plays the game itself; drop --preview"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

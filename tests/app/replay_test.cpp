@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,13 +42,35 @@ TEST(ReplayFile, AMalformedFileIsRefusedWithItsLineAndWhatIsWrong) {
         {"[\n  {\"frame\": 1.5, \"key\": \"w\", \"down\": true}\n]",
          "run.json:2: \"frame\" must be a whole number from 0"},
         {"[{\"key\": \"w\", \"down\": true}]", "run.json:1: the event has no \"frame\""},
+        {"[{\"frame\": 5184001, \"key\": \"w\", \"down\": true}]",
+         "run.json:1: \"frame\" must be a whole number from 0 to 5184000 (a day at 60 frames a "
+         "second)"},
         {"[\n\n  {\"frame\": 0, \"key\": \"q\", \"down\": true}]",
          "run.json:3: unknown key \"q\" (w, a, s, d, y, p, Up, Down, Left, Right, Escape)"},
         {"[{\"frame\": 0, \"key\": \"w\", \"down\": 1}]",
          "run.json:1: \"down\" must be true or false"},
         {"[{\"frame\": 0, \"key\": \"w\", \"touch\": 0, \"down\": true}]",
-         "run.json:1: an event is either a key or a touch, not both"},
-        {"[{\"frame\": 0}]", "run.json:1: the event has neither \"key\" nor \"touch\""},
+         "run.json:1: an event is either a key, a touch or a button, not two"},
+        {"[{\"frame\": 0, \"button\": \"Play\", \"touch\": 0}]",
+         "run.json:1: an event is either a key, a touch or a button, not two"},
+        {"[{\"frame\": 0}]",
+         "run.json:1: the event has neither \"key\" nor \"touch\" nor \"button\""},
+        {"[\n{\"frame\": 0, \"button\": \"\"}]",
+         "run.json:2: \"button\" must be the object name of an on-screen button"},
+        {"[{\"frame\": 0, \"button\": 3}]",
+         "run.json:1: \"button\" must be the object name of an on-screen button"},
+        {"[{\"frame\": 0, \"button\": \"CarTile\", \"index\": 1024}]",
+         "run.json:1: \"index\" must be a whole number from 0 to 1023 (which of the buttons of "
+         "that name)"},
+        {"[{\"frame\": 0, \"key\": \"w\", \"down\": true, \"index\": 1}]",
+         "run.json:1: a key event has"},
+        {"[{\"frame\": 0, \"button\": \"Play\", \"down\": true}]",
+         "run.json:1: a key event has \"frame\", \"key\" and \"down\"; a touch event has "
+         "\"frame\", \"touch\", \"phase\", \"x\" and \"y\"; a button event has \"frame\", "
+         "\"button\" and maybe \"index\""},
+        // An escaped quote does not end a string: the events after it keep their lines.
+        {"[{\"frame\": 0, \"button\": \"a\\\"b\"},\n\n {\"frame\": 0, \"key\": \"x\", \"down\": true}]",
+         "run.json:3: unknown key \"x\""},
         {"[{\"frame\": 0, \"touch\": 0, \"phase\": \"held\", \"x\": 1, \"y\": 1}]",
          "run.json:1: \"phase\" must be \"began\", \"moved\" or \"ended\""},
         {"[{\"frame\": 0, \"touch\": 0, \"phase\": \"began\", \"x\": 1921, \"y\": 1}]",
@@ -53,7 +81,8 @@ TEST(ReplayFile, AMalformedFileIsRefusedWithItsLineAndWhatIsWrong) {
          "run.json:1: unknown field \"speed\""},
         {"[{\"frame\": 0, \"key\": \"w\", \"down\": true, \"phase\": \"began\"}]",
          "run.json:1: a key event has \"frame\", \"key\" and \"down\"; a touch event has "
-         "\"frame\", \"touch\", \"phase\", \"x\" and \"y\""},
+         "\"frame\", \"touch\", \"phase\", \"x\" and \"y\"; a button event has \"frame\", "
+         "\"button\" and maybe \"index\""},
         {"[\n {\"frame\": 5, \"key\": \"w\", \"down\": true},\n {\"frame\": 4, \"key\": \"w\", "
          "\"down\": false}\n]",
          "run.json:3: events must be in frame order: frame 4 comes after 5"},
@@ -65,6 +94,68 @@ TEST(ReplayFile, AMalformedFileIsRefusedWithItsLineAndWhatIsWrong) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ErrorOf(c.text).rfind(c.error, 0), 0u) << ErrorOf(c.text);
     }
+}
+
+// However long the value complained of, the message names the line and quotes a little of it.
+TEST(ReplayFile, AnErrorQuotesAtMostAFewHundredCharactersOfTheFile) {
+    const std::string longWord(100000, 'q');
+    const std::string cases[] = {
+        "[\n{\"frame\": 0, \"key\": \"" + longWord + "\", \"down\": true}]",
+        "[\n{\"frame\": 0, \"" + longWord + "\": 1, \"key\": \"w\", \"down\": true}]",
+        "[\n{\"frame\": 0, \"key\": \"w\", \"down\": tru" + longWord + "}]",
+        "[\n{\"frame\": 0, \"key\": \"" + longWord + "\u0001\", \"down\": true}]",
+        "[\n{\"frame\": 0, \"key\": \"" + longWord + "\x01\", \"down\": true}]",
+    };
+    for (const std::string& text : cases) {
+        const std::string error = ErrorOf(text);
+        SCOPED_TRACE(error.substr(0, 300));
+        EXPECT_EQ(error.rfind("run.json:2: ", 0), 0u);
+        EXPECT_LE(error.size(), 260u);
+    }
+}
+
+// Only a regular file of a sensible size is read, and a pipe or a device never blocks the game.
+TEST(ReplayFile, OnlyARegularFileOfAtMostTheCapIsRead) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("roadwise_replay_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string fifo = (folder / "fifo.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = (folder / "large.json").string();
+    std::ofstream(large).close();
+    std::filesystem::resize_file(large, app::kMaxReplayFileBytes + 1);  // sparse: no disk used
+    const std::string good = (folder / "good.json").string();
+    std::ofstream(good) << "[{\"frame\": 2, \"button\": \"Play\"}]";
+
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {fifo, fifo + ": a replay is a regular file, not a folder, a device or a pipe"},
+        {"/dev/zero", "/dev/zero: a replay is a regular file, not a folder, a device or a pipe"},
+        {folder.string(),
+         folder.string() + ": a replay is a regular file, not a folder, a device or a pipe"},
+        {large, large + ": the replay file has 67108865 bytes, more than the largest replay, "
+                        "67108864 bytes"},
+        {(folder / "missing.json").string(),
+         (folder / "missing.json").string() +
+             ": cannot read the replay file: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            app::ReadReplayFile(c.path);
+            ADD_FAILURE() << "accepted";
+        } catch (const platform::ContentError& error) {
+            EXPECT_EQ(std::string(error.what()), c.error);
+        }
+    }
+    const std::vector<ReplayEvent> events = app::ReadReplayFile(good);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].button, "Play");
+    EXPECT_EQ(events[0].line, 1);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
@@ -81,6 +172,8 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
          .touch = 2,
          .phase = ReplayEvent::Phase::Ended,
          .position = {0.0f, 1080.0f}},
+        {.frame = 9, .kind = ReplayEvent::Kind::Button, .button = "Sound/Button"},
+        {.frame = 9, .kind = ReplayEvent::Kind::Button, .button = "CarTile", .index = 3},
     };
     EXPECT_EQ(ParseReplay(app::WriteReplay(events), "again.json"), events);
     EXPECT_TRUE(ParseReplay("[]", "empty.json").empty());

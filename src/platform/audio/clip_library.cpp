@@ -170,15 +170,20 @@ void ClipLibrary::LoadAll(const ContentLoader& loader) {
     for (std::thread& thread : threads) {
         thread.join();
     }
+    // Every good clip is kept, so one broken recipe is reported once, not again through
+    // every other sound that would go missing with it.
+    std::exception_ptr firstError;
     for (Job& job : jobs) {
         if (job.error) {
-            std::rethrow_exception(job.error);
+            firstError = firstError ? firstError : job.error;
+            continue;
         }
-    }
-    for (Job& job : jobs) {
         loops_[job.name] = job.rendered.loop;
         Add(std::make_unique<AudioClip>(job.name, job.rendered.sampleRate,
                                         std::move(job.rendered.samples)));
+    }
+    if (firstError) {
+        std::rethrow_exception(firstError);
     }
 }
 

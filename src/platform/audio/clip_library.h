@@ -22,7 +22,8 @@ public:
 
     static ClipLibrary& Instance();
 
-    // Synthesises every recipe of the folder; throws ContentError at the first bad one.
+    // Synthesises every recipe of the folder; throws ContentError for the first bad one, after
+    // keeping every good one.
     // With a cache folder set, a clip whose recipe is unchanged since the last start is read
     // from there instead (the tunes take most of the synthesis time).
     void LoadAll(const ContentLoader& loader);

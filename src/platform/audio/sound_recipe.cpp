@@ -26,6 +26,20 @@ std::string Quoted(std::string_view text) {
 
 constexpr float kTwoPi = 6.28318530717958647692f;
 
+// A tune is a few minutes at most: three minutes at the highest rate is already 69 MB of
+// samples while it is made, and the making needs about three times that at its peak.
+constexpr float kLongestTuneSeconds = 180.0f;
+constexpr size_t kMostChordsInABar = 16;
+constexpr size_t kMostChords = 4096;
+// What a tune's notes may add up to, as if played one after another: eight voices through
+// the longest tune. Making and mixing them is the synthesis's work (a few seconds at most).
+constexpr float kMostNoteSeconds = 8.0f * kLongestTuneSeconds;
+// Samples of the distinct notes kept for reuse while a tune is made; past that, a note is
+// made for each time it plays.
+constexpr size_t kMostCachedSamples = size_t{8} << 20;
+// And an effect's layers, with their repeats.
+constexpr float kMostLayerSeconds = 600.0f;
+
 enum class Wave { Sine, Triangle, Square, Saw, Noise };
 constexpr std::array<std::string_view, 5> kWaveNames = {"sine", "triangle", "square", "saw",
                                                         "noise"};
@@ -566,10 +580,18 @@ RenderedRecipe RenderEffect(const Parser& parser) {
     const size_t count = static_cast<size_t>(std::lround(length * rate));
     result.samples.assign(count, 0.0f);
     uint32_t seed = 1;
+    float layerSeconds = 0.0f;
     for (auto& [tone, line] : layers) {
         const float layerLength = tone.length > 0.0f ? tone.length : length - tone.start;
         if (layerLength <= 0.0f) {
             parser.Fail(*line, "the layer starts after the end of the sound");
+        }
+        layerSeconds += layerLength * static_cast<float>(tone.repeat);
+        if (layerSeconds > kMostLayerSeconds) {
+            std::ostringstream message;
+            message << "the layers add up to more than " << kMostLayerSeconds
+                    << " seconds of sound, repeats included";
+            parser.Fail(*line, message.str());
         }
         // A layer that fills a looping sound is one period of an endless signal: its
         // frequencies are rounded to whole cycles of the loop and it has no envelope.
@@ -672,12 +694,14 @@ struct Note {
     float beat = 0.0f;
     float beats = 0.0f;
     float velocity = 1.0f;
+    int32_t line = 0;  // of the recipe line that plays it
 };
 
 struct BarRange {
     int32_t first = 0;
     int32_t last = 1 << 20;
 };
+
 
 class MusicBuilder {
 public:
@@ -715,16 +739,20 @@ public:
             } else if (key == "chords") {
                 for (size_t i = 1; i < w.size(); ++i) {
                     AddBarOfChords(line, w[i]);
+                    CheckLength(line);
                 }
+                lastChords_ = &line;
             } else if (key == "notes" && w.size() >= 2) {
                 const int32_t instrument = Instrument(line, w[1]);
                 auto& [first, beat] = melodies.try_emplace(instrument, &line, 0.0f).first->second;
+                const size_t before = notes_.size();
                 for (size_t i = 2; i < w.size(); ++i) {
                     if (w[i] == "|") {
                         continue;
                     }
                     beat += AddMelodyNote(line, instrument, w[i], beat);
                 }
+                MarkNotes(before, line);
             } else if (key == "pad" || key == "arp" || key == "bass" || key == "beat") {
                 patterns.push_back(&line);
             } else {
@@ -736,9 +764,14 @@ public:
         if (chords_.empty()) {
             throw ContentError::AtLine("", 0, "");
         }
+        // A tempo given after the chords sets their length too.
+        CheckLength(*lastChords_);
         for (const Line* line : patterns) {
+            const size_t before = notes_.size();
             AddPattern(*line);
+            MarkNotes(before, *line);
         }
+        CheckNotesTotal();
         for (const auto& [instrument, entry] : melodies) {
             if (std::fabs(entry.second - totalBeats_) > 1e-3f) {
                 std::ostringstream message;
@@ -760,6 +793,38 @@ private:
         return found->second;
     }
 
+    void MarkNotes(size_t from, const Line& line) {
+        for (size_t i = from; i < notes_.size(); ++i) {
+            notes_[i].line = line.number;
+        }
+    }
+
+    void CheckNotesTotal() const {
+        const float secondsPerBeat = 60.0f / tempo_;
+        float total = 0.0f;
+        for (const Note& note : notes_) {
+            total += note.beats * secondsPerBeat;
+            if (total > kMostNoteSeconds) {
+                std::ostringstream message;
+                message << "the notes add up to more than " << kMostNoteSeconds
+                        << " seconds of sound, played one after another";
+                parser_.Fail(Line{note.line, {}}, message.str());
+            }
+        }
+    }
+
+    void CheckLength(const Line& line) const {
+        if (totalBeats_ * 60.0f / tempo_ > kLongestTuneSeconds) {
+            std::ostringstream message;
+            message << "the tune lasts more than " << kLongestTuneSeconds << " seconds ("
+                    << totalBeats_ << " beats at " << tempo_ << " a minute so far)";
+            parser_.Fail(line, message.str());
+        }
+        if (chords_.size() > kMostChords) {
+            parser_.Fail(line, "a tune has at most " + std::to_string(kMostChords) + " chords");
+        }
+    }
+
     void AddBarOfChords(const Line& line, std::string_view cell) {
         std::vector<std::string_view> parts;
         size_t begin = 0;
@@ -767,6 +832,10 @@ private:
             const size_t comma = std::min(cell.find(',', begin), cell.size());
             parts.push_back(cell.substr(begin, comma - begin));
             begin = comma + 1;
+            if (parts.size() > kMostChordsInABar) {
+                parser_.Fail(line, "a bar holds at most " + std::to_string(kMostChordsInABar) +
+                                       " chords, split by commas");
+            }
         }
         const float each = static_cast<float>(beatsPerBar_) / static_cast<float>(parts.size());
         for (const std::string_view part : parts) {
@@ -801,13 +870,12 @@ private:
         return beats;
     }
 
+    // The chords are in beat order, so the one playing is found by halving.
     const Chord& ChordAt(float beat) const {
-        for (const Chord& chord : chords_) {
-            if (beat < chord.beat + chord.beats - 1e-4f) {
-                return chord;
-            }
-        }
-        return chords_.back();
+        const auto found = std::partition_point(
+            chords_.begin(), chords_.end(),
+            [&](const Chord& chord) { return !(beat < chord.beat + chord.beats - 1e-4f); });
+        return found != chords_.end() ? *found : chords_.back();
     }
 
     BarRange ReadBars(const Line& line, size_t& end) const {
@@ -948,23 +1016,32 @@ private:
         result.samples.assign(count + tail, 0.0f);
         // Tunes repeat the same notes a lot: each distinct sound is made once.
         std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<float>> cache;
+        size_t cached = 0;
+        std::vector<float> uncached;
         for (const Note& note : notes_) {
             const Tone& tone = instruments_[static_cast<size_t>(note.instrument)];
             const float held = note.beats * secondsPerBeat * (note.pitch >= 0 ? tone.legato : 1.0f);
             const int32_t heldSamples = static_cast<int32_t>(std::lround(held * rate));
             const auto key = std::make_tuple(note.instrument, note.pitch, heldSamples);
             auto found = cache.find(key);
-            if (found == cache.end()) {
+            const std::vector<float>* sound = found != cache.end() ? &found->second : nullptr;
+            if (sound == nullptr) {
                 const float frequency = note.pitch >= 0 ? NoteFrequency(note.pitch) : tone.freq;
-                std::vector<float> sound = RenderTone(
+                std::vector<float> made = RenderTone(
                     tone, frequency, static_cast<float>(heldSamples) / static_cast<float>(rate),
                     rate, static_cast<uint32_t>(note.instrument * 131 + 7), false);
-                ApplyFilters(tone, rate, sound, false);
-                found = cache.emplace(key, std::move(sound)).first;
+                ApplyFilters(tone, rate, made, false);
+                if (cached + made.size() <= kMostCachedSamples) {
+                    cached += made.size();
+                    sound = &cache.emplace(key, std::move(made)).first->second;
+                } else {
+                    uncached = std::move(made);
+                    sound = &uncached;
+                }
             }
             const size_t offset =
                 static_cast<size_t>(std::lround(note.beat * secondsPerBeat * rate));
-            MixInto(result.samples, found->second, offset, result.loop, note.velocity);
+            MixInto(result.samples, *sound, offset, result.loop, note.velocity);
         }
         ApplyReverb(result.samples, rate, reverb_, result.loop);
         // The tail of a tune that ends fades out rather than stopping dead.
@@ -981,6 +1058,7 @@ private:
     float peakDb_ = -3.0f;
     float reverb_ = 0.0f;
     float totalBeats_ = 0.0f;
+    const Line* lastChords_ = nullptr;
     std::vector<Tone> instruments_;
     std::map<std::string, int32_t> instrumentIndex_;
     std::vector<Chord> chords_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -54,6 +56,62 @@ TEST(SoundRecipe, MistakesAreReportedAtTheirLine) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
         }
     }
+}
+
+std::string Repeated(std::string_view word, int32_t times) {
+    std::string text;
+    for (int32_t i = 0; i < times; ++i) {
+        text.append(" ").append(word);
+    }
+    return text;
+}
+
+// A tune has a bounded length, however it is written, and is refused at the line that makes
+// it too long.
+TEST(SoundRecipe, ATuneLongerThanThreeMinutesIsRefusedAtItsLine) {
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        // 100,000 bars: once minutes of reading, and gigabytes of samples.
+        {"tempo 120\ninstrument a sine\nchords" + Repeated("C", 100000) + "\narp a 4 1 3 2\n",
+         "x.music:3: the tune lasts more than 180 seconds"},
+        // The same length, slowed down after the fact.
+        {"tempo 300\ninstrument a sine\nchords" + Repeated("C", 150) + "\ntempo 30\n",
+         "x.music:3: the tune lasts more than 180 seconds (600 beats at 30 a minute so far)"},
+        // Eight voices' worth of notes through the longest tune, and one more.
+        {"tempo 30\nrate 8000\ninstrument a sine\nchords" + Repeated("C", 22) +
+             "\npad a 4\npad a 4\npad a 4\n",
+         "x.music:7: the notes add up to more than 1440 seconds of sound"},
+        {"tempo 300\ninstrument a sine\nbeats 1\nchords" +
+             Repeated("C,G,C,G,C,G,C,G,C,G,C,G,C,G,C,G", 300) + "\n",
+         "x.music:4: a tune has at most 4096 chords"},
+        {"instrument a sine\nchords C,G,C,G,C,G,C,G,C,G,C,G,C,G,C,G,C\n",
+         "x.music:2: a bar holds at most 16 chords"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            RenderRecipe(c.text, "x.music", RecipeKind::Music);
+            ADD_FAILURE() << "accepted";
+        } catch (const platform::ContentError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << error.what();
+        }
+    }
+    try {
+        RenderRecipe("length 100\nlayer sine\nlayer sine length 60 repeat 9 every 1\n", "x.sfx",
+                     RecipeKind::Effect);
+        ADD_FAILURE() << "accepted";
+    } catch (const platform::ContentError& error) {
+        EXPECT_STREQ(error.what(),
+                     "x.sfx:3: the layers add up to more than 600 seconds of sound, repeats "
+                     "included");
+    }
+    // Just under the limits is still a tune.
+    EXPECT_NO_THROW(RenderRecipe("tempo 300\nrate 8000\ninstrument a sine\nbeats 1\nchords" +
+                                     Repeated("C,G,C,G", 850) + "\narp a 4 1 3 2\n",
+                                 "x.music", RecipeKind::Music));
 }
 
 TEST(SoundRecipe, SharpNotesAreNotComments) {
@@ -126,6 +184,33 @@ TEST(ClipLibrary, CacheGivesTheSameClipsAndFollowsRecipeChanges) {
     }
     write("length 0.4\nlayer sine freq 440\n");
     EXPECT_EQ(load().size(), 2 * fresh.size());
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+// One broken recipe is reported once; the other clips are there all the same, so nothing else
+// is reported missing because of it.
+TEST(ClipLibrary, ABrokenRecipeCostsOnlyItsOwnClip) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("roadwise_broken_clip_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "audio");
+    std::ofstream(root / "audio" / "beep.sfx") << "length 0.1\nlayer sine freq 440\n";
+    std::ofstream(root / "audio" / "broken.sfx") << "length 0.1\nlayer hum\n";
+    std::ofstream(root / "audio" / "tune.music") << "instrument a sine\nchords C\n";
+    platform::ClipLibrary library;
+    try {
+        library.LoadAll(platform::ContentLoader(root));
+        ADD_FAILURE() << "accepted";
+    } catch (const platform::ContentError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("audio/broken.sfx:2: unknown wave", 0), 0u)
+            << error.what();
+    }
+    EXPECT_NE(library.Find("beep"), nullptr);
+    EXPECT_NE(library.Find("tune"), nullptr);
+    EXPECT_EQ(library.Find("broken"), nullptr);
     std::filesystem::remove_all(root);
 }
 
