@@ -167,6 +167,11 @@ int RunRenderAudio(const CommandLine& given) {
         sum += static_cast<double>(s) * s;
     }
     const double rms = samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+    // What a setting changed early in a replay leaves audible later on.
+    int32_t secondHalfPeak = 0;
+    for (size_t i = samples.size() / 2; i < samples.size(); ++i) {
+        secondHalfPeak = std::max(secondHalfPeak, std::abs(static_cast<int32_t>(samples[i])));
+    }
     PrintClipLevels();
     std::fputs(runLines.c_str(), stdout);
     std::printf("synthesis_ms: %.1f\n", synthesisMs);
@@ -175,6 +180,7 @@ int RunRenderAudio(const CommandLine& given) {
     std::printf("peak_sample: %d\n", peak);
     std::printf("peak_dbfs: %.1f\n", peak > 0 ? 20.0 * std::log10(peak / 32768.0) : -999.0);
     std::printf("rms_dbfs: %.1f\n", rms > 0 ? 20.0 * std::log10(rms / 32768.0) : -999.0);
+    std::printf("second_half_peak_sample: %d\n", secondHalfPeak);
     return 0;
 }
 
