@@ -124,6 +124,11 @@ void SdlEventLoop::Poll(InputState& state) {
     if (!sized_) {
         RefreshSize(state);
         sized_ = true;
+    } else {
+        // A state that this loop has not filled before (the game's, after the splash's) must
+        // not wait for a size change to learn the size: until then its canvases would be laid
+        // out for their reference size, drawn cropped, and hit where nothing is drawn.
+        state.SetScreenSize(input_.drawableWidth(), input_.drawableHeight());
     }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
