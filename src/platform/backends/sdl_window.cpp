@@ -7,6 +7,7 @@
 
 #include "platform/application.h"
 #include "platform/backends/gl_api.h"
+#include "platform/backends/sdl_x11_window.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -100,9 +101,28 @@ bool SdlEventLoop::ToggleFullscreen(InputState& state) {
         return false;
     }
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!fullscreen) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        if (windowWidth_ > 0 && windowHeight_ > 0) {
+            windowed_.w = windowWidth_;
+            windowed_.h = windowHeight_;
+        }
+    }
     if (SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         Log::Warning(std::string("cannot switch fullscreen: ") + SDL_GetError());
         return false;
+    }
+    // Without a window manager nobody grants the request: the window would keep its size
+    // while SDL reports the display's, so it is moved and sized here.
+    if (!X11WindowManagerRuns(window_)) {
+        SDL_Rect bounds{};
+        const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+        if (fullscreen) {
+            PlaceX11Window(window_, windowed_.x, windowed_.y, windowed_.w, windowed_.h);
+        } else if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+            PlaceX11Window(window_, bounds.x, bounds.y, bounds.w, bounds.h);
+        }
     }
     RefreshSize(state);
     return true;
@@ -115,6 +135,14 @@ void SdlEventLoop::RefreshSize(InputState& state) {
     int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
     SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
     SDL_GL_GetDrawableSize(window_, &width, &height);
+    // SDL's figures are what it asked for; the X server says what was granted. X11 windows
+    // are not scaled, so points and pixels are one.
+    if (int32_t x11Width = 0, x11Height = 0; QueryX11WindowSize(window_, x11Width, x11Height)) {
+        windowWidth = width = x11Width;
+        windowHeight = height = x11Height;
+    }
+    windowWidth_ = windowWidth;
+    windowHeight_ = windowHeight;
     drawableWidth_ = width;
     drawableHeight_ = height;
     input_.SetWindowSize(windowWidth, windowHeight, width, height, state);

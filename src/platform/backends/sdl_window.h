@@ -63,6 +63,10 @@ public:
     SdlInput& input() { return input_; }
     int32_t drawableWidth() const { return drawableWidth_; }
     int32_t drawableHeight() const { return drawableHeight_; }
+    // In window points, the unit of mouse positions (drawable pixels on a high-DPI display
+    // are more).
+    int32_t windowWidth() const { return windowWidth_; }
+    int32_t windowHeight() const { return windowHeight_; }
     // Re-reads the window and drawable sizes (at start and after a size change).
     void RefreshSize(InputState& state);
     // Windowed to desktop fullscreen and back; false when there is no window or SDL refuses.
@@ -80,6 +84,11 @@ private:
     SdlInput input_;
     bool closeRequested_ = false;
     bool sized_ = false;
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;  // where the window was before it went full screen
+    int32_t windowWidth_ = 0;
+    int32_t windowHeight_ = 0;
     int32_t drawableWidth_ = 0;
     int32_t drawableHeight_ = 0;
 };
