@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 #include "platform/application.h"
@@ -34,6 +37,55 @@ constexpr ContextKind kContextKinds[] = {
 double CounterFrequency() {
     return static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+// Holds what is written to standard error while it lives. The GL drivers print as they are
+// tried; when one works, what they said is passed on, and when none does, it joins the one
+// line that says why.
+class StderrCapture {
+public:
+    StderrCapture() : file_(std::tmpfile()) {
+        std::fflush(stderr);
+        saved_ = file_ != nullptr ? dup(STDERR_FILENO) : -1;
+        if (saved_ >= 0) {
+            dup2(fileno(file_), STDERR_FILENO);
+        }
+    }
+    ~StderrCapture() { Finish(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    // Restores standard error; gives what was written, one line per line, without blank ones.
+    std::vector<std::string> Finish() {
+        std::vector<std::string> lines;
+        if (saved_ < 0) {
+            return lines;
+        }
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+        std::rewind(file_);
+        std::string line;
+        for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
+            if (c != '\n') {
+                line.push_back(static_cast<char>(c));
+            } else if (!line.empty()) {
+                lines.push_back(std::move(line));
+                line.clear();
+            }
+        }
+        if (!line.empty()) {
+            lines.push_back(std::move(line));
+        }
+        std::fclose(file_);
+        file_ = nullptr;
+        return lines;
+    }
+
+private:
+    std::FILE* file_;
+    int saved_ = -1;
+};
 
 }  // namespace
 
@@ -252,6 +304,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowSettings& settings, std
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    // Mesa prints its own lines while it tries drivers; the reason this gives when none works
+    // is the one line the player gets. Setting either variable brings them back.
+    SDL_setenv("LIBGL_DEBUG", "quiet", 0);
+    SDL_setenv("EGL_LOG_LEVEL", "fatal", 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -259,6 +315,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowSettings& settings, std
         flags |= SDL_WINDOW_HIDDEN;
 
     std::string reasons;
+    // A driver that fails through an X error would otherwise end the game inside Xlib.
+    X11ErrorTrap errors;
+    StderrCapture driverMessages;
     for (const ContextKind& kind : kContextKinds) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
@@ -277,18 +336,26 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowSettings& settings, std
             continue;
         }
         SDL_GLContext context = SDL_GL_CreateContext(window);
+        const std::string xError = errors.Take(window);
         std::string missing;
-        if (context == nullptr) {
-            reasons += std::string(reasons.empty() ? "" : "; ") + kind.name + ": " + SDL_GetError();
+        if (context == nullptr || !xError.empty()) {
+            reasons += std::string(reasons.empty() ? "" : "; ") + kind.name + ": " +
+                       (xError.empty() ? SDL_GetError() : xError);
         } else if (!Gl().Load(reinterpret_cast<GlApi::Loader>(SDL_GL_GetProcAddress), missing)) {
             reasons += std::string(reasons.empty() ? "" : "; ") + kind.name + ": no " + missing;
         } else {
+            for (const std::string& line : driverMessages.Finish()) {
+                std::fprintf(stderr, "%s\n", line.c_str());
+            }
             return std::unique_ptr<SdlWindow>(
                 new SdlWindow(window, context, kind.gles, settings.paced));
         }
         if (context != nullptr)
             SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);
+    }
+    for (const std::string& line : driverMessages.Finish()) {
+        reasons += "; " + line;
     }
     error = "no usable OpenGL 3.3 or OpenGL ES 3.0 context (" + reasons + ")";
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

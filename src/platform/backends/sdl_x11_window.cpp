@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <string>
+
 namespace platform {
 
 namespace {
@@ -32,7 +34,53 @@ bool HandlesOf(SDL_Window* window, X11Handles& out) {
 #endif
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
+ErrorHandler previousHandler = nullptr;
+std::string firstError;
+
+int CollectError(Display* display, XErrorEvent* event) {
+    if (firstError.empty()) {
+        char text[256] = {};
+        XGetErrorText(display, event->error_code, text, sizeof(text));
+        firstError = "X error " + std::string(text) + " (request " +
+                     std::to_string(event->request_code) + "." +
+                     std::to_string(event->minor_code) + ")";
+    }
+    return 0;
+}
+#endif
+
 }  // namespace
+
+X11ErrorTrap::X11ErrorTrap() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    firstError.clear();
+    previousHandler = XSetErrorHandler(CollectError);
+#endif
+}
+
+X11ErrorTrap::~X11ErrorTrap() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XSetErrorHandler(previousHandler);
+    previousHandler = nullptr;
+#endif
+}
+
+std::string X11ErrorTrap::Take(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    X11Handles x;
+    if (HandlesOf(window, x)) {
+        XSync(x.display, False);
+    }
+    std::string error;
+    error.swap(firstError);
+    return error;
+#else
+    (void)window;
+    return {};
+#endif
+}
 
 bool QueryX11WindowSize(SDL_Window* window, int32_t& width, int32_t& height) {
     X11Handles x;

@@ -3,6 +3,7 @@
 #include <platform_backend_gate.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/backends/sdl_types.h"
 
@@ -20,5 +21,20 @@ bool QueryX11WindowSize(SDL_Window* window, int32_t& width, int32_t& height);
 bool X11WindowManagerRuns(SDL_Window* window);
 // Places the window over the rectangle itself, as a window manager would for full screen.
 bool PlaceX11Window(SDL_Window* window, int32_t x, int32_t y, int32_t width, int32_t height);
+
+// While it lives, X protocol errors are collected instead of ending the process, as Xlib's
+// own handler does: a GL driver that cannot be loaded fails its context through one. Only the
+// first error is kept. Not reentrant; one lives at a time.
+class X11ErrorTrap {
+public:
+    X11ErrorTrap();
+    ~X11ErrorTrap();
+    X11ErrorTrap(const X11ErrorTrap&) = delete;
+    X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
+
+    // Waits until the X server has answered every request on the window's display, then gives
+    // the first error seen (empty when none) and forgets it.
+    std::string Take(SDL_Window* window);
+};
 
 }  // namespace platform
