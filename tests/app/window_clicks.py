@@ -5,7 +5,8 @@ clicks where each button is drawn, and a check of the screen that opens.
 The game is run with --print-layout, which says which screen is on show and where its buttons
 are in window points. Each button is clicked at its centre with xdotool; Escape goes back. The
 windows are tried at several sizes on displays of two sizes, after a resize and in and out of
-full screen. A screenshot of every main screen is kept beside the build for a person to look at.
+full screen, and once started full screen. There is no window manager: the game must place
+itself. A screenshot of every main screen is kept beside the build for a person to look at.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb or xdotool).
 """
@@ -73,7 +74,7 @@ class VirtualDisplay:
 class Game:
     """The game in a window; its stdout lines are read as they come."""
 
-    def __init__(self, binary, display, width, height, data_dir):
+    def __init__(self, binary, display, width, height, data_dir, fullscreen=False):
         env = dict(os.environ)
         env.update({"DISPLAY": display.name, "ROADWISE_DATA_DIR": data_dir,
                     "XDG_DATA_HOME": data_dir, "LANG": "C", "LC_ALL": "C",
@@ -82,7 +83,8 @@ class Game:
         env.pop("WAYLAND_DISPLAY", None)
         self.display = display
         self.process = subprocess.Popen(
-            [binary, "--print-layout", "--width", str(width), "--height", str(height)],
+            [binary, "--print-layout", "--width", str(width), "--height", str(height)] +
+            (["--fullscreen"] if fullscreen else []),
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
         self.lines = queue.Queue()
         self.screen = None
@@ -247,6 +249,29 @@ def run_case(binary, display_size, window_size, shots):
         shutil.rmtree(data_dir, ignore_errors=True)
 
 
+def run_fullscreen_start(binary, display_size, window_size):
+    where = f"started full screen on a {display_size[0]}x{display_size[1]} display"
+    display = VirtualDisplay(*display_size)
+    data_dir = tempfile.mkdtemp(prefix="roadwise-window-")
+    game = None
+    try:
+        game = Game(binary, display, window_size[0], window_size[1], data_dir, fullscreen=True)
+        layout = game.wait_for("MainMenu", display_size)
+        check_fits(layout, where)
+        click_and_check(game, layout, "Settings", MAIN_BUTTONS["Settings"], where)
+        back_to_main(game, display_size)
+        game.key("F11")
+        windowed = f"{where}, then windowed"
+        layout = game.wait_for("MainMenu", window_size)
+        check_fits(layout, windowed)
+        click_and_check(game, layout, "Cars", MAIN_BUTTONS["Cars"], windowed)
+    finally:
+        if game:
+            game.close()
+        display.close()
+        shutil.rmtree(data_dir, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("binary")
@@ -265,6 +290,12 @@ def main():
         except Failure as failure:
             print(f"FAILED: {failure}")
             failures += 1
+    try:
+        run_fullscreen_start(args.binary, (1920, 1080), (1280, 720))
+        print("ok: started full screen")
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        failures += 1
     return 1 if failures else 0
 
 

@@ -180,6 +180,20 @@ bool SdlEventLoop::ToggleFullscreen(InputState& state) {
     return true;
 }
 
+void SdlEventLoop::FillDisplayWithoutWindowManager(int32_t windowedWidth, int32_t windowedHeight) {
+    SDL_Rect bounds{};
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    if (window_ == nullptr || X11WindowManagerRuns(window_) ||
+        SDL_GetDisplayBounds(display, &bounds) != 0) {
+        return;
+    }
+    windowed_.x = bounds.x + (bounds.w - windowedWidth) / 2;
+    windowed_.y = bounds.y + (bounds.h - windowedHeight) / 2;
+    windowed_.w = windowedWidth;
+    windowed_.h = windowedHeight;
+    PlaceX11Window(window_, bounds.x, bounds.y, bounds.w, bounds.h);
+}
+
 void SdlEventLoop::RefreshSize(InputState& state) {
     if (window_ == nullptr) {
         return;
@@ -347,8 +361,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowSettings& settings, std
             for (const std::string& line : driverMessages.Finish()) {
                 std::fprintf(stderr, "%s\n", line.c_str());
             }
-            return std::unique_ptr<SdlWindow>(
+            std::unique_ptr<SdlWindow> created(
                 new SdlWindow(window, context, kind.gles, settings.paced));
+            if (settings.fullscreen) {
+                created->events_.FillDisplayWithoutWindowManager(settings.width, settings.height);
+            }
+            return created;
         }
         if (context != nullptr)
             SDL_GL_DeleteContext(context);

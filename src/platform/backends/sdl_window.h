@@ -71,6 +71,9 @@ public:
     void RefreshSize(InputState& state);
     // Windowed to desktop fullscreen and back; false when there is no window or SDL refuses.
     bool ToggleFullscreen(InputState& state);
+    // For a window made full screen: where no window manager would grant that, places it over
+    // the display, and keeps the windowed size (centred) for the way back.
+    void FillDisplayWithoutWindowManager(int32_t windowedWidth, int32_t windowedHeight);
     int32_t controllersOpen() const { return static_cast<int32_t>(controllers_.size()); }
     void CloseAllControllers();
 
