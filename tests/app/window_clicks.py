@@ -5,8 +5,8 @@ clicks where each button is drawn, and a check of the screen that opens.
 The game is run with --print-layout, which says which screen is on show and where its buttons
 are in window points. Each button is clicked at its centre with xdotool; Escape goes back. The
 windows are tried at several sizes on displays of two sizes, after a resize and in and out of
-full screen, and once started full screen. There is no window manager: the game must place
-itself. A screenshot of every main screen is kept beside the build for a person to look at.
+full screen, and once started full screen, without a window manager (the game must place
+itself) and, where openbox is installed, with one. A screenshot of every main screen is kept beside the build for a person to look at.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb or xdotool).
 """
@@ -52,7 +52,7 @@ class Failure(Exception):
 
 
 class VirtualDisplay:
-    def __init__(self, width, height):
+    def __init__(self, width, height, window_manager=False):
         read, write = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
@@ -65,10 +65,18 @@ class VirtualDisplay:
             self.process.kill()
             raise Failure("Xvfb did not start")
         self.name = ":" + number
+        self.window_manager = None
+        if window_manager:
+            self.window_manager = subprocess.Popen(
+                ["openbox"], env={**os.environ, "DISPLAY": self.name},
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.5)
 
     def close(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
+        for process in (self.window_manager, self.process):
+            if process is not None:
+                process.terminate()
+                process.wait(timeout=10)
 
 
 class Game:
@@ -207,16 +215,18 @@ def back_to_main(game, size):
     return game.wait_for("MainMenu", size)
 
 
-def run_case(binary, display_size, window_size, shots):
-    where = f"{window_size[0]}x{window_size[1]} window on a {display_size[0]}x{display_size[1]} display"
-    display = VirtualDisplay(*display_size)
+def run_case(binary, display_size, window_size, shots, window_manager=False):
+    where = (f"{window_size[0]}x{window_size[1]} window on a {display_size[0]}x{display_size[1]} "
+             f"display{' with a window manager' if window_manager else ''}")
+    display = VirtualDisplay(*display_size, window_manager)
     data_dir = tempfile.mkdtemp(prefix="roadwise-window-")
     game = None
     try:
         game = Game(binary, display, window_size[0], window_size[1], data_dir)
         layout = game.wait_for("MainMenu", window_size)
         check_fits(layout, where)
-        game.screenshot(os.path.join(shots, f"main_{display_size[0]}_{window_size[0]}x{window_size[1]}.png"))
+        tag = f"{display_size[0]}{'_wm' if window_manager else ''}"
+        game.screenshot(os.path.join(shots, f"main_{tag}_{window_size[0]}x{window_size[1]}.png"))
         for name, opens in MAIN_BUTTONS.items():
             click_and_check(game, layout, name, opens, where)
             layout = back_to_main(game, window_size)
@@ -233,7 +243,7 @@ def run_case(binary, display_size, window_size, shots):
         full = f"{where}, full screen"
         layout = game.wait_for("MainMenu", display_size)
         check_fits(layout, full)
-        game.screenshot(os.path.join(shots, f"main_{display_size[0]}_fullscreen.png"))
+        game.screenshot(os.path.join(shots, f"main_{tag}_fullscreen.png"))
         for name in ("Info", "Stars"):
             click_and_check(game, layout, name, MAIN_BUTTONS[name], full)
             layout = back_to_main(game, display_size)
@@ -290,6 +300,18 @@ def main():
         except Failure as failure:
             print(f"FAILED: {failure}")
             failures += 1
+    # A window manager, where one is installed, places and sizes the window in its own time.
+    if shutil.which("openbox") is not None:
+        for display_size, window_size in (CASES[0], CASES[5]):
+            try:
+                run_case(args.binary, display_size, window_size, args.shots, window_manager=True)
+                print(f"ok: {window_size[0]}x{window_size[1]} on {display_size[0]}x"
+                      f"{display_size[1]} with a window manager")
+            except Failure as failure:
+                print(f"FAILED: {failure}")
+                failures += 1
+    else:
+        print("not tried: with a window manager (openbox is not installed)")
     try:
         run_fullscreen_start(args.binary, (1920, 1080), (1280, 720))
         print("ok: started full screen")

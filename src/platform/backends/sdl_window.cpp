@@ -177,6 +177,9 @@ bool SdlEventLoop::ToggleFullscreen(InputState& state) {
         }
     }
     RefreshSize(state);
+    // SDL reports the new size at once; a window manager grants it a little later, and SDL
+    // sends no event when the size granted is the one it already reported.
+    sizeChecks_ = kSizeChecksAfterToggle;
     return true;
 }
 
@@ -219,6 +222,14 @@ void SdlEventLoop::Poll(InputState& state) {
         RefreshSize(state);
         sized_ = true;
     } else {
+        if (sizeChecks_ > 0) {
+            --sizeChecks_;
+            int32_t width = 0, height = 0;
+            if (QueryX11WindowSize(window_, width, height) &&
+                (width != windowWidth_ || height != windowHeight_)) {
+                RefreshSize(state);
+            }
+        }
         // A state that this loop has not filled before (the game's, after the splash's) must
         // not wait for a size change to learn the size: until then its canvases would be laid
         // out for their reference size, drawn cropped, and hit where nothing is drawn.

@@ -86,7 +86,9 @@ private:
     std::vector<_SDL_GameController*> controllers_;
     SdlInput input_;
     bool closeRequested_ = false;
+    static constexpr int32_t kSizeChecksAfterToggle = 120;  // frames
     bool sized_ = false;
+    int32_t sizeChecks_ = 0;  // frames left in which the X server's size is asked again
     struct {
         int x = 0, y = 0, w = 0, h = 0;
     } windowed_;  // where the window was before it went full screen
