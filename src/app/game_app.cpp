@@ -211,9 +211,9 @@ int RunGame(const CommandLine& given) {
         last = now;
         engine.Frame(std::clamp(step, 0.0f, 0.25f));
         if (layout) {
-            layout->AfterFrame(scene, {windowEvents.windowWidth(), windowEvents.windowHeight(),
-                                       windowEvents.drawableWidth(),
-                                       windowEvents.drawableHeight()});
+            const WindowSizes sizes{windowEvents.windowWidth(), windowEvents.windowHeight(),
+                                    windowEvents.drawableWidth(), windowEvents.drawableHeight()};
+            layout->AfterFrame(scene, sizes);
         }
     }
     return 0;

@@ -33,10 +33,9 @@ void LayoutReport::Take(platform::Scene& scene, const WindowSizes& sizes, Snapsh
     const float toPointsX = sizes.drawableWidth > 0 ? static_cast<float>(sizes.windowWidth) /
                                                           static_cast<float>(sizes.drawableWidth)
                                                     : 1.0f;
-    const float toPointsY = sizes.drawableHeight > 0
-                                ? static_cast<float>(sizes.windowHeight) /
-                                      static_cast<float>(sizes.drawableHeight)
-                                : 1.0f;
+    const float toPointsY = sizes.drawableHeight > 0 ? static_cast<float>(sizes.windowHeight) /
+                                                           static_cast<float>(sizes.drawableHeight)
+                                                     : 1.0f;
     static std::vector<platform::Canvas::ShownButton> shown;
     shown.clear();
     for (platform::Canvas* canvas : platform::Canvas::EnabledCanvases()) {
@@ -47,12 +46,13 @@ void LayoutReport::Take(platform::Scene& scene, const WindowSizes& sizes, Snapsh
     for (const platform::Canvas::ShownButton& entry : shown) {
         // Drawable pixels run up from the bottom; window points run down from the top.
         const float left = entry.pixels.min.x * toPointsX;
-        const float top = (static_cast<float>(sizes.drawableHeight) - entry.pixels.max.y) * toPointsY;
-        into.buttons.push_back(Entry{entry.button->gameObject().name(),
-                                     static_cast<int32_t>(std::lround(left)),
-                                     static_cast<int32_t>(std::lround(top)),
-                                     static_cast<int32_t>(std::lround(entry.pixels.width() * toPointsX)),
-                                     static_cast<int32_t>(std::lround(entry.pixels.height() * toPointsY))});
+        const float top =
+            (static_cast<float>(sizes.drawableHeight) - entry.pixels.max.y) * toPointsY;
+        into.buttons.push_back(
+            Entry{entry.button->gameObject().name(), static_cast<int32_t>(std::lround(left)),
+                  static_cast<int32_t>(std::lround(top)),
+                  static_cast<int32_t>(std::lround(entry.pixels.width() * toPointsX)),
+                  static_cast<int32_t>(std::lround(entry.pixels.height() * toPointsY))});
     }
 }
 

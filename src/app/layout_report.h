@@ -21,9 +21,9 @@ struct WindowSizes {
 
 // With --print-layout the game window says what it shows, for tools that click on it from
 // outside: `screen: NAME` as soon as another screen is on show, and once the buttons have held
-// still for a few frames (screens slide in) after the screen or they changed, `layout: NAME WxH COUNT` with the window's size
-// in points, followed by COUNT lines `button: NAME LEFT TOP WIDTH HEIGHT`, the buttons a
-// click would reach, in window points from the top-left corner.
+// still for a few frames (screens slide in) after the screen or they changed, `layout: NAME WxH
+// COUNT` with the window's size in points, followed by COUNT lines `button: NAME LEFT TOP WIDTH
+// HEIGHT`, the buttons a click would reach, in window points from the top-left corner.
 class LayoutReport {
 public:
     static constexpr int32_t kSteadyFrames = 10;

@@ -11,10 +11,11 @@ TEST(SystemLocale, LanguageOfALocaleNameIsItsLeadingCode) {
         const char* locale;
         const char* language;
     } cases[] = {
-        {"pl_PL.UTF-8", "pl"}, {"pl_PL", "pl"},     {"pl", "pl"},        {"PL-pl", "pl"},
-        {"pl-PL", "pl"},       {"en_GB@euro", "en"}, {"en_US.utf8", "en"}, {"fil_PH", "fil"},
-        {"C", ""},             {"C.UTF-8", ""},      {"POSIX", ""},       {"", ""},
-        {"polski", ""},        {"p1_PL", ""},        {"_PL", ""},
+        {"pl_PL.UTF-8", "pl"}, {"pl_PL", "pl"},   {"pl", "pl"},
+        {"PL-pl", "pl"},       {"pl-PL", "pl"},   {"en_GB@euro", "en"},
+        {"en_US.utf8", "en"},  {"fil_PH", "fil"}, {"C", ""},
+        {"C.UTF-8", ""},       {"POSIX", ""},     {"", ""},
+        {"polski", ""},        {"p1_PL", ""},     {"_PL", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(platform::LanguageOfLocale(c.locale), c.language) << c.locale;

@@ -47,9 +47,10 @@ DisplayStatus PrepareDisplay(const WindowSettings& settings, bool offscreenAllow
 // Pumps SDL's event queue once per frame: every event goes to SdlInput, the close button asks
 // the application to quit, and size changes re-read the drawable size from the window (when
 // there is one). Every state it polls gets the last known size, so a state polled for the
-// first time (a new engine's) starts at the window's size. F11 and Alt+Enter switch the window between windowed and desktop fullscreen
-// (the game does not see those keys). Game controllers are opened as they are plugged in and
-// closed as they go. Needs only SDL's event subsystem, so tests can push events into it.
+// first time (a new engine's) starts at the window's size. F11 and Alt+Enter switch the
+// window between windowed and desktop fullscreen (the game does not see those keys). Game
+// controllers are opened as they are plugged in and closed as they go. Needs only SDL's event
+// subsystem, so tests can push events into it.
 class SdlEventLoop : public IInputBackend {
 public:
     explicit SdlEventLoop(SDL_Window* window = nullptr, bool mouseAsTouch = true);

@@ -44,8 +44,8 @@ int CollectError(Display* display, XErrorEvent* event) {
         char text[256] = {};
         XGetErrorText(display, event->error_code, text, sizeof(text));
         firstError = "X error " + std::string(text) + " (request " +
-                     std::to_string(event->request_code) + "." +
-                     std::to_string(event->minor_code) + ")";
+                     std::to_string(event->request_code) + "." + std::to_string(event->minor_code) +
+                     ")";
     }
     return 0;
 }

@@ -173,7 +173,8 @@ void Canvas::ListShownButtons(std::vector<ShownButton>& out) {
         if (button == nullptr || !button->isActiveAndEnabled() || !button->interactable()) {
             continue;
         }
-        const UiRect area = drawable.clipped ? drawable.rect.Intersect(drawable.clip) : drawable.rect;
+        const UiRect area =
+            drawable.clipped ? drawable.rect.Intersect(drawable.clip) : drawable.rect;
         if (area.empty() || PressTargetOf(RaycastCanvas(area.center())) != button) {
             continue;
         }

@@ -19,21 +19,22 @@ namespace {
 TEST(HighDpiClick, AMouseClickInWindowPointsHitsTheButtonDrawnThere) {
     const struct {
         int32_t windowWidth, windowHeight, drawableWidth, drawableHeight;
-    } windows[] = {{1280, 720, 1280, 720}, {1280, 720, 2560, 1440}, {1024, 768, 1536, 1152},
+    } windows[] = {{1280, 720, 1280, 720},
+                   {1280, 720, 2560, 1440},
+                   {1024, 768, 1536, 1152},
                    {800, 600, 1600, 1200}};
     for (const auto& window : windows) {
-        SCOPED_TRACE(testing::Message() << window.windowWidth << "x" << window.windowHeight
-                                        << " drawn at " << window.drawableWidth << "x"
-                                        << window.drawableHeight);
+        SCOPED_TRACE(testing::Message()
+                     << window.windowWidth << "x" << window.windowHeight << " drawn at "
+                     << window.drawableWidth << "x" << window.drawableHeight);
         ui_test::UiWorld world(window.drawableWidth, window.drawableHeight);
         std::vector<std::string> clicks;
         for (const auto& [name, x] : {std::pair{"Left", -600.0f}, std::pair{"Right", 600.0f}}) {
             auto& button = world.Panel(name, {x, -300}, {300, 100})
                                .gameObject()
                                .AddComponent<platform::Button>();
-            button.onClick.AddListener([&clicks, name = std::string(name)] {
-                clicks.push_back(name);
-            });
+            button.onClick.AddListener(
+                [&clicks, name = std::string(name)] { clicks.push_back(name); });
         }
         std::vector<platform::Canvas::ShownButton> shown;
         world.canvas->ListShownButtons(shown);

@@ -60,8 +60,7 @@ TEST(ShownButtons, AreWhereTheyAreDrawn_AndATouchAtTheirMiddleClicksThem) {
             EXPECT_NEAR(static_cast<float>(screen.height) - pixels.max.y, drawnTopLeft.y, 0.01f)
                 << name;
             EXPECT_NEAR(pixels.max.x, drawnBottomRight.x, 0.01f) << name;
-            EXPECT_NEAR(static_cast<float>(screen.height) - pixels.min.y, drawnBottomRight.y,
-                        0.01f)
+            EXPECT_NEAR(static_cast<float>(screen.height) - pixels.min.y, drawnBottomRight.y, 0.01f)
                 << name;
             EXPECT_GE(pixels.min.x, 0.0f) << name;
             EXPECT_LE(pixels.max.x, static_cast<float>(screen.width)) << name;
