@@ -1,6 +1,7 @@
 #include "app/layout_report.h"
 
 #include <cmath>
+#include <utility>
 
 #include "game_flow/menu_manager.h"
 #include "game_flow/menu_type.h"
@@ -36,14 +37,13 @@ void LayoutReport::Take(platform::Scene& scene, const WindowSizes& sizes, Snapsh
     const float toPointsY = sizes.drawableHeight > 0 ? static_cast<float>(sizes.windowHeight) /
                                                            static_cast<float>(sizes.drawableHeight)
                                                      : 1.0f;
-    static std::vector<platform::Canvas::ShownButton> shown;
-    shown.clear();
+    shown_.clear();
     for (platform::Canvas* canvas : platform::Canvas::EnabledCanvases()) {
         if (&canvas->scene() == &scene) {
-            canvas->ListShownButtons(shown);
+            canvas->ListShownButtons(shown_);
         }
     }
-    for (const platform::Canvas::ShownButton& entry : shown) {
+    for (const platform::Canvas::ShownButton& entry : shown_) {
         // Drawable pixels run up from the bottom; window points run down from the top.
         const float left = entry.pixels.min.x * toPointsX;
         const float top =

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/canvas.h"
+
 namespace platform {
 class Scene;
 }
@@ -48,6 +50,7 @@ private:
     void Print(const Snapshot& snapshot);
 
     std::FILE* out_;
+    std::vector<platform::Canvas::ShownButton> shown_;
     std::string shownScreen_;
     bool screenPrinted_ = false;
     Snapshot current_;

@@ -184,10 +184,12 @@ bool SdlEventLoop::ToggleFullscreen(InputState& state) {
 }
 
 void SdlEventLoop::FillDisplayWithoutWindowManager(int32_t windowedWidth, int32_t windowedHeight) {
+    if (window_ == nullptr || X11WindowManagerRuns(window_)) {
+        return;
+    }
     SDL_Rect bounds{};
     const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
-    if (window_ == nullptr || X11WindowManagerRuns(window_) ||
-        SDL_GetDisplayBounds(display, &bounds) != 0) {
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) {
         return;
     }
     windowed_.x = bounds.x + (bounds.w - windowedWidth) / 2;
