@@ -3,7 +3,8 @@
 clicks where each button is drawn, and a check of the screen that opens.
 
 The game is run with --print-layout, which says which screen is on show and where its buttons
-are in window points. Each button is clicked at its centre with xdotool; Escape goes back. The
+are in window points; a screenshot (with ImageMagick, where installed) confirms that each is
+drawn there. Each button is clicked at its centre with xdotool; Escape goes back. The
 windows are tried at several sizes on displays of two sizes, after a resize and in and out of
 full screen, and once started full screen, without a window manager (the game must place
 itself) and, where openbox is installed, with one. A screenshot of every main screen is kept beside the build for a person to look at.
@@ -176,6 +177,23 @@ class Game:
         self.layout = None
         self._xdotool("windowsize", "--sync", self.window, str(width), str(height))
 
+    def origin(self):
+        """The window's top-left corner on the display."""
+        out = self._xdotool("getwindowgeometry", "--shell", self.window)
+        values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return int(values["X"]), int(values["Y"])
+
+    def pixels(self, path, points):
+        """The colours at the points of a screenshot, as (r, g, b)."""
+        spec = " ".join(f"%[pixel:p{{{x},{y}}}]" for x, y in points)
+        out = subprocess.run(["convert", path, "-format", spec, "info:"], capture_output=True,
+                             text=True).stdout.split()
+        colours = []
+        for entry in out:
+            inner = entry[entry.index("(") + 1:entry.index(")")]
+            colours.append(tuple(int(float(v.rstrip("%"))) for v in inner.split(",")[:3]))
+        return colours
+
     def screenshot(self, path):
         if shutil.which("import") is None:  # ImageMagick's; the pictures are for people only
             return
@@ -199,6 +217,35 @@ def check_fits(layout, where):
         if left < 0 or top < 0 or left + w > width or top + h > height or w <= 0 or h <= 0:
             raise Failure(f"{where}: {name} at {left},{top} {w}x{h} is not inside the "
                           f"{width}x{height} window")
+
+
+def distance(a, b):
+    return max(abs(x - y) for x, y in zip(a, b))
+
+
+def check_drawn(game, layout, path, where):
+    """Each button must be drawn where the layout says: a fill of one colour just inside its
+    left and right ends, unlike what lies just outside them."""
+    if shutil.which("convert") is None or not os.path.exists(path):
+        return
+    x0, y0 = game.origin()
+    names = sorted(layout[3])
+    points = []
+    for name in names:
+        left, top, w, h = layout[3][name]
+        inset = max(3, w // 30)
+        middle = y0 + top + h // 2
+        points += [(x0 + left + inset, middle), (x0 + left + w - 1 - inset, middle),
+                   (x0 + left - inset - 2, middle), (x0 + left + w + inset + 1, middle)]
+    colours = game.pixels(path, points)
+    for i, name in enumerate(names):
+        inside_left, inside_right, outside_left, outside_right = colours[i * 4:i * 4 + 4]
+        if distance(inside_left, inside_right) > 24:
+            raise Failure(f"{where}: {name} is not drawn where it is said to be: its two ends "
+                          f"are {inside_left} and {inside_right}")
+        if min(distance(inside_left, outside_left), distance(inside_right, outside_right)) < 24:
+            raise Failure(f"{where}: {name} does not stand out where it is said to be: inside "
+                          f"{inside_left}, outside {outside_left} and {outside_right}")
 
 
 def click_and_check(game, layout, name, opens, where):
@@ -226,7 +273,9 @@ def run_case(binary, display_size, window_size, shots, window_manager=False):
         layout = game.wait_for("MainMenu", window_size)
         check_fits(layout, where)
         tag = f"{display_size[0]}{'_wm' if window_manager else ''}"
-        game.screenshot(os.path.join(shots, f"main_{tag}_{window_size[0]}x{window_size[1]}.png"))
+        shot = os.path.join(shots, f"main_{tag}_{window_size[0]}x{window_size[1]}.png")
+        game.screenshot(shot)
+        check_drawn(game, layout, shot, where)
         for name, opens in MAIN_BUTTONS.items():
             click_and_check(game, layout, name, opens, where)
             layout = back_to_main(game, window_size)
@@ -235,6 +284,9 @@ def run_case(binary, display_size, window_size, shots, window_manager=False):
         resized = f"{where}, resized to {RESIZE_TO[0]}x{RESIZE_TO[1]}"
         layout = game.wait_for("MainMenu", RESIZE_TO)
         check_fits(layout, resized)
+        shot = os.path.join(shots, f"main_{tag}_resized.png")
+        game.screenshot(shot)
+        check_drawn(game, layout, shot, resized)
         for name in ("Settings", "Cars"):
             click_and_check(game, layout, name, MAIN_BUTTONS[name], resized)
             layout = back_to_main(game, RESIZE_TO)
@@ -243,7 +295,9 @@ def run_case(binary, display_size, window_size, shots, window_manager=False):
         full = f"{where}, full screen"
         layout = game.wait_for("MainMenu", display_size)
         check_fits(layout, full)
-        game.screenshot(os.path.join(shots, f"main_{tag}_fullscreen.png"))
+        shot = os.path.join(shots, f"main_{tag}_fullscreen.png")
+        game.screenshot(shot)
+        check_drawn(game, layout, shot, full)
         for name in ("Info", "Stars"):
             click_and_check(game, layout, name, MAIN_BUTTONS[name], full)
             layout = back_to_main(game, display_size)
@@ -292,6 +346,8 @@ def main():
             print(f"skipped: {tool} is not installed (scripts/install-deps installs it)")
             return SKIP
     os.makedirs(args.shots, exist_ok=True)
+    if shutil.which("convert") is None or shutil.which("import") is None:
+        print("not checked: the pictures of the buttons (ImageMagick is not installed)")
     failures = 0
     for display_size, window_size in CASES:
         try:
