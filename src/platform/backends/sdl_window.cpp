@@ -363,11 +363,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowSettings& settings, std
             continue;
         }
         SDL_GLContext context = SDL_GL_CreateContext(window);
+        // Read before asking X anything, which may leave SDL an error of its own.
+        const std::string sdlError = context == nullptr ? SDL_GetError() : "";
         const std::string xError = errors.Take(window);
         std::string missing;
         if (context == nullptr || !xError.empty()) {
             reasons += std::string(reasons.empty() ? "" : "; ") + kind.name + ": " +
-                       (xError.empty() ? SDL_GetError() : xError);
+                       (xError.empty() ? sdlError : xError);
         } else if (!Gl().Load(reinterpret_cast<GlApi::Loader>(SDL_GL_GetProcAddress), missing)) {
             reasons += std::string(reasons.empty() ? "" : "; ") + kind.name + ": no " + missing;
         } else {
