@@ -70,7 +70,7 @@ void CheckFlagsFitTheMode(CommandLine& options) {
         allowed.insert(allowed.end(), {"--preview", "--start", "--screenshot", "--bench-frames"});
         allowed.insert(allowed.end(), std::begin(kWindow), std::end(kWindow));
     } else {
-        allowed.insert(allowed.end(), {"--screenshot"});
+        allowed.insert(allowed.end(), {"--screenshot", "--print-layout"});
         allowed.insert(allowed.end(), std::begin(kWindow), std::end(kWindow));
         allowed.insert(allowed.end(), std::begin(kRun), std::end(kRun));
     }
@@ -119,6 +119,8 @@ std::string_view UsageText() {
            "  --fullscreen | --windowed\n"
            "  --width W --height H     window size (default 1280x720, at most 8192 a side)\n"
            "  --touch-ui               behave as the phone build\n"
+           "  --print-layout           print the screen on show and its buttons' places in the\n"
+           "                           window as they change\n"
            "  --preview THEME          fly along a generated road (Forest, City, Valley, Village)\n"
            "  --start PIECE            start the preview on that piece of the landscape (rails:\n"
            "                           on a level crossing that closes as the camera arrives)\n"
@@ -208,6 +210,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             options.fullscreen = true;
         } else if (arg == "--windowed") {
             options.windowed = true;
+        } else if (arg == "--print-layout") {
+            options.printLayout = true;
         } else if (arg == "--width") {
             integer(i, arg, options.width);
         } else if (arg == "--height") {

@@ -22,6 +22,8 @@ struct CommandLine {
     int32_t width = 1280;
     int32_t height = 720;
     bool touchUi = false;
+    // The screen on show and where its buttons are, printed as they change.
+    bool printLayout = false;
 
     // Looking and measuring.
     std::optional<std::string> preview;     // theme name

@@ -11,6 +11,7 @@
 
 #include "app/app_setup.h"
 #include "app/game_session.h"
+#include "app/layout_report.h"
 #include "game_flow/attract_mode.h"
 #include "game_flow/loader_script.h"
 #include "platform/application.h"
@@ -190,6 +191,11 @@ int RunGame(const CommandLine& given) {
     }
 
     const int32_t frameLimit = options.frames.value_or(-1);
+    std::optional<LayoutReport> layout;
+    if (options.printLayout) {
+        layout.emplace(stdout);
+    }
+    const platform::SdlEventLoop& windowEvents = display->window->events();
     auto last = std::chrono::steady_clock::now();
     for (int32_t frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
         if (platform::Application::quitRequested()) {
@@ -199,6 +205,11 @@ int RunGame(const CommandLine& given) {
         const float step = std::chrono::duration<float>(now - last).count();
         last = now;
         engine.Frame(std::clamp(step, 0.0f, 0.25f));
+        if (layout) {
+            const WindowSizes sizes{windowEvents.windowWidth(), windowEvents.windowHeight(),
+                                    windowEvents.drawableWidth(), windowEvents.drawableHeight()};
+            layout->AfterFrame(scene, sizes);
+        }
     }
     return 0;
 }

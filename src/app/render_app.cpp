@@ -290,7 +290,6 @@ void PrintBenchFigures(std::vector<double>& frameMs, int32_t drawCalls, int64_t 
 
 int RunWindowed(const CommandLine& options) {
     SetUpCommon(options);
-    SoundOutput sound;
 
     const bool screenshot = options.screenshot.has_value();
     const bool bench = options.benchFrames.has_value();
@@ -310,6 +309,8 @@ int RunWindowed(const CommandLine& options) {
     if (!display) {
         return kNoDisplayExitCode;
     }
+    // After the window: a run that cannot draw says so alone, without the sound device's lines.
+    SoundOutput sound;
     platform::SdlWindow* window = display->window.get();
     platform::GlRenderer* renderer = display->renderer.get();
     std::string error;

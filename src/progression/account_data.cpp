@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
+#include "platform/system_locale.h"
 #include "presentation/resources_manager.h"
 #include "progression/achievement_pop_up_manager.h"
 
@@ -483,6 +484,9 @@ void AccountData::LoadSound() {
 
 void AccountData::LoadLanguage() {
     if (!platform::Preferences::HasKey(languageKey)) {
+        // Until the player chooses, the game speaks the system's language where it can.
+        LocalizationManager::ChangeLanguage(platform::SystemLanguage() == "pl" ? Language::PL
+                                                                               : Language::EN);
         return;
     }
     // Any other number would turn every text on screen into the error text.

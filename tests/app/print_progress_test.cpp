@@ -18,6 +18,7 @@
 #include "platform/data_folder.h"
 #include "platform/log.h"
 #include "progression/progress_world.h"
+#include "support/locale_environment.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ TEST_F(SavedProgressTest, DescribeProgress_PrintsWhatTheGameWouldLoadAndWritesNo
 }
 
 TEST_F(SavedProgressTest, PrintProgress_LeavesAFolderWithoutAStoreWithoutOne) {
+    const test_support::LocaleEnvironment polish(nullptr, nullptr, "pl_PL.UTF-8");
     app::CommandLine options;
     testing::internal::CaptureStdout();
     EXPECT_EQ(app::RunPrintProgress(options), 0);

@@ -357,7 +357,6 @@ TEST_F(AccountDataTest, LoadingAnEmptyStore_GivesTheDefaults) {
     EXPECT_EQ(account.selectedColor, std::vector<int32_t>(7, 0));
     EXPECT_TRUE(audio.musicEnabled);
     EXPECT_TRUE(audio.soundEnabled);
-    EXPECT_EQ(game::LocalizationManager::selectedLanguage, game::Language::PL);
     EXPECT_EQ(game::MenuManager::Instance->UnlockedStars->text(), "0/30");
     EXPECT_EQ(world.store.size(), 0u);
 }

@@ -18,6 +18,7 @@
 #include "progression/account_data.h"
 #include "progression/achievement_pop_up_manager.h"
 #include "progression/register_progression_components.h"
+#include "support/locale_environment.h"
 
 namespace progress_test {
 
@@ -38,6 +39,10 @@ public:
         platform::DateTime::OverrideNow(std::nullopt);
         game::LocalizationManager::selectedLanguage = game::Language::PL;
     }
+
+    // The texts these tests read are the Polish ones, which a fresh store shows on a Polish
+    // system; the machine's own locale must not change them.
+    test_support::LocaleEnvironment polishSystem{nullptr, nullptr, "pl_PL.UTF-8"};
 
     game::AudioManager& Audio() {
         return scene.CreateObject("Audio").AddComponent<game::AudioManager>();

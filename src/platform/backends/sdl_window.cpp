@@ -2,11 +2,15 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 #include "platform/application.h"
 #include "platform/backends/gl_api.h"
+#include "platform/backends/sdl_x11_window.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -33,6 +37,55 @@ constexpr ContextKind kContextKinds[] = {
 double CounterFrequency() {
     return static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+// Holds what is written to standard error while it lives. The GL drivers print as they are
+// tried; when one works, what they said is passed on, and when none does, it joins the one
+// line that says why.
+class StderrCapture {
+public:
+    StderrCapture() : file_(std::tmpfile()) {
+        std::fflush(stderr);
+        saved_ = file_ != nullptr ? dup(STDERR_FILENO) : -1;
+        if (saved_ >= 0) {
+            dup2(fileno(file_), STDERR_FILENO);
+        }
+    }
+    ~StderrCapture() { Finish(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    // Restores standard error; gives what was written, one line per line, without blank ones.
+    std::vector<std::string> Finish() {
+        std::vector<std::string> lines;
+        if (saved_ < 0) {
+            return lines;
+        }
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+        std::rewind(file_);
+        std::string line;
+        for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
+            if (c != '\n') {
+                line.push_back(static_cast<char>(c));
+            } else if (!line.empty()) {
+                lines.push_back(std::move(line));
+                line.clear();
+            }
+        }
+        if (!line.empty()) {
+            lines.push_back(std::move(line));
+        }
+        std::fclose(file_);
+        file_ = nullptr;
+        return lines;
+    }
+
+private:
+    std::FILE* file_;
+    int saved_ = -1;
+};
 
 }  // namespace
 
@@ -100,12 +153,50 @@ bool SdlEventLoop::ToggleFullscreen(InputState& state) {
         return false;
     }
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!fullscreen) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        if (windowWidth_ > 0 && windowHeight_ > 0) {
+            windowed_.w = windowWidth_;
+            windowed_.h = windowHeight_;
+        }
+    }
     if (SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         Log::Warning(std::string("cannot switch fullscreen: ") + SDL_GetError());
         return false;
     }
+    // Without a window manager nobody grants the request: the window would keep its size
+    // while SDL reports the display's, so it is moved and sized here.
+    if (!X11WindowManagerRuns(window_)) {
+        SDL_Rect bounds{};
+        const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+        if (fullscreen) {
+            PlaceX11Window(window_, windowed_.x, windowed_.y, windowed_.w, windowed_.h);
+        } else if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+            PlaceX11Window(window_, bounds.x, bounds.y, bounds.w, bounds.h);
+        }
+    }
     RefreshSize(state);
+    // SDL reports the new size at once; a window manager grants it a little later, and SDL
+    // sends no event when the size granted is the one it already reported.
+    sizeChecks_ = kSizeChecksAfterToggle;
     return true;
+}
+
+void SdlEventLoop::FillDisplayWithoutWindowManager(int32_t windowedWidth, int32_t windowedHeight) {
+    if (window_ == nullptr || X11WindowManagerRuns(window_)) {
+        return;
+    }
+    SDL_Rect bounds{};
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+        return;
+    }
+    windowed_.x = bounds.x + (bounds.w - windowedWidth) / 2;
+    windowed_.y = bounds.y + (bounds.h - windowedHeight) / 2;
+    windowed_.w = windowedWidth;
+    windowed_.h = windowedHeight;
+    PlaceX11Window(window_, bounds.x, bounds.y, bounds.w, bounds.h);
 }
 
 void SdlEventLoop::RefreshSize(InputState& state) {
@@ -115,6 +206,14 @@ void SdlEventLoop::RefreshSize(InputState& state) {
     int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
     SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
     SDL_GL_GetDrawableSize(window_, &width, &height);
+    // SDL's figures are what it asked for; the X server says what was granted. X11 windows
+    // are not scaled, so points and pixels are one.
+    if (int32_t x11Width = 0, x11Height = 0; QueryX11WindowSize(window_, x11Width, x11Height)) {
+        windowWidth = width = x11Width;
+        windowHeight = height = x11Height;
+    }
+    windowWidth_ = windowWidth;
+    windowHeight_ = windowHeight;
     drawableWidth_ = width;
     drawableHeight_ = height;
     input_.SetWindowSize(windowWidth, windowHeight, width, height, state);
@@ -124,6 +223,19 @@ void SdlEventLoop::Poll(InputState& state) {
     if (!sized_) {
         RefreshSize(state);
         sized_ = true;
+    } else {
+        if (sizeChecks_ > 0) {
+            --sizeChecks_;
+            int32_t width = 0, height = 0;
+            if (QueryX11WindowSize(window_, width, height) &&
+                (width != windowWidth_ || height != windowHeight_)) {
+                RefreshSize(state);
+            }
+        }
+        // A state that this loop has not filled before (the game's, after the splash's) must
+        // not wait for a size change to learn the size: until then its canvases would be laid
+        // out for their reference size, drawn cropped, and hit where nothing is drawn.
+        state.SetScreenSize(input_.drawableWidth(), input_.drawableHeight());
     }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -219,6 +331,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowSettings& settings, std
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    // Mesa prints its own lines while it tries drivers; the reason this gives when none works
+    // is the one line the player gets. Setting either variable brings them back.
+    SDL_setenv("LIBGL_DEBUG", "quiet", 0);
+    SDL_setenv("EGL_LOG_LEVEL", "fatal", 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -226,6 +342,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowSettings& settings, std
         flags |= SDL_WINDOW_HIDDEN;
 
     std::string reasons;
+    // A driver that fails through an X error would otherwise end the game inside Xlib.
+    X11ErrorTrap errors;
+    StderrCapture driverMessages;
     for (const ContextKind& kind : kContextKinds) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
@@ -244,18 +363,32 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowSettings& settings, std
             continue;
         }
         SDL_GLContext context = SDL_GL_CreateContext(window);
+        // Read before asking X anything, which may leave SDL an error of its own.
+        const std::string sdlError = context == nullptr ? SDL_GetError() : "";
+        const std::string xError = errors.Take(window);
         std::string missing;
-        if (context == nullptr) {
-            reasons += std::string(reasons.empty() ? "" : "; ") + kind.name + ": " + SDL_GetError();
+        if (context == nullptr || !xError.empty()) {
+            reasons += std::string(reasons.empty() ? "" : "; ") + kind.name + ": " +
+                       (xError.empty() ? sdlError : xError);
         } else if (!Gl().Load(reinterpret_cast<GlApi::Loader>(SDL_GL_GetProcAddress), missing)) {
             reasons += std::string(reasons.empty() ? "" : "; ") + kind.name + ": no " + missing;
         } else {
-            return std::unique_ptr<SdlWindow>(
+            for (const std::string& line : driverMessages.Finish()) {
+                std::fprintf(stderr, "%s\n", line.c_str());
+            }
+            std::unique_ptr<SdlWindow> created(
                 new SdlWindow(window, context, kind.gles, settings.paced));
+            if (settings.fullscreen) {
+                created->events_.FillDisplayWithoutWindowManager(settings.width, settings.height);
+            }
+            return created;
         }
         if (context != nullptr)
             SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);
+    }
+    for (const std::string& line : driverMessages.Finish()) {
+        reasons += "; " + line;
     }
     error = "no usable OpenGL 3.3 or OpenGL ES 3.0 context (" + reasons + ")";
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

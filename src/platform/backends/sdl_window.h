@@ -46,9 +46,11 @@ DisplayStatus PrepareDisplay(const WindowSettings& settings, bool offscreenAllow
 
 // Pumps SDL's event queue once per frame: every event goes to SdlInput, the close button asks
 // the application to quit, and size changes re-read the drawable size from the window (when
-// there is one). F11 and Alt+Enter switch the window between windowed and desktop fullscreen
-// (the game does not see those keys). Game controllers are opened as they are plugged in and
-// closed as they go. Needs only SDL's event subsystem, so tests can push events into it.
+// there is one). Every state it polls gets the last known size, so a state polled for the
+// first time (a new engine's) starts at the window's size. F11 and Alt+Enter switch the
+// window between windowed and desktop fullscreen (the game does not see those keys). Game
+// controllers are opened as they are plugged in and closed as they go. Needs only SDL's event
+// subsystem, so tests can push events into it.
 class SdlEventLoop : public IInputBackend {
 public:
     explicit SdlEventLoop(SDL_Window* window = nullptr, bool mouseAsTouch = true);
@@ -62,10 +64,17 @@ public:
     SdlInput& input() { return input_; }
     int32_t drawableWidth() const { return drawableWidth_; }
     int32_t drawableHeight() const { return drawableHeight_; }
+    // In window points, the unit of mouse positions (drawable pixels on a high-DPI display
+    // are more).
+    int32_t windowWidth() const { return windowWidth_; }
+    int32_t windowHeight() const { return windowHeight_; }
     // Re-reads the window and drawable sizes (at start and after a size change).
     void RefreshSize(InputState& state);
     // Windowed to desktop fullscreen and back; false when there is no window or SDL refuses.
     bool ToggleFullscreen(InputState& state);
+    // For a window made full screen: where no window manager would grant that, places it over
+    // the display, and keeps the windowed size (centred) for the way back.
+    void FillDisplayWithoutWindowManager(int32_t windowedWidth, int32_t windowedHeight);
     int32_t controllersOpen() const { return static_cast<int32_t>(controllers_.size()); }
     void CloseAllControllers();
 
@@ -78,7 +87,14 @@ private:
     std::vector<_SDL_GameController*> controllers_;
     SdlInput input_;
     bool closeRequested_ = false;
+    static constexpr int32_t kSizeChecksAfterToggle = 120;  // frames
     bool sized_ = false;
+    int32_t sizeChecks_ = 0;  // frames left in which the X server's size is asked again
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;  // where the window was before it went full screen
+    int32_t windowWidth_ = 0;
+    int32_t windowHeight_ = 0;
     int32_t drawableWidth_ = 0;
     int32_t drawableHeight_ = 0;
 };

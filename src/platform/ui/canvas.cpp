@@ -159,6 +159,29 @@ UiDragTarget* Canvas::DragTargetOf(Graphic* hit) const {
     return nullptr;
 }
 
+void Canvas::ListShownButtons(std::vector<ShownButton>& out) {
+    if (layoutStale_) {
+        Layout();
+    }
+    const float scale = scaleFactor();
+    for (const Drawable& drawable : drawables_) {
+        Graphic* graphic = drawable.graphic.Get();
+        if (graphic == nullptr || !graphic->isActiveAndEnabled()) {
+            continue;
+        }
+        Button* button = graphic->gameObject().GetComponent<Button>();
+        if (button == nullptr || !button->isActiveAndEnabled() || !button->interactable()) {
+            continue;
+        }
+        const UiRect area =
+            drawable.clipped ? drawable.rect.Intersect(drawable.clip) : drawable.rect;
+        if (area.empty() || PressTargetOf(RaycastCanvas(area.center())) != button) {
+            continue;
+        }
+        out.push_back(ShownButton{button, UiRect{area.min * scale, area.max * scale}});
+    }
+}
+
 // ---- pointers ----
 
 Canvas::Pointer* Canvas::FindPointer(int32_t fingerId) {

@@ -56,6 +56,14 @@ public:
     // The topmost graphic that catches touches at a point in pixels (y up), from the last
     // layout; null when there is none.
     Graphic* Raycast(glm::vec2 screenPoint);
+    // A button as the last layout placed it, in pixels of the drawable (y up).
+    struct ShownButton {
+        Button* button;
+        UiRect pixels;
+    };
+    // The buttons that a touch at their centre would press, from the last layout: shown,
+    // interactable, and not covered there by another graphic. Appends to out.
+    void ListShownButtons(std::vector<ShownButton>& out);
     // Sends the frame's touches to the widgets. Called by the canvas every frame.
     void ProcessInput(const InputState& input);
     // Lays out and appends this canvas's quads.

@@ -218,6 +218,38 @@ TEST_F(OffscreenWindow, AResizeReachesTheScreenSize) {
     }
 }
 
+// The splash and the game each run an engine of their own on the one window: the second
+// engine's state must start at the window's size, not wait for a resize that may never come,
+// and a resize seen by one state reaches any state polled later.
+TEST_F(OffscreenWindow, EveryStatePolledStartsAtTheWindowSize) {
+    InputState splash;
+    splash.BeginFrame();
+    loop->Poll(splash);
+    EXPECT_EQ(splash.screenWidth(), 640);
+    EXPECT_EQ(splash.screenHeight(), 360);
+
+    const struct {
+        int32_t width, height;
+    } sizes[] = {{640, 360}, {1024, 768}, {300, 200}};
+    for (const auto& size : sizes) {
+        if (size.width != 640) {
+            SDL_SetWindowSize(window, size.width, size.height);
+            SDL_Event event{};
+            event.type = SDL_WINDOWEVENT;
+            event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+            event.window.data1 = size.width;
+            event.window.data2 = size.height;
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+            Frame();
+        }
+        InputState game;
+        game.BeginFrame();
+        loop->Poll(game);
+        EXPECT_EQ(game.screenWidth(), size.width) << size.width << "x" << size.height;
+        EXPECT_EQ(game.screenHeight(), size.height) << size.width << "x" << size.height;
+    }
+}
+
 }  // namespace
 }  // namespace platform
 
