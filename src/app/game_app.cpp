@@ -101,6 +101,8 @@ int RunGame(const CommandLine& given) {
     if (!display) {
         return kNoDisplayExitCode;
     }
+    // After the window: a game that cannot draw says so alone, without the sound device's lines.
+    SoundOutput sound;
     platform::GlRenderer& renderer = *display->renderer;
     renderer.SetFrameSync(screenshot ? platform::GlRenderer::FrameSync::Finish
                                      : platform::GlRenderer::FrameSync::OneFrameInFlight);
@@ -163,7 +165,9 @@ int RunGame(const CommandLine& given) {
         GameSession run(engine, options.seconds.value_or(kDefaultRunSeconds));
         while (!platform::Application::quitRequested()) {
             captureIfDue(run.frames());
-            if (!run.Frame() || run.frames() == shotFrame ||
+            const bool going = run.Frame();
+            sound.Update(GameSession::kStep);
+            if (!going || run.frames() == shotFrame ||
                 (options.frames && run.frames() >= *options.frames) ||
                 (!screenshot && replay && replay->finished() && GameSession::Stalled())) {
                 break;
@@ -205,6 +209,7 @@ int RunGame(const CommandLine& given) {
         const float step = std::chrono::duration<float>(now - last).count();
         last = now;
         engine.Frame(std::clamp(step, 0.0f, 0.25f));
+        sound.Update(step);
         if (layout) {
             const WindowSizes sizes{windowEvents.windowWidth(), windowEvents.windowHeight(),
                                     windowEvents.drawableWidth(), windowEvents.drawableHeight()};
