@@ -11,7 +11,7 @@
 
 #include "app/app_setup.h"
 #include "app/game_session.h"
-#include "game_flow/attract_mode.h"
+#include "autopilot/attract_mode.h"
 #include "game_flow/loader_script.h"
 #include "platform/application.h"
 #include "platform/backends/gl_renderer.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "traffic/danger_type.h"
+#include "game_types/danger_type.h"
 
 namespace platform {
 class Engine;

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "audio/audio_manager.h"
-#include "platform/audio/audio_source.h"
 #include "game_flow/game_state.h"
-#include "menus/menu.h"
+#include "game_flow/menu.h"
 #include "menus/summary_menu.h"
 #include "platform/application.h"
+#include "platform/audio/audio_source.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/template.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hazards/train_type.h"
+#include "game_types/train_type.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 

@@ -9,11 +9,11 @@
 
 #include <glm/vec4.hpp>
 
+#include "game_types/achievement_type.h"
 #include "localization/localized_string.h"
 #include "platform/component.h"
 #include "platform/date_time.h"
 #include "platform/ref.h"
-#include "progression/achievement_type.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game_types/danger_type.h"
 #include "platform/component.h"
-#include "traffic/danger_type.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include "audio/car_audio_controller.h"
 #include "platform/template.h"
-#include "traffic/autopilot.h"
 #include "traffic/car_controller.h"
+#include "traffic/input_manager.h"
 #include "traffic/interactive_obstacle.h"
 #include "traffic/obstacle_manager.h"
 #include "traffic/player_controller.h"
@@ -18,7 +18,7 @@ void RegisterTrafficComponents() {
     registry.Register<ObstacleManager>("ObstacleManager");
     registry.Register<CarController>("CarController");
     registry.Register<PlayerController>("PlayerController");
-    registry.Register<Autopilot>("Autopilot");
+    registry.Register<InputManager>("InputManager");
     registry.Register<CarAudioController>("CarAudioController");  // until the sound's own
 }
 

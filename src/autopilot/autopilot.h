@@ -5,10 +5,10 @@
 #include <optional>
 #include <string_view>
 
+#include "game_types/danger_type.h"
 #include "platform/component.h"
 #include "platform/input.h"
 #include "platform/ref.h"
-#include "traffic/danger_type.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "traffic/autopilot.h"
+#include "autopilot/autopilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include "hazards/traffic_light_cycle.h"
 #include "platform/box_collider.h"
 #include "platform/game_object.h"
-#include "platform/template.h"
 #include "platform/render/light.h"
+#include "platform/template.h"
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "road/main_segment.h"
