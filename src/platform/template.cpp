@@ -1,6 +1,8 @@
 #include "platform/template.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "platform/box_collider.h"
@@ -131,13 +133,32 @@ ComponentRegistry& ComponentRegistry::Instance() {
     return registry;
 }
 
-void ComponentRegistry::Register(std::string_view name, Factory factory) {
-    factories_[std::string(name)] = factory;
+namespace {
+
+bool SamePlace(const std::source_location& a, const std::source_location& b) {
+    return a.line() == b.line() && std::string_view(a.file_name()) == b.file_name();
+}
+
+std::string Place(const std::source_location& where) {
+    return std::string(where.file_name()) + ":" + std::to_string(where.line());
+}
+
+}  // namespace
+
+void ComponentRegistry::Register(std::string_view name, Factory factory,
+                                 std::source_location where) {
+    const auto [it, added] = factories_.try_emplace(std::string(name), Entry{factory, where});
+    if (added || (it->second.factory == factory && SamePlace(it->second.where, where))) {
+        return;
+    }
+    throw std::logic_error("component type \"" + std::string(name) + "\" registered at " +
+                           Place(where) + " is registered already, at " +
+                           Place(it->second.where));
 }
 
 ComponentRegistry::Factory ComponentRegistry::Find(std::string_view name) const {
     const auto it = factories_.find(name);
-    return it == factories_.end() ? nullptr : it->second;
+    return it == factories_.end() ? nullptr : it->second.factory;
 }
 
 void RegisterPlatformComponents() {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -23,7 +24,10 @@ class Scene;
 class TemplateAsset;
 class TemplateLibrary;
 
-// Component types by the name templates use for them.
+// Component types by the name templates use for them. One place in the code registers each
+// name: running that same registration again (every test's set-up, a second start-up) changes
+// nothing, while a second place, or another type, under a name already taken throws
+// std::logic_error naming both places.
 class ComponentRegistry {
 public:
     using Factory = std::unique_ptr<Component> (*)();
@@ -31,14 +35,20 @@ public:
     static ComponentRegistry& Instance();
 
     template <class T>
-    void Register(std::string_view name) {
-        Register(name, [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
+    void Register(std::string_view name,
+                  std::source_location where = std::source_location::current()) {
+        Register(name, [] { return std::unique_ptr<Component>(std::make_unique<T>()); }, where);
     }
-    void Register(std::string_view name, Factory factory);
+    void Register(std::string_view name, Factory factory,
+                  std::source_location where = std::source_location::current());
     Factory Find(std::string_view name) const;
 
 private:
-    std::map<std::string, Factory, std::less<>> factories_;
+    struct Entry {
+        Factory factory = nullptr;
+        std::source_location where;
+    };
+    std::map<std::string, Entry, std::less<>> factories_;
 };
 
 // Registers the engine's own component types (colliders and the like).

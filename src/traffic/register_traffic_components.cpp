@@ -1,6 +1,5 @@
 #include "traffic/register_traffic_components.h"
 
-#include "audio/car_audio_controller.h"
 #include "platform/template.h"
 #include "traffic/car_controller.h"
 #include "traffic/input_manager.h"
@@ -19,7 +18,6 @@ void RegisterTrafficComponents() {
     registry.Register<CarController>("CarController");
     registry.Register<PlayerController>("PlayerController");
     registry.Register<InputManager>("InputManager");
-    registry.Register<CarAudioController>("CarAudioController");  // until the sound's own
 }
 
 }  // namespace game
