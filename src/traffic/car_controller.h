@@ -12,6 +12,7 @@
 #include "platform/world_shift.h"
 #include "road/theme.h"
 #include "traffic/interactive_obstacle.h"
+#include "traffic/pooled_fields.h"
 
 namespace platform {
 class BoxCollider;
@@ -96,6 +97,7 @@ public:
     void RideBackward();
     // Puts the car at the world position of its road position; heading and scale stay.
     void TeleportToCorrectPosition();
+    void PlaceAtSpawn(int32_t segment, float speedFactor, bool forward) override;
 
     float GetMaxSpeed() const;
     void AddSpeed(float delta);
@@ -153,25 +155,20 @@ private:
     platform::Routine Flicker(bool left);
     static void SetLamp(platform::Ref<platform::SpriteRenderer>& lamp, bool on);
 
+    // The car's own fields that a template authors and a spawn or a drive changes, listed
+    // once, beside the road object's (kPooledFields).
+    static constexpr auto kCarPooledFields = std::make_tuple(
+        &CarController::controlledByAI, &CarController::maxSpeed, &CarController::acceleration,
+        &CarController::braking, &CarController::desiredSpeed, &CarController::accelerate,
+        &CarController::brake, &CarController::DesiredRotation,
+        &CarController::brakeDisableDelay, &CarController::speedBoostEnabled,
+        &CarController::boostMultiplier, &CarController::availableBoost, &CarController::maxBoost,
+        &CarController::boostRecovery, &CarController::obstacleSpeed, &CarController::bonusPoints);
+
     // What a spawn, a drive and the road change, as the template gave them.
     struct AuthoredFields {
-        ObstacleFields obstacle;
-        bool controlledByAI = true;
-        float maxSpeed = 0.0f;
-        float acceleration = 0.0f;
-        float braking = 0.0f;
-        float desiredSpeed = 0.0f;
-        bool accelerate = false;
-        bool brake = false;
-        glm::vec3 DesiredRotation{0.0f};
-        float brakeDisableDelay = 0.0f;
-        bool speedBoostEnabled = false;
-        float boostMultiplier = 0.0f;
-        float availableBoost = 0.0f;
-        float maxBoost = 0.0f;
-        float boostRecovery = 0.0f;
-        float obstacleSpeed = 0.0f;
-        float bonusPoints = 0.0f;
+        FieldValues<decltype(kPooledFields)> obstacle;
+        FieldValues<decltype(kCarPooledFields)> car;
         glm::vec3 colliderSize{0.0f};
         glm::vec3 colliderCenter{0.0f};
     };

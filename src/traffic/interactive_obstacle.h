@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 #include "game_types/danger_type.h"
 #include "platform/component.h"
@@ -34,6 +35,10 @@ public:
     // Leaves the registry; doing so twice is harmless.
     virtual void StuffToDoOnDisable();
 
+    // Puts an object that the road has just taken from the pool on segment number `segment`:
+    // forward on lane path 0, or backward on lane path 1. A car also scales its top speed by
+    // speedFactor, once, from its template's, and moves to its place in the world.
+    virtual void PlaceAtSpawn(int32_t segment, float speedFactor, bool forward);
     // Jumps to the lane without a lane change.
     void SetPathNumber(int32_t newPathNumber);
     void SetRideForward(bool forward);
@@ -43,23 +48,15 @@ public:
     void ReadFields(platform::FieldReader& fields) override;
 
 protected:
-    // The fields above as a template gave them, for an instance that is used again.
-    struct ObstacleFields {
-        DangerType dangerType = DangerType::CollisionWithCar;
-        float ObstacleLength = 1.0f;
-        bool passable = false;
-        bool ignoreWhileInside = false;
-        bool rideForward = true;
-        int32_t pathNumber = 0;
-        float turningTimer = 0.0f;
-        int32_t segmentNumber = 1;
-        int32_t sectionNumber = 0;
-        float sectionCovered = 0.0f;
-        float startingSpeed = 0.0f;
-        float speed = 0.0f;
-    };
-    ObstacleFields SaveObstacleFields() const;
-    void RestoreObstacleFields(const ObstacleFields& saved);
+    // The fields above that a template authors and a drive or a spawn changes, listed once: a
+    // pooled car saves them when it is built and sets them back when it returns to the pool.
+    static constexpr auto kPooledFields = std::make_tuple(
+        &InteractiveObstacle::dangerType, &InteractiveObstacle::ObstacleLength,
+        &InteractiveObstacle::passable, &InteractiveObstacle::ignoreWhileInside,
+        &InteractiveObstacle::rideForward, &InteractiveObstacle::pathNumber,
+        &InteractiveObstacle::turningTimer, &InteractiveObstacle::segmentNumber,
+        &InteractiveObstacle::sectionNumber, &InteractiveObstacle::sectionCovered,
+        &InteractiveObstacle::startingSpeed, &InteractiveObstacle::speed);
 
     void OnEnabled() override;
     void OnFrame() override;
