@@ -15,17 +15,31 @@ namespace game {
 // ObstacleManager from the moment it is enabled until it is disabled or destroyed.
 class InteractiveObstacle : public platform::Component {
 public:
+    // The fault the player commits by running into this object.
     DangerType dangerType = DangerType::CollisionWithCar;
+    // Length along the lane, in metres: how far the danger zones reach ahead and behind.
     float ObstacleLength = 1.0f;
+    // Cars drive through it without braking (a zone drawn on the road, not a body).
     bool passable = false;
+    // A car already inside the object's reach does not count it as in its danger zone.
     bool ignoreWhileInside = false;
+    // Travels in the lane path's own direction (true) or against it.
     bool rideForward = true;
+    // The lane path the object is on or heading for: 0 is the right-hand lane.
     int32_t pathNumber = 0;
+    // Lateral position in lanes: pathNumber once settled, in between during a lane change
+    // (0.5 is half-way from lane 0 to lane 1).
     float turningTimer = 0.0f;
+    // Index of the segment it is on in the road window (SegmentManager::segments()); below 0
+    // once that segment has left the window.
     int32_t segmentNumber = 1;
+    // Index of the section of the lane path it is on: the stretch from point n to point n + 1.
     int32_t sectionNumber = 0;
+    // Metres covered along that section from its start point.
     float sectionCovered = 0.0f;
+    // Speed a car has when it is enabled, in metres per second (clamped to its top speed).
     float startingSpeed = 0.0f;
+    // Current speed along the lane, in metres per second, never negative.
     float speed = 0.0f;
 
     // Registers with the registry and settles the lateral position in the lane.
