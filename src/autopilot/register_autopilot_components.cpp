@@ -7,6 +7,7 @@ namespace game {
 
 void RegisterAutopilotComponents() {
     auto& registry = platform::ComponentRegistry::Instance();
+    // The autoplay and the attract drive add it in code; no template names it.
     registry.Register<Autopilot>("Autopilot");
 }
 

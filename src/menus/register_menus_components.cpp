@@ -28,6 +28,8 @@ void RegisterMenusComponents() {
     registry.Register<InGameUI>("InGameUI");
     registry.Register<PauseMenu>("PauseMenu");
     registry.Register<SummaryMenu>("SummaryMenu");
+    // A screen with no behaviour of its own; every shipped layout has its own class, and tests
+    // and new layouts start from this one.
     registry.Register<PlainMenu>("PlainMenu");
     registry.Register<MainMenu>("MainMenu");
     registry.Register<SettingsMenu>("SettingsMenu");
