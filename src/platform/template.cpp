@@ -133,27 +133,17 @@ ComponentRegistry& ComponentRegistry::Instance() {
     return registry;
 }
 
-namespace {
-
-bool SamePlace(const std::source_location& a, const std::source_location& b) {
-    return a.line() == b.line() && std::string_view(a.file_name()) == b.file_name();
-}
-
-std::string Place(const std::source_location& where) {
-    return std::string(where.file_name()) + ":" + std::to_string(where.line());
-}
-
-}  // namespace
-
-void ComponentRegistry::Register(std::string_view name, Factory factory,
-                                 std::source_location where) {
-    const auto [it, added] = factories_.try_emplace(std::string(name), Entry{factory, where});
-    if (added || (it->second.factory == factory && SamePlace(it->second.where, where))) {
+void ComponentRegistry::Register(std::string_view name, Factory factory, const char* file,
+                                 int line) {
+    const auto [it, added] = factories_.try_emplace(std::string(name), Entry{factory, file, line});
+    const Entry& first = it->second;
+    if (added || (first.factory == factory && first.line == line &&
+                  std::string_view(first.file) == file)) {
         return;
     }
-    throw std::logic_error("component type \"" + std::string(name) + "\" registered at " +
-                           Place(where) + " is registered already, at " +
-                           Place(it->second.where));
+    throw std::logic_error("component type \"" + std::string(name) + "\" registered at " + file +
+                           ":" + std::to_string(line) + " is registered already, at " +
+                           first.file + ":" + std::to_string(first.line));
 }
 
 ComponentRegistry::Factory ComponentRegistry::Find(std::string_view name) const {

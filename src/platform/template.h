@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -34,19 +33,23 @@ public:
 
     static ComponentRegistry& Instance();
 
+    // The place defaults to the caller's file and line (the compiler's builtins: not every
+    // supported standard library has std::source_location).
     template <class T>
-    void Register(std::string_view name,
-                  std::source_location where = std::source_location::current()) {
-        Register(name, [] { return std::unique_ptr<Component>(std::make_unique<T>()); }, where);
+    void Register(std::string_view name, const char* file = __builtin_FILE(),
+                  int line = __builtin_LINE()) {
+        Register(
+            name, [] { return std::unique_ptr<Component>(std::make_unique<T>()); }, file, line);
     }
-    void Register(std::string_view name, Factory factory,
-                  std::source_location where = std::source_location::current());
+    void Register(std::string_view name, Factory factory, const char* file = __builtin_FILE(),
+                  int line = __builtin_LINE());
     Factory Find(std::string_view name) const;
 
 private:
     struct Entry {
         Factory factory = nullptr;
-        std::source_location where;
+        const char* file = "";
+        int line = 0;
     };
     std::map<std::string, Entry, std::less<>> factories_;
 };
