@@ -127,284 +127,329 @@ void Autopilot::Reset() {
     stoppedAt_ = nullptr;
 }
 
-void Autopilot::Look(const PlayerController& car, Plan& plan) {
-    const ObstacleManager* registry = ObstacleManager::Instance.Get();
-    if (registry == nullptr) {
-        return;
-    }
-    const bool reckless = mode == AutopilotMode::Reckless;
-    const auto breaks = [&](DangerType rule) { return reckless && fault == rule; };
-    const platform::Transform& body = car.transform();
-    const glm::vec3 forward = body.forward();
-    const glm::vec3 front = body.position() + forward * CarController::kFrontReach;
-    const float length = car.ObstacleLength;
-    const float b = comfortBraking;
-    const float v = car.speed;
-    const int32_t lanes = car.segment != nullptr ? car.segment->PathCount() : 1;
-    const bool settled = car.turningTimer == static_cast<float>(car.pathNumber);
+// What the driver has seen of the road ahead so far this frame. The road objects are looked at
+// one by one in the registry's order, and what one of them decides may rest on those before it
+// (a pass over a double line waits for the oncoming cars seen so far).
+struct Autopilot::View {
+    View(const PlayerController& car, Plan& plan, platform::Ref<SpecialCareArea>& stoppedAt,
+         bool reckless, DangerType fault, float braking)
+        : car(car),
+          plan(plan),
+          stoppedAt(stoppedAt),
+          reckless(reckless),
+          fault(fault),
+          forward(car.transform().forward()),
+          front(car.transform().position() + forward * CarController::kFrontReach),
+          length(car.ObstacleLength),
+          b(braking),
+          v(car.speed),
+          lanes(car.segment != nullptr ? car.segment->PathCount() : 1),
+          settled(car.turningTimer == static_cast<float>(car.pathNumber)) {}
 
-    float& allowed = plan.allowed;
-    // Pooled zones come back on later crossings: a stop counts only while the car is still in it.
-    if (stoppedAt_.Get() != nullptr &&
-        std::none_of(car.specialCareAreas.begin(), car.specialCareAreas.end(),
-                     [&](const auto& entry) { return entry.first.Get() == stoppedAt_.Get(); })) {
-        stoppedAt_ = nullptr;
-    }
-    const auto stopBefore = [&](float distance) {
-        allowed = std::min(allowed, StopSpeed(distance - kStopMargin, b));
-    };
-    const auto holdBelow = [&](float limit, float distance) {
-        allowed = std::min(allowed, std::sqrt(limit * limit + 2.0f * b * std::max(0.0f, distance)));
-    };
+    const PlayerController& car;
+    Plan& plan;
+    platform::Ref<SpecialCareArea>& stoppedAt;
+    const bool reckless;
+    const DangerType fault;
+    const glm::vec3 forward;
+    const glm::vec3 front;
+    const float length;
+    const float b;  // the comfortable braking, m/s²
+    const float v;
+    const int32_t lanes;
+    const bool settled;
 
-    // What lies ahead, nearest first where it matters.
-    float markerNear = kSight;         // a double continuous line, behind or ahead
-    float hazardNear = kSight;         // anything a pass must not meet
-    float leaderStart = kSight;        // the rear of the car ahead in this lane
-    float leaderSpeed = 0.0f;
-    float oncomingLeft = kSight;       // the nearest car in the lane to the left, ahead or beside
-    float besideRight = kSight;        // a car in the lane to the right near the car's side
-    float noStopEnd = -kSight;         // the far end of the no-stopping zone the car is in
-    bool inNoStop = false;
+    // What lies ahead, nearest first where it matters; distances in metres from the car's front.
+    float markerNear = kSight;     // a double continuous line, behind or ahead
+    float hazardNear = kSight;     // anything a pass must not meet
+    float leaderStart = kSight;    // the rear of the car ahead in this lane
+    float leaderSpeed = 0.0f;      // its speed along the car's heading, negative when oncoming
+    float oncomingLeft = kSight;   // the nearest car in the lane to the left, ahead or beside
+    float besideRight = kSight;    // a car in the lane to the right near the car's side
+    bool inNoStop = false;         // the car is on the tracks or between the lines
     struct NoStop {
         float start;
         float end;
     };
-    std::array<NoStop, 8> noStops{};
+    std::array<NoStop, 8> noStops{};  // no-stopping zones ahead
     size_t noStopCount = 0;
     bool crossingClosed = false;
     bool barrierHolds = false;
     float stopZoneStart = kSight;
 
-    for (const auto& entry : registry->obstacles) {
-        const InteractiveObstacle* object = entry.Get();
-        if (object == nullptr || object == &car) {
-            continue;
-        }
-        const platform::BoxCollider* box = object->gameObject().GetComponent<platform::BoxCollider>();
-        if (box == nullptr) {
-            continue;
-        }
-        const Span span = Measure(*box, front, forward);
-        if (span.end < -kSight || span.start > kSight) {
-            continue;
-        }
-        if (const auto* other = dynamic_cast<const CarController*>(object)) {
-            const float lateral = other->turningTimer - car.turningTimer;
-            if (std::abs(lateral) < 1.0f ||
-                std::abs(other->turningTimer - static_cast<float>(car.pathNumber)) < 1.0f) {
-                if (span.end > -length && span.start < leaderStart) {
-                    leaderStart = span.start;
-                    leaderSpeed = other->rideForward == car.rideForward ? other->speed
-                                                                        : -other->speed;
-                }
-            }
-            if (lateral >= 0.5f && lateral < 1.5f && span.end > -length - 12.0f) {
-                oncomingLeft = std::min(oncomingLeft, std::max(span.start, 0.0f));
-            }
-            if (lateral <= -0.5f && lateral > -1.5f && span.end > -length - 6.0f &&
-                span.start < 8.0f) {
-                besideRight = std::min(besideRight, std::max(span.start, 0.0f));
-            }
-            continue;
-        }
-        const bool mine = Covers(*box, body.position());
-        switch (object->dangerType) {
-            case DangerType::OvertakingOnDoubleContinous:
-                markerNear = std::min(markerNear, std::max(span.start, -span.end));
-                if (breaks(DangerType::OvertakingOnDoubleContinous) && span.start < 6.0f &&
-                    span.end > 2.0f && settled && car.pathNumber + 1 < lanes &&
-                    oncomingLeft > 40.0f) {
-                    plan.laneStep = 1;
-                    plan.breaking = true;
-                }
-                continue;
-            case DangerType::HittingRailBlockade:
-                if (!mine || span.end < 0.0f) {
-                    continue;
-                }
-                hazardNear = std::min(hazardNear, span.start);
-                if (!object->passable) {
-                    crossingClosed = true;
-                    if (breaks(DangerType::HittingRailBlockade) && box->enabled() &&
-                        stoppedAt_.Get() != nullptr) {
-                        plan.breaking = true;
-                        plan.boost = true;
-                    } else if (span.start < kStopMargin * 0.5f) {
-                        // Closing over the car: too late to stop, and standing under the arm
-                        // would be hit; go on through.
-                    } else if (!(breaks(DangerType::CrossingLineDuringDanger) && !box->enabled() &&
-                                 stoppedAt_.Get() != nullptr)) {
-                        stopBefore(span.start);
-                        barrierHolds = true;
-                    }
-                }
-                continue;
-            case DangerType::Rails:
-            case DangerType::CrossingLineDuringDanger:
-                if (!object->passable || !mine || span.end < -length) {
-                    continue;
-                }
-                hazardNear = std::min(hazardNear, span.start);
-                if (span.start <= 0.0f) {
-                    inNoStop = true;
-                    noStopEnd = std::max(noStopEnd, span.end);
-                    if (breaks(DangerType::Rails)) {
-                        allowed = 0.0f;
-                        plan.breaking = true;
-                    }
-                } else if (object->dangerType == DangerType::CrossingLineDuringDanger) {
-                    if (breaks(DangerType::CrossingLineDuringDanger) && stoppedAt_.Get() != nullptr) {
-                        plan.boost = true;
-                        plan.breaking = true;
-                    } else {
-                        stopBefore(span.start);
-                    }
-                    crossingClosed = true;
-                } else if (noStopCount < noStops.size()) {
-                    noStops[noStopCount++] = {span.start, span.end};
-                }
-                continue;
-            case DangerType::StoppingBetweenLines:
-                if (!object->passable || !mine || span.end < -length) {
-                    continue;
-                }
-                hazardNear = std::min(hazardNear, span.start);
-                if (span.start <= 0.0f) {
-                    inNoStop = true;
-                    noStopEnd = std::max(noStopEnd, span.end);
-                    if (breaks(DangerType::StoppingBetweenLines)) {
-                        stopBefore(0.5f * (span.start + span.end) + kStopMargin);
-                        plan.breaking = true;
-                    }
-                } else if (breaks(DangerType::StoppingBetweenLines)) {
-                    stopBefore(0.5f * (span.start + span.end) + kStopMargin);
-                } else if (noStopCount < noStops.size()) {
-                    noStops[noStopCount++] = {span.start, span.end};
-                }
-                continue;
-            case DangerType::CrossingRedLight:
-                if (!mine || span.end < 0.0f) {
-                    continue;
-                }
-                hazardNear = std::min(hazardNear, span.start);
-                if (breaks(DangerType::CrossingRedLight)) {
-                    if (!object->passable) {
-                        plan.breaking = true;
-                        plan.boost = true;
-                    } else if (span.start > 0.0f) {
-                        // Wait for red in front of the line.
-                        stopBefore(span.start);
-                    }
-                } else if (!object->passable ||
-                           (LightSaysStop(*object) && StopSpeed(span.start, 11.0f) > v)) {
-                    stopBefore(span.start);
-                }
-                continue;
-            default:
-                break;
-        }
-        const auto* zone = dynamic_cast<const SpecialCareArea*>(object);
-        if (zone == nullptr || !mine || span.end < -length) {
-            continue;
-        }
-        hazardNear = std::min(hazardNear, span.start);
-        const bool stopZone = zone->dangerType == DangerType::NotStoppingBeforeRails;
-        if (stopZone && breaks(DangerType::NotStoppingBeforeRails)) {
-            // Through at speed, but only onto an open crossing: wait outside the zone till then.
-            if (span.start > 0.0f) {
-                stopZoneStart = std::min(stopZoneStart, span.start);
-            }
-            plan.boost = true;
-            plan.breaking = true;
-            continue;
-        }
-        if (stopZone && stoppedAt_.Get() == zone) {
-            continue;  // it has stopped at the line; the crossing decides from here
-        }
-        if (!stopZone) {
-            holdBelow(std::max(zone->SpeedLimit - kLimitMargin, 0.0f), span.start);
-        } else {
-            // A stop zone asks for a standstill at its line before the car goes on, which also
-            // gathers its compliance time.
-            float complied = 0.0f;
-            for (const auto& [area, seconds] : car.specialCareAreas) {
-                if (area.Get() == zone) {
-                    complied = seconds;
-                }
-            }
-            if (complied >= zone->SlowDuration && v <= kStandingSpeed) {
-                stoppedAt_ = const_cast<SpecialCareArea*>(zone);
-            } else {
-                stopBefore(span.end + 0.5f);
-            }
+    bool Breaks(DangerType rule) const { return reckless && fault == rule; }
+    void StopBefore(float distance) const {
+        plan.allowed = std::min(plan.allowed, StopSpeed(distance - kStopMargin, b));
+    }
+    void HoldBelow(float limit, float distance) const {
+        plan.allowed =
+            std::min(plan.allowed, std::sqrt(limit * limit + 2.0f * b * std::max(0.0f, distance)));
+    }
+    void NoteNoStop(const Span& span) {
+        if (noStopCount < noStops.size()) {
+            noStops[noStopCount++] = {span.start, span.end};
         }
     }
 
-    // A no-stopping zone is entered only when the way out of it is free: a car is never
-    // left standing on the tracks or between the lines behind a queue.
-    for (size_t i = 0; i < noStopCount; ++i) {
-        const NoStop& zone = noStops[i];
-        const bool queued = leaderStart < zone.end + length + kQueueGap + 2.0f && leaderSpeed < 4.0f;
-        if (queued && !plan.breaking) {
-            stopBefore(zone.start);
-        }
-    }
-    // The car ahead in this lane: keep a gap that the comfortable braking can always hold.
-    float following = kSight;
-    if (leaderStart < kSight) {
-        const float gap = leaderStart - kQueueGap - 0.4f * std::max(leaderSpeed, 0.0f);
-        const float lead = std::max(leaderSpeed, 0.0f);
-        following = gap <= 0.0f ? std::min(lead, v) * 0.5f
-                                : std::sqrt(lead * lead + 2.0f * b * std::max(0.0f, gap));
-        if (leaderSpeed < 0.0f) {
-            // Oncoming in this lane: get out of its way if the lane to the right is free.
-            if (car.pathNumber > 0 && besideRight >= kSight && settled) {
-                plan.laneStep = -1;
-            }
-        }
-    }
-    if (!breaks(DangerType::CollisionWithCar)) {
-        allowed = std::min(allowed, following);
-    }
-    if (inNoStop && !plan.breaking) {
-        // Once on the tracks or between the lines, go on through; only a car ahead may hold it.
-        allowed = std::max(allowed, std::min(3.0f, car.maxSpeed));
-        if (leaderStart < kQueueGap) {
-            allowed = 0.0f;
-        }
-    }
+    void See(const InteractiveObstacle& object);
+    void SeeCar(const CarController& other, const Span& span);
+    void SeeDoubleLine(const Span& span);
+    void SeeBarrier(const InteractiveObstacle& barrier, const platform::BoxCollider& box,
+                    const Span& span, bool mine);
+    void SeeTracks(const InteractiveObstacle& zone, const Span& span, bool mine);
+    void SeeStopLines(const InteractiveObstacle& zone, const Span& span, bool mine);
+    void SeeRedLight(const InteractiveObstacle& line, const Span& span, bool mine);
+    void SeeCareArea(const SpecialCareArea& zone, const Span& span, bool mine);
 
-    if (reckless) {
-        if (breaks(DangerType::CollisionWithCar)) {
-            plan.boost = true;
-            // Into the oncoming lane when its traffic is near and nothing forbids the move.
-            if (settled && car.pathNumber + 1 < lanes && oncomingLeft < 80.0f &&
-                markerNear > 30.0f && leaderStart > 40.0f) {
-                plan.laneStep = 1;
-            }
-        }
-        if (plan.breaking && fault != DangerType::Rails &&
-            fault != DangerType::StoppingBetweenLines &&
-            !(fault == DangerType::CrossingLineDuringDanger && barrierHolds)) {
-            allowed = car.maxSpeed;
-        }
-        if (breaks(DangerType::NotStoppingBeforeRails) && crossingClosed &&
-            stopZoneStart < kSight) {
-            allowed = StopSpeed(stopZoneStart - kStopMargin, b);
-        }
-        if (!breaks(DangerType::CollisionWithCar)) {
-            allowed = std::min(allowed, following);
-        }
+    void KeepOutOfQueuedZones();
+    float Following();
+    void DriveReckless(float following);
+    void PassLawfully();
+};
+
+void Autopilot::View::See(const InteractiveObstacle& object) {
+    const platform::BoxCollider* box = object.gameObject().GetComponent<platform::BoxCollider>();
+    if (box == nullptr) {
         return;
     }
+    const Span span = Measure(*box, front, forward);
+    if (span.end < -kSight || span.start > kSight) {
+        return;
+    }
+    if (const auto* other = dynamic_cast<const CarController*>(&object)) {
+        SeeCar(*other, span);
+        return;
+    }
+    const bool mine = Covers(*box, car.transform().position());
+    switch (object.dangerType) {
+        case DangerType::OvertakingOnDoubleContinous:
+            SeeDoubleLine(span);
+            return;
+        case DangerType::HittingRailBlockade:
+            SeeBarrier(object, *box, span, mine);
+            return;
+        case DangerType::Rails:
+        case DangerType::CrossingLineDuringDanger:
+            SeeTracks(object, span, mine);
+            return;
+        case DangerType::StoppingBetweenLines:
+            SeeStopLines(object, span, mine);
+            return;
+        case DangerType::CrossingRedLight:
+            SeeRedLight(object, span, mine);
+            return;
+        default:
+            break;
+    }
+    if (const auto* zone = dynamic_cast<const SpecialCareArea*>(&object)) {
+        SeeCareArea(*zone, span, mine);
+    }
+}
 
-    // Lawful passing: only past a slow car, on a stretch with no double line, zone or hazard
-    // within reach, and with the lane to the left empty far ahead.
+void Autopilot::View::SeeCar(const CarController& other, const Span& span) {
+    const float lateral = other.turningTimer - car.turningTimer;
+    if (std::abs(lateral) < 1.0f ||
+        std::abs(other.turningTimer - static_cast<float>(car.pathNumber)) < 1.0f) {
+        if (span.end > -length && span.start < leaderStart) {
+            leaderStart = span.start;
+            leaderSpeed = other.rideForward == car.rideForward ? other.speed : -other.speed;
+        }
+    }
+    if (lateral >= 0.5f && lateral < 1.5f && span.end > -length - 12.0f) {
+        oncomingLeft = std::min(oncomingLeft, std::max(span.start, 0.0f));
+    }
+    if (lateral <= -0.5f && lateral > -1.5f && span.end > -length - 6.0f && span.start < 8.0f) {
+        besideRight = std::min(besideRight, std::max(span.start, 0.0f));
+    }
+}
+
+void Autopilot::View::SeeDoubleLine(const Span& span) {
+    markerNear = std::min(markerNear, std::max(span.start, -span.end));
+    if (Breaks(DangerType::OvertakingOnDoubleContinous) && span.start < 6.0f && span.end > 2.0f &&
+        settled && car.pathNumber + 1 < lanes && oncomingLeft > 40.0f) {
+        plan.laneStep = 1;
+        plan.breaking = true;
+    }
+}
+
+void Autopilot::View::SeeBarrier(const InteractiveObstacle& barrier,
+                                 const platform::BoxCollider& box, const Span& span, bool mine) {
+    if (!mine || span.end < 0.0f) {
+        return;
+    }
+    hazardNear = std::min(hazardNear, span.start);
+    if (barrier.passable) {
+        return;
+    }
+    crossingClosed = true;
+    if (Breaks(DangerType::HittingRailBlockade) && box.enabled() && stoppedAt.Get() != nullptr) {
+        plan.breaking = true;
+        plan.boost = true;
+    } else if (span.start < kStopMargin * 0.5f) {
+        // Closing over the car: too late to stop, and standing under the arm would be hit; go
+        // on through.
+    } else if (!(Breaks(DangerType::CrossingLineDuringDanger) && !box.enabled() &&
+                 stoppedAt.Get() != nullptr)) {
+        StopBefore(span.start);
+        barrierHolds = true;
+    }
+}
+
+void Autopilot::View::SeeTracks(const InteractiveObstacle& zone, const Span& span, bool mine) {
+    if (!zone.passable || !mine || span.end < -length) {
+        return;
+    }
+    hazardNear = std::min(hazardNear, span.start);
+    if (span.start <= 0.0f) {
+        inNoStop = true;
+        if (Breaks(DangerType::Rails)) {
+            plan.allowed = 0.0f;
+            plan.breaking = true;
+        }
+    } else if (zone.dangerType == DangerType::CrossingLineDuringDanger) {
+        if (Breaks(DangerType::CrossingLineDuringDanger) && stoppedAt.Get() != nullptr) {
+            plan.boost = true;
+            plan.breaking = true;
+        } else {
+            StopBefore(span.start);
+        }
+        crossingClosed = true;
+    } else {
+        NoteNoStop(span);
+    }
+}
+
+void Autopilot::View::SeeStopLines(const InteractiveObstacle& zone, const Span& span, bool mine) {
+    if (!zone.passable || !mine || span.end < -length) {
+        return;
+    }
+    hazardNear = std::min(hazardNear, span.start);
+    const bool breaking = Breaks(DangerType::StoppingBetweenLines);
+    if (span.start <= 0.0f) {
+        inNoStop = true;
+        if (breaking) {
+            StopBefore(0.5f * (span.start + span.end) + kStopMargin);
+            plan.breaking = true;
+        }
+    } else if (breaking) {
+        StopBefore(0.5f * (span.start + span.end) + kStopMargin);
+    } else {
+        NoteNoStop(span);
+    }
+}
+
+void Autopilot::View::SeeRedLight(const InteractiveObstacle& line, const Span& span, bool mine) {
+    if (!mine || span.end < 0.0f) {
+        return;
+    }
+    hazardNear = std::min(hazardNear, span.start);
+    if (Breaks(DangerType::CrossingRedLight)) {
+        if (!line.passable) {
+            plan.breaking = true;
+            plan.boost = true;
+        } else if (span.start > 0.0f) {
+            StopBefore(span.start);  // wait for red in front of the line
+        }
+    } else if (!line.passable || (LightSaysStop(line) && StopSpeed(span.start, 11.0f) > v)) {
+        StopBefore(span.start);
+    }
+}
+
+void Autopilot::View::SeeCareArea(const SpecialCareArea& zone, const Span& span, bool mine) {
+    if (!mine || span.end < -length) {
+        return;
+    }
+    hazardNear = std::min(hazardNear, span.start);
+    const bool stopZone = zone.dangerType == DangerType::NotStoppingBeforeRails;
+    if (stopZone && Breaks(DangerType::NotStoppingBeforeRails)) {
+        // Through at speed, but only onto an open crossing: wait outside the zone till then.
+        if (span.start > 0.0f) {
+            stopZoneStart = std::min(stopZoneStart, span.start);
+        }
+        plan.boost = true;
+        plan.breaking = true;
+        return;
+    }
+    if (stopZone && stoppedAt.Get() == &zone) {
+        return;  // it has stopped at the line; the crossing decides from here
+    }
+    if (!stopZone) {
+        HoldBelow(std::max(zone.SpeedLimit - kLimitMargin, 0.0f), span.start);
+        return;
+    }
+    // A stop zone asks for a standstill at its line before the car goes on, which also gathers
+    // its compliance time.
+    float complied = 0.0f;
+    for (const auto& [area, seconds] : car.specialCareAreas) {
+        if (area.Get() == &zone) {
+            complied = seconds;
+        }
+    }
+    if (complied >= zone.SlowDuration && v <= kStandingSpeed) {
+        stoppedAt = const_cast<SpecialCareArea*>(&zone);
+    } else {
+        StopBefore(span.end + 0.5f);
+    }
+}
+
+// A no-stopping zone is entered only when the way out of it is free: a car is never left
+// standing on the tracks or between the lines behind a queue.
+void Autopilot::View::KeepOutOfQueuedZones() {
+    for (size_t i = 0; i < noStopCount; ++i) {
+        const NoStop& zone = noStops[i];
+        const bool queued =
+            leaderStart < zone.end + length + kQueueGap + 2.0f && leaderSpeed < 4.0f;
+        if (queued && !plan.breaking) {
+            StopBefore(zone.start);
+        }
+    }
+}
+
+// The car ahead in this lane: the speed that keeps a gap the comfortable braking can always
+// hold. An oncoming car in this lane also sends the car to the right, if that lane is free.
+float Autopilot::View::Following() {
+    if (leaderStart >= kSight) {
+        return kSight;
+    }
+    const float gap = leaderStart - kQueueGap - 0.4f * std::max(leaderSpeed, 0.0f);
+    const float lead = std::max(leaderSpeed, 0.0f);
+    const float following = gap <= 0.0f
+                                ? std::min(lead, v) * 0.5f
+                                : std::sqrt(lead * lead + 2.0f * b * std::max(0.0f, gap));
+    if (leaderSpeed < 0.0f && car.pathNumber > 0 && besideRight >= kSight && settled) {
+        plan.laneStep = -1;
+    }
+    return following;
+}
+
+void Autopilot::View::DriveReckless(float following) {
+    if (Breaks(DangerType::CollisionWithCar)) {
+        plan.boost = true;
+        // Into the oncoming lane when its traffic is near and nothing forbids the move.
+        if (settled && car.pathNumber + 1 < lanes && oncomingLeft < 80.0f && markerNear > 30.0f &&
+            leaderStart > 40.0f) {
+            plan.laneStep = 1;
+        }
+    }
+    if (plan.breaking && fault != DangerType::Rails && fault != DangerType::StoppingBetweenLines &&
+        !(fault == DangerType::CrossingLineDuringDanger && barrierHolds)) {
+        plan.allowed = car.maxSpeed;
+    }
+    if (Breaks(DangerType::NotStoppingBeforeRails) && crossingClosed && stopZoneStart < kSight) {
+        plan.allowed = StopSpeed(stopZoneStart - kStopMargin, b);
+    }
+    if (!Breaks(DangerType::CollisionWithCar)) {
+        plan.allowed = std::min(plan.allowed, following);
+    }
+}
+
+// Lawful passing: only past a slow car, on a stretch with no double line, zone or hazard within
+// reach, and with the lane to the left empty far ahead.
+void Autopilot::View::PassLawfully() {
     const bool inPassingLane = car.pathNumber > 0;
     if (!inPassingLane) {
-        const bool slowLeader = leaderStart < 40.0f && leaderSpeed > 2.0f &&
-                                leaderSpeed < 0.7f * car.maxSpeed;
+        const bool slowLeader =
+            leaderStart < 40.0f && leaderSpeed > 2.0f && leaderSpeed < 0.7f * car.maxSpeed;
         if (slowLeader && settled && lanes > 1 && markerNear >= kPassClear &&
             hazardNear >= kPassClear && oncomingLeft >= kSight) {
             plan.laneStep = 1;
@@ -412,14 +457,49 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
         }
     } else if (settled) {
         // Back to the right as soon as there is room there, at once if anything comes.
-        if (besideRight >= kSight || oncomingLeft < 90.0f || markerNear < 60.0f) {
-            if (besideRight >= kSight) {
-                plan.laneStep = -1;
-            }
+        if (besideRight >= kSight) {
+            plan.laneStep = -1;
         }
         plan.boost = besideRight < kSight && oncomingLeft >= 90.0f;
     } else {
         plan.boost = true;
+    }
+}
+
+void Autopilot::Look(const PlayerController& car, Plan& plan) {
+    const ObstacleManager* registry = ObstacleManager::Instance.Get();
+    if (registry == nullptr) {
+        return;
+    }
+    // Pooled zones come back on later crossings: a stop counts only while the car is still in it.
+    if (stoppedAt_.Get() != nullptr &&
+        std::none_of(car.specialCareAreas.begin(), car.specialCareAreas.end(),
+                     [&](const auto& entry) { return entry.first.Get() == stoppedAt_.Get(); })) {
+        stoppedAt_ = nullptr;
+    }
+    View view(car, plan, stoppedAt_, mode == AutopilotMode::Reckless, fault, comfortBraking);
+    for (const auto& entry : registry->obstacles) {
+        const InteractiveObstacle* object = entry.Get();
+        if (object != nullptr && object != &car) {
+            view.See(*object);
+        }
+    }
+    view.KeepOutOfQueuedZones();
+    const float following = view.Following();
+    if (!view.Breaks(DangerType::CollisionWithCar)) {
+        plan.allowed = std::min(plan.allowed, following);
+    }
+    if (view.inNoStop && !plan.breaking) {
+        // Once on the tracks or between the lines, go on through; only a car ahead may hold it.
+        plan.allowed = std::max(plan.allowed, std::min(3.0f, car.maxSpeed));
+        if (view.leaderStart < kQueueGap) {
+            plan.allowed = 0.0f;
+        }
+    }
+    if (view.reckless) {
+        view.DriveReckless(following);
+    } else {
+        view.PassLawfully();
     }
 }
 

@@ -58,6 +58,7 @@ protected:
 
 private:
     struct Plan;
+    struct View;
     void Look(const PlayerController& car, Plan& plan);
     void Press(platform::InputState& input, bool brake, bool boost, int32_t laneStep);
 
