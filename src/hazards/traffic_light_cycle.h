@@ -18,7 +18,6 @@ class TrafficLightController;
 // driver who crosses one ends the run with the stop line's fault (CrossingRedLight).
 class TrafficLightCycle : public platform::Component {
 public:
-    // The lights that show the phases, all alike.
     std::vector<platform::Ref<TrafficLightController>> lights;
     // The road objects across the lanes where traffic stops: impassable while red.
     std::vector<platform::Ref<InteractiveObstacle>> stopLines;
