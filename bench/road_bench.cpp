@@ -7,18 +7,14 @@
 
 #include "allocation_counter.h"
 
-#include "hazards/register_hazards_components.h"
-#include "platform/animation/register_animation_components.h"
+#include "app/app_setup.h"
 #include "platform/random.h"
-#include "platform/render/register_render_components.h"
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "road/main_segment.h"
-#include "road/register_road_components.h"
 #include "road/segment_manager.h"
 #include "traffic/interactive_obstacle.h"
 #include "traffic/obstacle_manager.h"
-#include "traffic/register_traffic_components.h"
 
 namespace {
 
@@ -30,12 +26,7 @@ public:
     static constexpr uint64_t kSeed = 7;
 
     explicit Road(int32_t recycles) : random_(kSeed) {
-        platform::RegisterPlatformComponents();
-        platform::RegisterRenderComponents();
-        game::RegisterRoadComponents();
-        game::RegisterTrafficComponents();
-        platform::RegisterAnimationComponents();
-        game::RegisterHazardsComponents();
+        app::RegisterComponentTypes();
         platform::Random::SetGenerator(&random_);
         auto& library = platform::TemplateLibrary::Instance();
         scene.Instantiate(library.Load("templates/road/obstacle_manager"));
@@ -52,11 +43,19 @@ public:
     }
     ~Road() { platform::Random::SetGenerator(nullptr); }
 
-    // What happens when the player's car enters segment 2.
+    // What happens when the player's car enters segment 2. No frame runs, so no car drives out
+    // into the boundary: the cars the window has left are taken back here, as play would, or
+    // they pile up and every later step moves them all.
     void Recycle() {
         PutCarOnSegment2();
         manager->AdvanceWindow();
+        ReturnCarsLeftBehind();
         scene.FlushDestroyed();
+    }
+    void ReturnCarsLeftBehind() {
+        if (game::ObstacleManager* registry = game::ObstacleManager::Instance.Get()) {
+            registry->ReturnCarsLeftBehind();
+        }
     }
     void PutCarOnSegment2() {
         place->segmentNumber = 2;
@@ -91,6 +90,7 @@ void BM_AdvanceWindow_WarmPool(benchmark::State& state) {
         benchmark::DoNotOptimize(road.manager->AdvanceWindow());
         allocations += bench::AllocationCount() - before;
         state.PauseTiming();
+        road.ReturnCarsLeftBehind();
         road.scene.FlushDestroyed();
         state.ResumeTiming();
     }

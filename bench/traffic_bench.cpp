@@ -8,19 +8,17 @@
 
 #include "allocation_counter.h"
 
+#include "app/app_setup.h"
 #include "platform/object_pool.h"
 #include "platform/random.h"
-#include "platform/render/register_render_components.h"
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "platform/time.h"
 #include "road/main_segment.h"
-#include "road/register_road_components.h"
 #include "road/segment_manager.h"
 #include "traffic/car_controller.h"
 #include "traffic/interactive_obstacle.h"
 #include "traffic/obstacle_manager.h"
-#include "traffic/register_traffic_components.h"
 
 namespace {
 
@@ -33,10 +31,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class Traffic {
 public:
     explicit Traffic(int32_t cars) : random_(11) {
-        platform::RegisterPlatformComponents();
-        platform::RegisterRenderComponents();
-        game::RegisterRoadComponents();
-        game::RegisterTrafficComponents();
+        app::RegisterComponentTypes();
         platform::Random::SetGenerator(&random_);
         platform::Time::Reset();
         auto& library = platform::TemplateLibrary::Instance();

@@ -28,6 +28,7 @@
 #include "app/game_app.h"
 #include "app/game_session.h"
 #include "game_flow/menu_manager.h"
+#include "game_types/danger_type.h"
 #include "platform/application.h"
 #include "platform/component.h"
 #include "platform/engine.h"
@@ -41,7 +42,6 @@
 #include "road/segment_catalogue.h"
 #include "road/segment_manager.h"
 #include "road/theme.h"
-#include "traffic/danger_type.h"
 
 namespace {
 

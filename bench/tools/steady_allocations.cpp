@@ -22,6 +22,7 @@
 #include "app/autoplay.h"
 #include "app/game_app.h"
 #include "app/game_session.h"
+#include "autopilot/autopilot.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
 #include "platform/application.h"
@@ -33,7 +34,6 @@
 #include "platform/time.h"
 #include "platform/ui/ui_assets.h"
 #include "road/theme.h"
-#include "traffic/autopilot.h"
 
 namespace {
 

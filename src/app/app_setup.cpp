@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "audio/register_audio_components.h"
+#include "autopilot/register_autopilot_components.h"
 #include "game_flow/register_game_flow_components.h"
 #include "localization/register_localization_components.h"
 #include "menus/register_menus_components.h"
@@ -50,6 +51,7 @@ void RegisterComponentTypes() {
     game::RegisterMenusComponents();
     platform::RegisterAnimationComponents();
     game::RegisterHazardsComponents();
+    game::RegisterAutopilotComponents();
 }
 
 void SetUpCommon(const CommandLine& options) {

@@ -7,8 +7,8 @@
 
 #include "app/command_line.h"
 #include "app/game_session.h"
+#include "autopilot/autopilot.h"
 #include "road/theme.h"
-#include "traffic/autopilot.h"
 
 namespace platform {
 class Engine;

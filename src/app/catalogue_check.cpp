@@ -266,6 +266,11 @@ CatalogueCheckReport CheckCatalogue(int32_t segments, uint64_t seed) {
         }
         checker.Placed(static_cast<int32_t>(manager.segments().size()) - 1);
         checker.MeasureCoordinates();
+        if (game::ObstacleManager* registry = game::ObstacleManager::Instance.Get()) {
+            registry->ReturnCarsLeftBehind();
+            const auto cars = static_cast<int32_t>(registry->cars.size());
+            report.mostCars = std::max(report.mostCars, cars);
+        }
         scene.FlushDestroyed();
     }
     checker.Finish();

@@ -28,6 +28,9 @@ struct CatalogueCheckReport {
     float meanStretchMetres = 0.0f;
     float shortestStretchMetres = 0.0f;
     float longestStretchMetres = 0.0f;
+    // The most traffic cars on the road at once after a step of the window: the road spawns
+    // at most one a segment, and those behind the window are taken back.
+    int32_t mostCars = 0;
     std::vector<std::string> problems;  // every broken limit, in words
 
     bool ok() const { return problems.empty(); }

@@ -12,7 +12,7 @@
 #include "app/app_setup.h"
 #include "app/game_session.h"
 #include "app/layout_report.h"
-#include "game_flow/attract_mode.h"
+#include "autopilot/attract_mode.h"
 #include "game_flow/loader_script.h"
 #include "platform/application.h"
 #include "platform/backends/gl_renderer.h"

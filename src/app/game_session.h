@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "traffic/danger_type.h"
+#include "game_types/danger_type.h"
 
 namespace platform {
 class Engine;
@@ -28,7 +28,7 @@ struct RunReport {
 };
 
 // Drives one run of the game scene at a fixed step, the same way whoever feeds the input (a
-// replay, a player at the window, later the autopilot): frame 0 starts a run as the play
+// replay, a player at the window, the autopilot): frame 0 starts a run as the play
 // button does, and the run ends at its first fault or after the given seconds of game time.
 class GameSession {
 public:

@@ -7,7 +7,7 @@
 
 #include "app/app_setup.h"
 #include "app/game_app.h"
-#include "game_flow/attract_mode.h"
+#include "autopilot/attract_mode.h"
 #include "game_flow/game_state.h"
 #include "game_flow/loader_script.h"
 #include "game_flow/menu_manager.h"

@@ -15,7 +15,7 @@
 
 #include "app/app_setup.h"
 #include "app/crossing_preview.h"
-#include "game_flow/attract_mode.h"
+#include "autopilot/attract_mode.h"
 #include "platform/application.h"
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/gl_screenshot.h"

@@ -26,7 +26,7 @@
 #include "platform/time.h"
 #include "platform/ui/ui_assets.h"
 #include "road/theme.h"
-#include "traffic/autopilot.h"
+#include "autopilot/autopilot.h"
 
 namespace app {
 

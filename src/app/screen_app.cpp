@@ -6,7 +6,7 @@
 
 #include "app/app_setup.h"
 #include "app/game_session.h"
-#include "game_flow/attract_mode.h"
+#include "autopilot/attract_mode.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
 #include "localization/localization_manager.h"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/app_setup.h"
-#include "game_flow/attract_mode.h"
+#include "autopilot/attract_mode.h"
 #include "game_flow/game_state.h"
 #include "game_flow/loader_script.h"
 #include "game_flow/menu_manager.h"

@@ -7,6 +7,7 @@
 #include "platform/template.h"
 #include "platform/time.h"
 #include "platform/ui/text.h"
+#include "progression/account_data.h"
 #include "traffic/input_manager.h"
 
 namespace game {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "game_types/achievement_type.h"
+#include "game_types/danger_type.h"
 #include "platform/component.h"
 #include "platform/ref.h"
-#include "progression/account_data.h"
-#include "traffic/danger_type.h"
 
 namespace platform {
 class Text;

@@ -4,7 +4,7 @@
 
 #include "platform/application.h"
 #include "platform/template.h"
-#include "progression/account_data.h"
+#include "localization/saved_language.h"
 
 namespace game {
 
@@ -13,7 +13,7 @@ void LoaderScript::ReadFields(platform::FieldReader& fields) {
 }
 
 void LoaderScript::OnCreated() {
-    AccountData::LoadLanguage();
+    LoadSavedLanguage();
 }
 
 std::optional<std::string> LoaderScript::TakeRequest() {

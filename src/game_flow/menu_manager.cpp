@@ -6,7 +6,7 @@
 
 #include "audio/audio_manager.h"
 #include "game_flow/game_state.h"
-#include "menus/menu.h"
+#include "game_flow/menu.h"
 #include "menus/summary_menu.h"
 #include "platform/application.h"
 #include "platform/audio/audio_source.h"

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "game_flow/menu_type.h"
+#include "game_types/danger_type.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
 #include "platform/ui/screen_builder.h"
-#include "traffic/danger_type.h"
 
 namespace platform {
 class GameObject;

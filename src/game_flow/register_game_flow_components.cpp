@@ -4,7 +4,6 @@
 #include "game_flow/loader_script.h"
 #include "game_flow/menu_manager.h"
 #include "platform/template.h"
-#include "traffic/input_manager.h"
 
 namespace game {
 
@@ -14,7 +13,6 @@ void RegisterGameFlowComponents() {
     registry.Register<MenuManager>("MenuManager");
     registry.Register<LoaderScript>("LoaderScript");
     registry.Register<ApplicationManager>("ApplicationManager");
-    registry.Register<InputManager>("InputManager");
 }
 
 }  // namespace game

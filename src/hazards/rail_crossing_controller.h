@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hazards/train_type.h"
+#include "game_types/train_type.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 
@@ -33,9 +33,9 @@ public:
     float trainSpeed = 12.0f;                   // local units per second of a cargo train
     int32_t numberOfTrains = 1;                 // per closure, at least 1
     int32_t spawnedTrains = 0;                  // the current train's number in its closure, from 1
-    TrainType trainType = TrainType::passenger;
+    TrainType trainType = TrainType::passenger;  // of the current train, drawn per train
     int32_t trainDirection = 0;  // +1 travels towards local -x, -1 towards +x
-    int32_t trainWagons = 0;
+    int32_t trainWagons = 0;     // wagons behind the engine of the current train, 2 to 7
 
     static constexpr float kPassengerSpeedFactor = 1.5f;
     static constexpr size_t kBarrierRoom = 4;

@@ -26,7 +26,9 @@ public:
     enum class Phase : int32_t { Green = 0, Yellow = 1, Red = 2, RedYellow = 3 };
 
     std::vector<platform::Ref<TrafficLightController>> lights;
+    // The road objects across the lanes where traffic stops: impassable while red.
     std::vector<platform::Ref<InteractiveObstacle>> stopLines;
+    // How long each phase lasts, in seconds of game time.
     float redSeconds = 8.0f;
     float redYellowSeconds = 1.5f;
     float greenSeconds = 8.0f;

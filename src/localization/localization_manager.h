@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "game_types/achievement_type.h"
 #include "localization/localized_string.h"
 #include "platform/component.h"
 #include "platform/content_loader.h"
 #include "platform/ref.h"
-#include "progression/achievement_type.h"
 
 namespace game {
 

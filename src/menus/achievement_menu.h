@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "menus/menu.h"
+#include "game_flow/menu.h"
+#include "game_types/achievement_type.h"
 #include "platform/ref.h"
-#include "progression/achievement_type.h"
 
 namespace platform {
 class RectTransform;

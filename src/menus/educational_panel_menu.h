@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "menus/menu.h"
+#include "game_flow/menu.h"
 #include "platform/ref.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menus/menu.h"
+#include "game_flow/menu.h"
 #include "platform/ref.h"
 
 namespace platform {

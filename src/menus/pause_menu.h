@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "menus/menu.h"
+#include "game_flow/menu.h"
 #include "platform/ref.h"
 
 namespace platform {

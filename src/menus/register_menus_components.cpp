@@ -1,7 +1,7 @@
 #include "menus/register_menus_components.h"
 
-#include "audio/audio_manager.h"
-#include "localization/localization_manager.h"
+#include "audio/register_audio_components.h"
+#include "localization/register_localization_components.h"
 #include "menus/achievement_menu.h"
 #include "menus/car_menu.h"
 #include "menus/car_selection.h"
@@ -19,9 +19,7 @@
 #include "menus/tutorial_menu.h"
 #include "menus/tutorial_mini_menu.h"
 #include "platform/template.h"
-#include "progression/account_data.h"
-#include "progression/achievement_pop_up_manager.h"
-#include "progression/progress.h"
+#include "progression/register_progression_components.h"
 
 namespace game {
 
@@ -30,6 +28,8 @@ void RegisterMenusComponents() {
     registry.Register<InGameUI>("InGameUI");
     registry.Register<PauseMenu>("PauseMenu");
     registry.Register<SummaryMenu>("SummaryMenu");
+    // A screen with no behaviour of its own; every shipped layout has its own class, and tests
+    // and new layouts start from this one.
     registry.Register<PlainMenu>("PlainMenu");
     registry.Register<MainMenu>("MainMenu");
     registry.Register<SettingsMenu>("SettingsMenu");
@@ -43,13 +43,11 @@ void RegisterMenusComponents() {
     registry.Register<TutorialMiniMenu>("TutorialMiniMenu");
     registry.Register<EducationalPanelMenu>("EducationalPanelMenu");
     registry.Register<LocalizedText>("LocalizedText");
-    // Components the screens' layouts name from other modules, so that the screens load with
-    // this registration alone; registering a type twice keeps one entry.
-    registry.Register<AccountData>("AccountData");
-    registry.Register<AudioManager>("AudioManager");
-    registry.Register<LocalizationManager>("LocalizationManager");
-    registry.Register<Progress>("Progress");
-    registry.Register<AchievementPopUpManager>("AchievementPopUpManager");
+    // The screens' layouts name components of the modules below, so that the screens load with
+    // this registration alone; each module registers its own, once however often it is asked.
+    RegisterAudioComponents();
+    RegisterLocalizationComponents();
+    RegisterProgressionComponents();
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "game_flow/menu.h"
 #include "localization/localized_string.h"
-#include "menus/menu.h"
 #include "platform/ref.h"
 
 namespace platform {

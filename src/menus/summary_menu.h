@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
+#include "game_flow/menu.h"
+#include "game_types/danger_type.h"
 #include "localization/localized_string.h"
-#include "menus/menu.h"
 #include "platform/ref.h"
-#include "traffic/danger_type.h"
 
 namespace platform {
 class GameObject;

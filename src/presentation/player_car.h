@@ -14,6 +14,8 @@ namespace game {
 
 // Where the camera and the fog sprite find the player's car of the current run. A stand-in
 // object can be set directly for scenes without a car (the road preview, tests).
+// Declared here, where the camera and the fog read it; defined in traffic/player_car.cpp, the
+// floor that knows the player's controller, so nothing here includes from above.
 class PlayerCar {
 public:
     static platform::Transform* Find();

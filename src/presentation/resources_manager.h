@@ -6,7 +6,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "hazards/train_type.h"
+#include "game_types/train_type.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 

@@ -6,10 +6,10 @@
 #include "audio/audio_manager.h"
 #include "game_flow/menu_manager.h"
 #include "localization/localization_manager.h"
+#include "localization/saved_language.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
-#include "platform/system_locale.h"
 #include "presentation/resources_manager.h"
 #include "progression/achievement_pop_up_manager.h"
 
@@ -483,17 +483,7 @@ void AccountData::LoadSound() {
 }
 
 void AccountData::LoadLanguage() {
-    if (!platform::Preferences::HasKey(languageKey)) {
-        // Until the player chooses, the game speaks the system's language where it can.
-        LocalizationManager::ChangeLanguage(platform::SystemLanguage() == "pl" ? Language::PL
-                                                                               : Language::EN);
-        return;
-    }
-    // Any other number would turn every text on screen into the error text.
-    const auto stored = static_cast<Language>(platform::Preferences::GetInt(languageKey));
-    if (stored == Language::EN || stored == Language::PL) {
-        LocalizationManager::ChangeLanguage(stored);
-    }
+    LoadSavedLanguage();
 }
 
 std::string AccountData::GetStarDateKey(int32_t achievementIndex, int32_t starIndex) {

@@ -9,11 +9,12 @@
 
 #include <glm/vec4.hpp>
 
+#include "game_types/achievement_type.h"
 #include "localization/localized_string.h"
+#include "localization/saved_language.h"
 #include "platform/component.h"
 #include "platform/date_time.h"
 #include "platform/ref.h"
-#include "progression/achievement_type.h"
 
 namespace game {
 
@@ -55,7 +56,7 @@ public:
     static constexpr std::string_view selectedColorKey = "selectedColor";
     static constexpr std::string_view musicKey = "music";
     static constexpr std::string_view soundKey = "sound";
-    static constexpr std::string_view languageKey = "language";
+    static constexpr std::string_view languageKey = kSavedLanguageKey;
     // The renderer's own entry, which must survive the progress reset.
     static constexpr std::string_view materialUpgradeMarkerKey = "renderPipelineMaterialVersion";
 

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "game_types/achievement_type.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "progression/achievement_type.h"
 
 namespace game {
 

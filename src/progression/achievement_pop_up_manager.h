@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "game_types/achievement_type.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/ui/rect_transform.h"
 #include "progression/achievement.h"
-#include "progression/achievement_type.h"
 
 namespace game {
 

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
+#include "game_types/achievement_type.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "progression/achievement_type.h"
 
 namespace game {
 

@@ -11,8 +11,8 @@ struct Connection {
     Connection(const glm::vec3& position, const glm::vec3& angle)
         : position(position), angle(angle) {}
 
-    glm::vec3 position{0.0f};
-    glm::vec3 angle{0.0f};  // Euler degrees
+    glm::vec3 position{0.0f};  // metres
+    glm::vec3 angle{0.0f};     // Euler degrees
 };
 
 }  // namespace game

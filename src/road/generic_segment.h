@@ -31,10 +31,16 @@ public:
 
     GenericSegment();
 
+    // After spawning, the object is turned about the segment root's origin by the root's
+    // heading (degrees about the vertical axis).
     bool resetRotationAfterSpawn = false;
+    // Random scale and heading for the spawned object; null: as the template has it.
     const TransformRandomizer* transformRandomizer = nullptr;
+    // The template objects to choose from by weight: an entry without a template places
+    // nothing (nor any child), and a node with no entries places an empty spawn point.
     std::vector<Segment> possibleSegments;
     SubsegmentMode subsegmentMode = SubsegmentMode::AND;
+    // The child spawn points, around the spawned object.
     std::vector<Subsegment> Subsegments;
 
     // segmentPosition is given in the local space of relativeParent. Returns the spawned object,

@@ -31,11 +31,16 @@ public:
 
     std::string name;
 
+    // The root of the segment's spawn tree: the road piece and everything on it.
     const GenericSegment* segment = nullptr;
     Theme theme = Theme::Forest;
     SegmentType segmentType = SegmentType::none;
+    // The segment may be placed turned half-way round about its origin (a draw of one in two).
     bool allow180Rotation = false;
+    // Taken off the modifier of the segment's type each time it is placed, so that a type
+    // just placed is less likely next (the modifiers drift back towards 1).
     float chanceReduction = 0.0f;
+    // The lane paths in the segment's local space, metres; entry 0 is the right-hand lane.
     std::vector<BezierPath> Path;
     Connection Entrance;
     Connection Exit;

@@ -16,6 +16,7 @@ struct NextSegment {
     float GetWeight() const;
 
     const MainSegment* nextPossibleMainSegment = nullptr;
+    // Relative weight among the successors (no unit), before the type's modifier; 0 never.
     int32_t rngWeight = 1;
 };
 

@@ -15,6 +15,7 @@ struct Segment {
         : prefab(segmentPrefab), rngWeight(rngWeight) {}
 
     const platform::TemplateAsset* prefab = nullptr;
+    // Relative weight among the node's entries (no unit); 0 never chosen.
     int32_t rngWeight = 1;
 };
 

@@ -319,29 +319,13 @@ void SegmentManager::SpawnTrafficCar(int32_t segmentNumber) {
     // own fields back to the template's when it returns to the pool.
     platform::GameObject& car =
         scene().pool().Spawn(*carPrefab, glm::vec3(kFarAway), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    InteractiveObstacle* body = car.GetComponent<InteractiveObstacle>();
-    auto* driver = dynamic_cast<CarController*>(body);
-    if (body != nullptr) {
-        body->segmentNumber = segmentNumber;
-    }
     const float speedFactor = platform::Random::Range(0.66f, 1.0f);
-    if (driver != nullptr) {
-        driver->maxSpeed *= speedFactor;
+    const bool forward = platform::Random::Range(0, 2) != 0;
+    if (InteractiveObstacle* body = car.GetComponent<InteractiveObstacle>()) {
+        body->PlaceAtSpawn(segmentNumber, speedFactor, forward);
     }
-    if (platform::Random::Range(0, 2) == 0) {
-        if (body != nullptr) {
-            body->pathNumber = 1;
-            body->turningTimer = 1.0f;
-            body->rideForward = false;
-        }
-        nameScratch_.assign(car.name()).append(" Backward");
-    } else {
-        nameScratch_.assign(car.name()).append(" Forward");
-    }
+    nameScratch_.assign(car.name()).append(forward ? " Forward" : " Backward");
     car.SetName(nameScratch_);
-    if (driver != nullptr) {
-        driver->TeleportToCorrectPosition();
-    }
 }
 
 void SegmentManager::AddSegment() {

@@ -33,11 +33,17 @@ public:
     // The last one created; never cleared.
     static inline platform::Ref<SegmentManager> Instance;
 
+    // The template the road starts with.
     const MainSegment* startingSegment = nullptr;
+    // Segments in the window, 3 or more: the player's car drives on segment 2 of them.
     int32_t StartingSegments = 0;
+    // The template and the scene object of the newest segment, whose successors come next.
     const MainSegment* lastSegment = nullptr;
     platform::Ref<platform::GameObject> lastSegmentObject;
+    // Per SegmentType, a factor on the weight of successors of that type (1: full weight),
+    // lowered by each placement's chanceReduction and drifting back towards 1.
     std::array<float, kSegmentTypeCount> segmentTypeModifiers{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    // The templates of the player's car and of a traffic car.
     const platform::TemplateAsset* playerPrefab = nullptr;
     const platform::TemplateAsset* carPrefab = nullptr;
     // The player's car of the current road: its InteractiveObstacle carries the road position

@@ -22,6 +22,7 @@ struct Subsegment {
 
     glm::vec3 position{0.0f};
     const GenericSegment* segment = nullptr;
+    // In AND mode, the probability (0 to 1) that this spawn point places nothing.
     float chanceToNotSpawn = 0.0f;
 };
 

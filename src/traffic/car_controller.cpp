@@ -180,23 +180,8 @@ void CarController::OnCreated() {
     specialCareAreas.reserve(kExpectedAreas);
     BrakeLights.reserve(kExpectedBrakeLights);
     // The template's fields are read and its references resolved by now.
-    authored_.obstacle = SaveObstacleFields();
-    authored_.controlledByAI = controlledByAI;
-    authored_.maxSpeed = maxSpeed;
-    authored_.acceleration = acceleration;
-    authored_.braking = braking;
-    authored_.desiredSpeed = desiredSpeed;
-    authored_.accelerate = accelerate;
-    authored_.brake = brake;
-    authored_.DesiredRotation = DesiredRotation;
-    authored_.brakeDisableDelay = brakeDisableDelay;
-    authored_.speedBoostEnabled = speedBoostEnabled;
-    authored_.boostMultiplier = boostMultiplier;
-    authored_.availableBoost = availableBoost;
-    authored_.maxBoost = maxBoost;
-    authored_.boostRecovery = boostRecovery;
-    authored_.obstacleSpeed = obstacleSpeed;
-    authored_.bonusPoints = bonusPoints;
+    SaveFields(*this, kPooledFields, authored_.obstacle);
+    SaveFields(*this, kCarPooledFields, authored_.car);
     if (const auto* collider = gameObject().GetComponent<platform::BoxCollider>()) {
         authored_.colliderSize = collider->size;
         authored_.colliderCenter = collider->center;
@@ -204,23 +189,8 @@ void CarController::OnCreated() {
 }
 
 void CarController::RestoreAuthoredFields() {
-    RestoreObstacleFields(authored_.obstacle);
-    controlledByAI = authored_.controlledByAI;
-    maxSpeed = authored_.maxSpeed;
-    acceleration = authored_.acceleration;
-    braking = authored_.braking;
-    desiredSpeed = authored_.desiredSpeed;
-    accelerate = authored_.accelerate;
-    brake = authored_.brake;
-    DesiredRotation = authored_.DesiredRotation;
-    brakeDisableDelay = authored_.brakeDisableDelay;
-    speedBoostEnabled = authored_.speedBoostEnabled;
-    boostMultiplier = authored_.boostMultiplier;
-    availableBoost = authored_.availableBoost;
-    maxBoost = authored_.maxBoost;
-    boostRecovery = authored_.boostRecovery;
-    obstacleSpeed = authored_.obstacleSpeed;
-    bonusPoints = authored_.bonusPoints;
+    RestoreFields(*this, kPooledFields, authored_.obstacle);
+    RestoreFields(*this, kCarPooledFields, authored_.car);
     if (auto* collider = gameObject().GetComponent<platform::BoxCollider>()) {
         collider->size = authored_.colliderSize;
         collider->center = authored_.colliderCenter;
@@ -235,6 +205,12 @@ void CarController::RestoreAuthoredFields() {
     TurnLeftCoroutine = {};
     TurnRightCoroutine = {};
     removed_ = false;
+}
+
+void CarController::PlaceAtSpawn(int32_t segment, float speedFactor, bool forward) {
+    maxSpeed *= speedFactor;
+    InteractiveObstacle::PlaceAtSpawn(segment, speedFactor, forward);
+    TeleportToCorrectPosition();
 }
 
 void CarController::RideForward() {

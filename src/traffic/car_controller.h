@@ -12,6 +12,7 @@
 #include "platform/world_shift.h"
 #include "road/theme.h"
 #include "traffic/interactive_obstacle.h"
+#include "traffic/pooled_fields.h"
 
 namespace platform {
 class BoxCollider;
@@ -45,20 +46,30 @@ public:
     // The obstacle speed that stands for no obstacle.
     static constexpr float kNoObstacleSpeed = 999.0f;
 
+    // The models the car may wear, one drawn at each enable.
     const CarPool* carPool = nullptr;
     // Traffic models by the landscape of the segment a car is spawned on; an entry left empty
     // falls back to carPool. The player's car uses carPool only.
     std::array<const CarPool*, kThemeCount> themeCarPools{};
     platform::Ref<CarAudioController> carAudioController;
+    // A traffic car, which decides its own speed; false for the player's car.
     bool controlledByAI = true;
+    // Top speed without the boost, in metres per second; a spawned traffic car's is its
+    // template's times a factor drawn at the spawn.
     float maxSpeed = 10.0f;
+    // Speed gained per second of accelerating, in metres per second squared (times
+    // boostMultiplier while boosting).
     float acceleration = 10.0f;
+    // Speed lost per second of braking, in metres per second squared.
     float braking = 10.0f;
+    // The speed the car is working towards this frame, in metres per second.
     float desiredSpeed = 0.0f;
+    // What the last speed step did: sped up, or braked (both false when it held its speed).
     bool accelerate = false;
     bool brake = false;
     // Template of the segment the car is on, refreshed from segmentNumber.
     const MainSegment* segment = nullptr;
+    // Authored with the car's templates (Euler degrees) and kept, but no code reads it.
     glm::vec3 DesiredRotation{0.0f};
     platform::RoutineHandle TurnRightCoroutine;
     platform::RoutineHandle TurnLeftCoroutine;
@@ -67,12 +78,20 @@ public:
     std::vector<platform::Ref<platform::SpriteRenderer>> BrakeLights;
     // Seconds the brake lamps stay lit; keeps falling below 0 while the car does not brake.
     float brakeDisableDelay = 0.0f;
+    // The player holds the boost: top speed and acceleration are multiplied by boostMultiplier.
     bool speedBoostEnabled = false;
+    // Factor on top speed and acceleration while boosting (no unit).
     float boostMultiplier = 1.66f;
+    // A boost reserve in seconds, its cap, and its refill per second: authored with the car's
+    // templates and restored on reuse, but the boost is not rationed, so no code reads them.
     float availableBoost = 0.0f;
     float maxBoost = 3.0f;
     float boostRecovery = 0.5f;
+    // The model the car wears, a pool instance under the car's object.
     platform::Ref<platform::GameObject> model;
+    // A marker a template may name for debugging: its colour shows what limits the car (red: a
+    // special-care area, green: something in its danger zone, blue: inside an area). No
+    // shipped template names one.
     platform::Ref<platform::GameObject> DebugCube;
     // Speed of the road object that endangers the car; kNoObstacleSpeed when none.
     float obstacleSpeed = 0.0f;
@@ -96,6 +115,7 @@ public:
     void RideBackward();
     // Puts the car at the world position of its road position; heading and scale stay.
     void TeleportToCorrectPosition();
+    void PlaceAtSpawn(int32_t segment, float speedFactor, bool forward) override;
 
     float GetMaxSpeed() const;
     void AddSpeed(float delta);
@@ -153,25 +173,20 @@ private:
     platform::Routine Flicker(bool left);
     static void SetLamp(platform::Ref<platform::SpriteRenderer>& lamp, bool on);
 
+    // The car's own fields that a template authors and a spawn or a drive changes, listed
+    // once, beside the road object's (kPooledFields).
+    static constexpr auto kCarPooledFields = std::make_tuple(
+        &CarController::controlledByAI, &CarController::maxSpeed, &CarController::acceleration,
+        &CarController::braking, &CarController::desiredSpeed, &CarController::accelerate,
+        &CarController::brake, &CarController::DesiredRotation,
+        &CarController::brakeDisableDelay, &CarController::speedBoostEnabled,
+        &CarController::boostMultiplier, &CarController::availableBoost, &CarController::maxBoost,
+        &CarController::boostRecovery, &CarController::obstacleSpeed, &CarController::bonusPoints);
+
     // What a spawn, a drive and the road change, as the template gave them.
     struct AuthoredFields {
-        ObstacleFields obstacle;
-        bool controlledByAI = true;
-        float maxSpeed = 0.0f;
-        float acceleration = 0.0f;
-        float braking = 0.0f;
-        float desiredSpeed = 0.0f;
-        bool accelerate = false;
-        bool brake = false;
-        glm::vec3 DesiredRotation{0.0f};
-        float brakeDisableDelay = 0.0f;
-        bool speedBoostEnabled = false;
-        float boostMultiplier = 0.0f;
-        float availableBoost = 0.0f;
-        float maxBoost = 0.0f;
-        float boostRecovery = 0.0f;
-        float obstacleSpeed = 0.0f;
-        float bonusPoints = 0.0f;
+        FieldValues<decltype(kPooledFields)> obstacle;
+        FieldValues<decltype(kCarPooledFields)> car;
         glm::vec3 colliderSize{0.0f};
         glm::vec3 colliderCenter{0.0f};
     };

@@ -20,6 +20,7 @@ struct CarData {
         : car(carTemplate), length(carLength) {}
 
     const platform::TemplateAsset* car = nullptr;
+    // Bumper to bumper, in model units (metres before kModelScale).
     float length = 0.0f;
 };
 

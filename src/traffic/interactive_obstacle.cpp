@@ -22,6 +22,15 @@ void InteractiveObstacle::StuffToDoOnDisable() {
     }
 }
 
+void InteractiveObstacle::PlaceAtSpawn(int32_t segment, float /*speedFactor*/, bool forward) {
+    segmentNumber = segment;
+    if (!forward) {
+        pathNumber = 1;
+        turningTimer = 1.0f;
+        rideForward = false;
+    }
+}
+
 void InteractiveObstacle::SetPathNumber(int32_t newPathNumber) {
     pathNumber = newPathNumber;
     turningTimer = static_cast<float>(newPathNumber);
@@ -57,27 +66,6 @@ void InteractiveObstacle::ReadFields(platform::FieldReader& fields) {
     fields.Read("sectionCovered", sectionCovered);
     fields.Read("startingSpeed", startingSpeed);
     fields.Read("speed", speed);
-}
-
-InteractiveObstacle::ObstacleFields InteractiveObstacle::SaveObstacleFields() const {
-    return {dangerType,    ObstacleLength, passable,      ignoreWhileInside,
-            rideForward,   pathNumber,     turningTimer,  segmentNumber,
-            sectionNumber, sectionCovered, startingSpeed, speed};
-}
-
-void InteractiveObstacle::RestoreObstacleFields(const ObstacleFields& saved) {
-    dangerType = saved.dangerType;
-    ObstacleLength = saved.ObstacleLength;
-    passable = saved.passable;
-    ignoreWhileInside = saved.ignoreWhileInside;
-    rideForward = saved.rideForward;
-    pathNumber = saved.pathNumber;
-    turningTimer = saved.turningTimer;
-    segmentNumber = saved.segmentNumber;
-    sectionNumber = saved.sectionNumber;
-    sectionCovered = saved.sectionCovered;
-    startingSpeed = saved.startingSpeed;
-    speed = saved.speed;
 }
 
 void InteractiveObstacle::OnEnabled() {

@@ -157,6 +157,16 @@ void ObstacleManager::RepositionEverything(int32_t indexDelta) {
     }
 }
 
+void ObstacleManager::ReturnCarsLeftBehind() {
+    // From the back: a returned car leaves the list, and only entries already seen move.
+    for (size_t i = cars.size(); i-- > 0;) {
+        CarController* car = cars[i].Get();
+        if (car != nullptr && car->segmentNumber < 0) {
+            car->ReturnToPool();
+        }
+    }
+}
+
 glm::vec3 ObstacleManager::ProbePoint(const InteractiveObstacle& car, float safeDistance) {
     const platform::Transform& transform = car.transform();
     return transform.position() +

@@ -42,6 +42,11 @@ public:
     void ReturnAtEndOfFrame(CarController& car);
     // Lowers every registered object's segment number by indexDelta.
     void RepositionEverything(int32_t indexDelta);
+    // Takes back to the pool at once every car whose segment has left the road window (a
+    // segment number below 0). In play, cars drive out of the window into the boundary that
+    // takes them back; a tool that moves the window on without running frames calls this, or
+    // the cars it leaves behind pile up and every later step moves them all.
+    void ReturnCarsLeftBehind();
 
     // Some other non-passable registered object is in the car's danger zone; the first such
     // object in registration order gives a CarController its obstacleSpeed. Looks only where

@@ -21,7 +21,9 @@ public:
     // The player's car of the current run; set whenever one is enabled, never cleared.
     static inline platform::Ref<PlayerController> Instance;
 
+    // The exhaust smoke the car gives off.
     platform::Ref<platform::SmokeParticles> smokeParticle;
+    // A template may give it (none does); no code reads it.
     float maxScore = 0.0f;
     // The trigger volumes of passable road objects the car is inside.
     std::vector<platform::Ref<platform::BoxCollider>> obstacles;

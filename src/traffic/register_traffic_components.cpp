@@ -1,9 +1,8 @@
 #include "traffic/register_traffic_components.h"
 
-#include "audio/car_audio_controller.h"
 #include "platform/template.h"
-#include "traffic/autopilot.h"
 #include "traffic/car_controller.h"
+#include "traffic/input_manager.h"
 #include "traffic/interactive_obstacle.h"
 #include "traffic/obstacle_manager.h"
 #include "traffic/player_controller.h"
@@ -18,8 +17,7 @@ void RegisterTrafficComponents() {
     registry.Register<ObstacleManager>("ObstacleManager");
     registry.Register<CarController>("CarController");
     registry.Register<PlayerController>("PlayerController");
-    registry.Register<Autopilot>("Autopilot");
-    registry.Register<CarAudioController>("CarAudioController");  // until the sound's own
+    registry.Register<InputManager>("InputManager");
 }
 
 }  // namespace game

@@ -18,7 +18,7 @@ class ObjectPoolTest : public testing::Test {
 protected:
     void SetUp() override {
         Recorder::log = &log;
-        platform::ComponentRegistry::Instance().Register<Recorder>("Recorder");
+        platform_test::RegisterRecorder();
         asset = &platform::TemplateLibrary::Instance().Add(
             "test/pooled", nlohmann::json::parse(R"({"name": "pooled",
                 "components": [{"type": "Recorder"}],

@@ -199,7 +199,7 @@ TEST_F(PhysicsTest, LeavingOneVolumeIsHeardBeforeEnteringTheNext) {
 
 TEST_F(PhysicsTest, PooledColliderDespawnedLeavesSilently_AndEntersAgainWhenRespawned) {
     platform::RegisterPlatformComponents();
-    platform::ComponentRegistry::Instance().Register<Recorder>("Recorder");
+    platform_test::RegisterRecorder();
     const auto& asset = platform::TemplateLibrary::Instance().Add(
         "test/pooled_car", nlohmann::json::parse(R"({"name": "car",
             "components": [{"type": "BoxCollider"}, {"type": "Recorder"}]})"));

@@ -56,6 +56,16 @@ TEST(CatalogueContentTest, FourHundredSegments_JoinSmoothlyAndVisitEveryLandscap
     EXPECT_LT(report.meanStretchMetres, 800.0f);
 }
 
+// The check runs no frames, so no car drives out of the window into the boundary: were the
+// cars left behind kept, every step would move more of them and a long check would never end.
+TEST(CatalogueContentTest, ALongCheck_KeepsOnlyTheCarsOfTheWindow) {
+    const app::CatalogueCheckReport report = app::CheckCatalogue(600, 7);
+    EXPECT_EQ(report.segments, 600);
+    EXPECT_GT(report.mostCars, 0) << "the road spawns traffic";
+    // A window of 7 segments, at most one car spawned in each.
+    EXPECT_LE(report.mostCars, 8);
+}
+
 TEST(CatalogueContentTest, EveryLandscape_HasEveryRoadType) {
     std::set<std::pair<game::Theme, SegmentType>> seen;
     for (const MainSegment* segment : Catalogue().segments()) {

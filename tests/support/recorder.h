@@ -7,6 +7,7 @@
 #include "platform/box_collider.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
+#include "platform/template.h"
 
 namespace platform_test {
 
@@ -69,5 +70,10 @@ private:
         }
     }
 };
+
+// Templates name the recorder "Recorder"; every test that builds one registers it here.
+inline void RegisterRecorder() {
+    platform::ComponentRegistry::Instance().Register<Recorder>("Recorder");
+}
 
 }  // namespace platform_test

@@ -109,6 +109,93 @@ size_t RibbonSlot(ShaderKind shader) {
     }
 }
 
+// The camera, the light and the fog of the frame.
+void SetUpView(const Camera& camera, float aspect, DrawList& out) {
+    out.Clear();
+    const Transform& eye = camera.transform();
+    out.hasCamera = true;
+    out.view = camera.ViewMatrix();
+    out.projection = camera.ProjectionMatrix(aspect);
+    out.viewProjection = out.projection * out.view;
+    out.cameraPosition = eye.position();
+    out.cameraForward = eye.forward();
+    out.cameraRight = eye.right();
+    out.cameraUp = eye.up();
+    out.clearColor = camera.clearColor;
+    out.drawSky = camera.drawSky;
+
+    const float ambient = RenderSettings::ambientIntensity;
+    out.ambientSky = glm::vec3(RenderSettings::ambientSkyColor) * ambient;
+    out.ambientEquator = glm::vec3(RenderSettings::ambientEquatorColor) * ambient;
+    out.ambientGround = glm::vec3(RenderSettings::ambientGroundColor) * ambient;
+    const glm::vec3 sun = RenderSettings::sunDirection;
+    out.toSun = glm::length(sun) > 1e-6f ? -glm::normalize(sun) : glm::vec3(0.0f, 1.0f, 0.0f);
+    out.sunColor = glm::vec3(RenderSettings::sunColor) * RenderSettings::sunIntensity;
+    out.fog =
+        RenderSettings::fog && RenderSettings::fogEndDistance > RenderSettings::fogStartDistance;
+    out.fogColor = glm::vec3(RenderSettings::fogColor);
+    out.fogStart = RenderSettings::fogStartDistance;
+    out.fogEnd = RenderSettings::fogEndDistance;
+    out.worldBend = RenderSettings::worldBend;
+    out.skyZenith =
+        glm::vec3(Shader::HasGlobalColor(kSkyGlobal) ? Shader::GetGlobalColor(kSkyGlobal)
+                                                     : RenderSettings::ambientSkyColor);
+    out.skyHorizon =
+        glm::vec3(Shader::HasGlobalColor(kEquatorGlobal) ? Shader::GetGlobalColor(kEquatorGlobal)
+                                                         : RenderSettings::ambientEquatorColor);
+}
+
+void AddSprites(const RenderRegistry& registry, const Visibility& visibility, DrawList& out) {
+    for (SpriteRenderer* sprite : registry.sprites()) {
+        const Transform& t = sprite->transform();
+        const glm::vec3 scale = t.lossyScale();
+        const glm::vec2 size(sprite->size.x * std::abs(scale.x),
+                             sprite->size.y * std::abs(scale.y));
+        const glm::vec3 center = t.position();
+        if (!visibility.Sees(center, 0.71f * std::max(size.x, size.y))) {
+            ++out.culledRenderers;
+            continue;
+        }
+        ++out.visibleRenderers;
+        glm::vec4 color = sprite->color();
+        color.a = std::clamp(color.a, 0.0f, 1.0f);
+        if (color.a <= 0.0f) {
+            continue;
+        }
+        PushQuad(sprite->additive ? out.additiveQuads : out.alphaQuads, out, center, size,
+                 sprite->shape, color);
+    }
+}
+
+void AddLightHalos(const RenderRegistry& registry, const Visibility& visibility, DrawList& out) {
+    for (Light* light : registry.lights()) {
+        const glm::vec3 center = light->transform().position();
+        const float size = light->haloSize();
+        if (!visibility.Sees(center, size) || light->intensity <= 0.0f) {
+            ++out.culledRenderers;
+            continue;
+        }
+        ++out.visibleRenderers;
+        const glm::vec4 color(glm::vec3(light->color) * light->intensity, light->color.a);
+        PushQuad(out.additiveQuads, out, center, glm::vec2(size), SpriteShape::Glow, color);
+    }
+}
+
+void AddSmoke(const RenderRegistry& registry, const Visibility& visibility, DrawList& out) {
+    for (SmokeParticles* smoke : registry.particles()) {
+        const auto& particles = smoke->particles();
+        for (int32_t i = 0; i < smoke->aliveCount(); ++i) {
+            const SmokeParticles::Particle& p = particles[static_cast<size_t>(i)];
+            const float size = smoke->SizeOf(p);
+            if (!visibility.Sees(p.position, size)) {
+                continue;
+            }
+            const glm::vec4 color(glm::vec3(smoke->color), smoke->OpacityOf(p));
+            PushQuad(out.alphaQuads, out, p.position, glm::vec2(size), SpriteShape::Soft, color);
+        }
+    }
+}
+
 }  // namespace
 
 void DrawList::Clear() {
@@ -148,39 +235,7 @@ int32_t DrawListBuilder::CoarseMesh(const MeshRenderer& renderer) {
 }
 
 void DrawListBuilder::Build(const Camera& camera, float aspect, DrawList& out) {
-    out.Clear();
-    const Transform& eye = camera.transform();
-    out.hasCamera = true;
-    out.view = camera.ViewMatrix();
-    out.projection = camera.ProjectionMatrix(aspect);
-    out.viewProjection = out.projection * out.view;
-    out.cameraPosition = eye.position();
-    out.cameraForward = eye.forward();
-    out.cameraRight = eye.right();
-    out.cameraUp = eye.up();
-    out.clearColor = camera.clearColor;
-    out.drawSky = camera.drawSky;
-
-    const float ambient = RenderSettings::ambientIntensity;
-    out.ambientSky = glm::vec3(RenderSettings::ambientSkyColor) * ambient;
-    out.ambientEquator = glm::vec3(RenderSettings::ambientEquatorColor) * ambient;
-    out.ambientGround = glm::vec3(RenderSettings::ambientGroundColor) * ambient;
-    const glm::vec3 sun = RenderSettings::sunDirection;
-    out.toSun = glm::length(sun) > 1e-6f ? -glm::normalize(sun) : glm::vec3(0.0f, 1.0f, 0.0f);
-    out.sunColor = glm::vec3(RenderSettings::sunColor) * RenderSettings::sunIntensity;
-    out.fog =
-        RenderSettings::fog && RenderSettings::fogEndDistance > RenderSettings::fogStartDistance;
-    out.fogColor = glm::vec3(RenderSettings::fogColor);
-    out.fogStart = RenderSettings::fogStartDistance;
-    out.fogEnd = RenderSettings::fogEndDistance;
-    out.worldBend = RenderSettings::worldBend;
-    out.skyZenith =
-        glm::vec3(Shader::HasGlobalColor(kSkyGlobal) ? Shader::GetGlobalColor(kSkyGlobal)
-                                                     : RenderSettings::ambientSkyColor);
-    out.skyHorizon =
-        glm::vec3(Shader::HasGlobalColor(kEquatorGlobal) ? Shader::GetGlobalColor(kEquatorGlobal)
-                                                         : RenderSettings::ambientEquatorColor);
-
+    SetUpView(camera, aspect, out);
     const Visibility visibility(out);
     // How many pixels a metre spans one metre in front of the camera.
     const float pixelsAtOneMetre = 0.5f * viewportHeight_ * out.projection[1][1];
@@ -227,6 +282,13 @@ void DrawListBuilder::Build(const Camera& camera, float aspect, DrawList& out) {
         entries_.push_back({key, static_cast<uint32_t>(i), 0});
     }
 
+    BatchMeshes(renderers, out);
+    AddSprites(registry, visibility, out);
+    AddLightHalos(registry, visibility, out);
+    AddSmoke(registry, visibility, out);
+}
+
+void DrawListBuilder::BatchMeshes(const std::vector<MeshRenderer*>& renderers, DrawList& out) {
     std::sort(entries_.begin(), entries_.end(),
               [](const SortEntry& a, const SortEntry& b) { return a.key < b.key; });
     uint64_t currentKey = ~uint64_t{0};
@@ -247,51 +309,6 @@ void DrawListBuilder::Build(const Camera& camera, float aspect, DrawList& out) {
                                  glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2]),
                                  renderer.material().mainColor()});
         ++out.batches.back().instanceCount;
-    }
-
-    for (SpriteRenderer* sprite : registry.sprites()) {
-        const Transform& t = sprite->transform();
-        const glm::vec3 scale = t.lossyScale();
-        const glm::vec2 size(sprite->size.x * std::abs(scale.x),
-                             sprite->size.y * std::abs(scale.y));
-        const glm::vec3 center = t.position();
-        if (!visibility.Sees(center, 0.71f * std::max(size.x, size.y))) {
-            ++out.culledRenderers;
-            continue;
-        }
-        ++out.visibleRenderers;
-        glm::vec4 color = sprite->color();
-        color.a = std::clamp(color.a, 0.0f, 1.0f);
-        if (color.a <= 0.0f) {
-            continue;
-        }
-        PushQuad(sprite->additive ? out.additiveQuads : out.alphaQuads, out, center, size,
-                 sprite->shape, color);
-    }
-
-    for (Light* light : registry.lights()) {
-        const glm::vec3 center = light->transform().position();
-        const float size = light->haloSize();
-        if (!visibility.Sees(center, size) || light->intensity <= 0.0f) {
-            ++out.culledRenderers;
-            continue;
-        }
-        ++out.visibleRenderers;
-        const glm::vec4 color(glm::vec3(light->color) * light->intensity, light->color.a);
-        PushQuad(out.additiveQuads, out, center, glm::vec2(size), SpriteShape::Glow, color);
-    }
-
-    for (SmokeParticles* smoke : registry.particles()) {
-        const auto& particles = smoke->particles();
-        for (int32_t i = 0; i < smoke->aliveCount(); ++i) {
-            const SmokeParticles::Particle& p = particles[static_cast<size_t>(i)];
-            const float size = smoke->SizeOf(p);
-            if (!visibility.Sees(p.position, size)) {
-                continue;
-            }
-            const glm::vec4 color(glm::vec3(smoke->color), smoke->OpacityOf(p));
-            PushQuad(out.alphaQuads, out, p.position, glm::vec2(size), SpriteShape::Soft, color);
-        }
     }
 }
 

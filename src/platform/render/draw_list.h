@@ -121,6 +121,9 @@ private:
     };
     // The coarse version of a MeshLibrary id (itself when there is none), made on first use.
     int32_t CoarseMesh(const MeshRenderer& renderer);
+    // Sorts the visible meshes' entries by key and turns runs of one mesh and shader into
+    // instanced batches.
+    void BatchMeshes(const std::vector<MeshRenderer*>& renderers, DrawList& out);
 
     std::vector<SortEntry> entries_;
     std::vector<int32_t> coarse_;  // by MeshLibrary id; -1 not yet known

@@ -1,4 +1,4 @@
-#include "menus/menu.h"
+#include "game_flow/menu.h"
 
 #include "game_flow/menu_manager.h"
 #include "platform/game_object.h"

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string_view>
 
+#include "game_types/danger_type.h"
 #include "platform/component.h"
 #include "platform/input.h"
 #include "platform/ref.h"
-#include "traffic/danger_type.h"
 
 namespace game {
 
@@ -58,6 +58,7 @@ protected:
 
 private:
     struct Plan;
+    struct View;
     void Look(const PlayerController& car, Plan& plan);
     void Press(platform::InputState& input, bool brake, bool boost, int32_t laneStep);
 

@@ -1,11 +1,11 @@
-#include "game_flow/attract_mode.h"
+#include "autopilot/attract_mode.h"
 
+#include "autopilot/autopilot.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "platform/time.h"
-#include "traffic/autopilot.h"
 #include "traffic/player_controller.h"
 
 namespace game {

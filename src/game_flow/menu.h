@@ -15,7 +15,15 @@ public:
     virtual void OnUpdate() {}
     // Once, when the screen is created; derived screens may call it earlier themselves.
     virtual void Init() { initialized = true; }
+    // Called by the menu controller, after it has hidden the screen on top and set the
+    // furniture (overlay, background) for this one: switches the screen's object on, which
+    // runs its components' enabling hooks. A screen that overrides it calls this first, then
+    // fills itself from the current state; it may read the account, the run and the road but
+    // must not show or hide another screen (the controller is in the middle of doing so).
     virtual void Show();
+    // Called by the menu controller for the screen on top before it shows another, and for
+    // every screen when all are hidden; switches the screen's object off, which stops its
+    // routines. Must leave the screen ready to be shown again, and must not show a screen.
     virtual void Hide();
 
 protected:
