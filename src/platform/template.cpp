@@ -17,11 +17,11 @@ namespace {
 }
 
 // A vector field, or one number standing for all three components.
-glm::vec3 ReadVector3(const JsonReader& value) {
+glm::vec3 ReadVector3(const JsonReader& value, const content_limits::Range& range) {
     if (value.json().is_number()) {
-        return glm::vec3(value.As<float>());
+        return glm::vec3(value.AsIn<float>(range));
     }
-    return value.As<glm::vec3>();
+    return value.AsIn<glm::vec3>(range);
 }
 
 // A template named from another file: when its file is missing altogether, the error points
@@ -205,15 +205,16 @@ JsonReader FieldReader::At(std::string_view key, const nlohmann::json& value) co
     return JsonReader(file_, value, PointerTo(key));
 }
 
-void FieldReader::Read(std::string_view key, float& out) {
+void FieldReader::Read(std::string_view key, float& out, const content_limits::Range& range) {
     if (const auto* v = Find(key)) {
-        out = At(key, *v).As<float>();
+        out = At(key, *v).AsIn<float>(range);
     }
 }
 
 void FieldReader::Read(std::string_view key, int32_t& out) {
     if (const auto* v = Find(key)) {
-        out = At(key, *v).As<int32_t>();
+        constexpr auto most = static_cast<int32_t>(content_limits::kNumber.highest);
+        out = At(key, *v).AsIntegerIn(-most, most);
     }
 }
 
@@ -229,26 +230,26 @@ void FieldReader::Read(std::string_view key, std::string& out) {
     }
 }
 
-void FieldReader::Read(std::string_view key, glm::vec2& out) {
+void FieldReader::Read(std::string_view key, glm::vec2& out, const content_limits::Range& range) {
     if (const auto* v = Find(key)) {
-        out = At(key, *v).As<glm::vec2>();
+        out = At(key, *v).AsIn<glm::vec2>(range);
     }
 }
 
-void FieldReader::Read(std::string_view key, glm::vec3& out) {
+void FieldReader::Read(std::string_view key, glm::vec3& out, const content_limits::Range& range) {
     if (const auto* v = Find(key)) {
-        out = ReadVector3(At(key, *v));
+        out = ReadVector3(At(key, *v), range);
     }
 }
 
-void FieldReader::Read(std::string_view key, glm::vec4& out) {
+void FieldReader::Read(std::string_view key, glm::vec4& out, const content_limits::Range& range) {
     if (const auto* v = Find(key)) {
         const JsonReader value = At(key, *v);
         if (v->is_array() && v->size() == 3) {
-            out = glm::vec4(value.As<glm::vec3>(), 1.0f);  // a colour without its opacity
+            out = glm::vec4(value.AsIn<glm::vec3>(range), 1.0f);  // a colour without its opacity
             return;
         }
-        out = value.As<glm::vec4>();
+        out = value.AsIn<glm::vec4>(range);
     }
 }
 
@@ -256,11 +257,19 @@ template <class T>
 void FieldReader::ReadList(std::string_view key, std::vector<T>& out) {
     if (const auto* v = Find(key)) {
         const JsonReader list = At(key, *v);
-        const size_t count = list.size();
+        const size_t count = list.SizeAtMost(static_cast<size_t>(content_limits::kListEntries));
         out.clear();
         out.reserve(count);
         for (size_t i = 0; i < count; ++i) {
-            out.push_back(list[i].As<T>());
+            const JsonReader item = list[i];
+            if constexpr (std::is_same_v<T, float>) {
+                out.push_back(item.AsIn<float>(content_limits::kNumber));
+            } else if constexpr (std::is_same_v<T, int32_t>) {
+                constexpr auto most = static_cast<int32_t>(content_limits::kNumber.highest);
+                out.push_back(item.AsIntegerIn(-most, most));
+            } else {
+                out.push_back(item.As<T>());
+            }
         }
     }
 }
@@ -278,7 +287,15 @@ void FieldReader::Read(std::string_view key, std::vector<std::string>& out) {
 }
 
 void FieldReader::Read(std::string_view key, std::vector<glm::vec3>& out) {
-    ReadList(key, out);
+    if (const auto* v = Find(key)) {
+        const JsonReader list = At(key, *v);
+        const size_t count = list.SizeAtMost(static_cast<size_t>(content_limits::kLanePoints));
+        out.clear();
+        out.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            out.push_back(list[i].AsPoint());
+        }
+    }
 }
 
 void FieldReader::Read(std::string_view key, const TemplateAsset*& out) {
@@ -464,19 +481,13 @@ TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, i
         result.active = active->As<bool>();
     }
     if (const auto position = node.Find("position")) {
-        result.position = ReadVector3(*position);
-        if (glm::any(glm::greaterThan(glm::abs(*result.position),
-                                      glm::vec3(content_limits::kCoordinate)))) {
-            const std::string limit =
-                std::to_string(static_cast<int32_t>(content_limits::kCoordinate));
-            position->Fail("a coordinate must lie within -" + limit + " to " + limit);
-        }
+        result.position = ReadVector3(*position, content_limits::kPosition);
     }
     if (const auto rotation = node.Find("rotation")) {
-        result.rotation = ReadVector3(*rotation);
+        result.rotation = ReadVector3(*rotation, content_limits::kAngle);
     }
     if (const auto scale = node.Find("scale")) {
-        result.scale = ReadVector3(*scale);
+        result.scale = ReadVector3(*scale, content_limits::kScale);
     }
     if (const auto nested = node.Find("template")) {
         result.nested =

@@ -92,6 +92,9 @@ private:
 };
 
 // Reads a component's authored values; every key must be read, or the template is rejected.
+// Every number is bounded (content_limits in content_loader.h): by the kind a field names, else
+// within kNumber, whole numbers too. Four-component vectors are colours (kColour); a list of
+// vec3 is a point list, of at most kLanePoints points within kCoordinate.
 class FieldReader {
 public:
     struct Context;
@@ -100,13 +103,17 @@ public:
                 std::string_view componentType, Context* context, GameObject* owner);
 
     bool Has(std::string_view key) const;
-    void Read(std::string_view key, float& out);
+    void Read(std::string_view key, float& out,
+              const content_limits::Range& range = content_limits::kNumber);
     void Read(std::string_view key, int32_t& out);
     void Read(std::string_view key, bool& out);
     void Read(std::string_view key, std::string& out);
-    void Read(std::string_view key, glm::vec2& out);
-    void Read(std::string_view key, glm::vec3& out);
-    void Read(std::string_view key, glm::vec4& out);
+    void Read(std::string_view key, glm::vec2& out,
+              const content_limits::Range& range = content_limits::kNumber);
+    void Read(std::string_view key, glm::vec3& out,
+              const content_limits::Range& range = content_limits::kNumber);
+    void Read(std::string_view key, glm::vec4& out,
+              const content_limits::Range& range = content_limits::kColour);
     void Read(std::string_view key, std::vector<float>& out);
     void Read(std::string_view key, std::vector<int32_t>& out);
     void Read(std::string_view key, std::vector<std::string>& out);

@@ -432,6 +432,7 @@ std::unique_ptr<SegmentCatalogue> SegmentCatalogue::LoadFrom(const platform::Con
     std::vector<Document> documents;
     reader.RequireArray("files").ForEachElement([&](const platform::JsonReader& entry) {
         const std::string file = entry.As<std::string>();
+        loader.PathOf(entry, file);
         documents.push_back(Document{file, loader.LoadJson(file)});
     });
     return Parse(documents);

@@ -168,6 +168,7 @@ IconPainter::IconPainter(const JsonReader& recipe, float designSize) {
         clipped_ = true;
     }
     const JsonReader shapes = recipe.RequireArray("shapes");
+    shapes.SizeAtMost(static_cast<size_t>(content_limits::kListEntries));
     shapes.ForEachElement([&](const JsonReader& entry) {
         entry.RejectUnknownKeys({"rect", "circle", "polygon", "star", "line", "arc", "radius",
                                  "fill", "stroke", "strokeWidth", "width", "caps", "points",
@@ -191,6 +192,7 @@ IconPainter::IconPainter(const JsonReader& recipe, float designSize) {
         }
         if (const auto polygon = entry.Find("polygon")) {
             shape.kind = Kind::Polygon;
+            polygon->SizeAtMost(static_cast<size_t>(content_limits::kLanePoints));
             polygon->ForEachElement(
                 [&](const JsonReader& p) { shape.points.push_back(ReadPoint(p)); });
             if (shape.points.size() < 3) {
@@ -200,10 +202,11 @@ IconPainter::IconPainter(const JsonReader& recipe, float designSize) {
         }
         if (const auto star = entry.Find("star")) {
             const std::vector<float> s = ReadNumbers(*star, 4);
-            const int32_t points = entry.Optional<int32_t>("points", 5);
-            if (points < 3) {
-                entry.Field("points").Fail("expected 3 points or more");
-            }
+            // Each point of a star is two corners, painted at every pixel.
+            constexpr int32_t kMostStarPoints = content_limits::kLanePoints / 2;
+            const int32_t points = entry.Has("points")
+                                       ? entry.Field("points").AsIntegerIn(3, kMostStarPoints)
+                                       : 5;
             const float rotation = glm::radians(entry.Optional<float>("rotation", 270.0f));
             shape.kind = Kind::Polygon;
             for (int32_t i = 0; i < points * 2; ++i) {
@@ -217,6 +220,7 @@ IconPainter::IconPainter(const JsonReader& recipe, float designSize) {
         }
         if (const auto line = entry.Find("line")) {
             shape.kind = Kind::Line;
+            line->SizeAtMost(static_cast<size_t>(content_limits::kLanePoints));
             line->ForEachElement(
                 [&](const JsonReader& p) { shape.points.push_back(ReadPoint(p)); });
             if (shape.points.size() < 2) {

@@ -37,6 +37,7 @@ void LoadIcons(const ContentLoader& loader) {
     root.RequireArray("icons").ForEachElement([&](const JsonReader& item) {
         const std::string name = item.As<std::string>();
         const std::string file = "icons/" + name + ".json";
+        loader.PathOf(item, file);
         const nlohmann::json recipe = loader.LoadJson(file);
         IconPainter painter(JsonReader(file, recipe), designSize);
         const glm::ivec2 size(
