@@ -192,11 +192,13 @@ std::filesystem::path ContentLoader::PathOf(std::string_view relativePath) const
         throw ContentError::InFile(name, "cannot find the content folder " + root_.string() +
                                              ": " + error.message());
     }
-    // Lexically first, so a path that climbs out is refused even where nothing exists.
-    const std::filesystem::path joined = (root / relative).lexically_normal();
-    if (!Inside(joined, root)) {
+    // Lexically first, so a path that climbs out is refused even where nothing exists, and
+    // even when it would climb back in.
+    const std::filesystem::path normal = relative.lexically_normal();
+    if (!normal.empty() && *normal.begin() == "..") {
         throw ContentError::InFile(name, "leads outside the content folder " + root_.string());
     }
+    const std::filesystem::path joined = root / normal;
     const std::filesystem::path resolved = std::filesystem::weakly_canonical(joined, error);
     if (error) {
         throw ContentError::InFile(name, "cannot follow the path: " + error.message());
