@@ -26,6 +26,14 @@ namespace content_limits {
 inline constexpr int32_t kJsonDepth = 128;
 // Objects inside one another in a built template: `children`, nested templates included.
 inline constexpr int32_t kTemplateDepth = 32;
+// Objects in one built template, nested templates' objects included.
+inline constexpr int32_t kTemplateObjects = 4096;
+// Components on one object.
+inline constexpr int32_t kNodeComponents = 64;
+// What one built template may cost: the values in its components' fields, nested templates'
+// included, plus what a component builds beyond them (a dashed ribbon's dashes). The heaviest
+// shipped template weighs under 7000.
+inline constexpr int64_t kTemplateWeight = int64_t{1} << 18;
 // Spawn nodes below a segment template's top node, written in place or named.
 inline constexpr int32_t kSpawnDepth = 32;
 // Entries of one list in the catalogue: possibleSegments, Subsegments, successors, lane paths.

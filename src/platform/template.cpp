@@ -39,6 +39,24 @@ const TemplateAsset& LoadNamed(TemplateLibrary& library, const std::string& id,
     }
 }
 
+int64_t CountValues(const nlohmann::json& value) {
+    int64_t count = 1;
+    if (value.is_structured()) {
+        for (const auto& item : value) {
+            count += CountValues(item);
+        }
+    }
+    return count;
+}
+
+void CheckWeight(const JsonReader& at, int64_t weight) {
+    if (weight > content_limits::kTemplateWeight) {
+        at.Fail("with this, the template weighs more than " +
+                std::to_string(content_limits::kTemplateWeight) +
+                " (values of its components' fields, nested templates and dashes included)");
+    }
+}
+
 // The children of a node as the builder makes them: a nested template's own, then the ones
 // written beside it.
 void BuiltChildren(const TemplateNode& node, std::vector<const TemplateNode*>& out) {
@@ -435,10 +453,11 @@ const TemplateAsset& TemplateLibrary::Add(std::string_view id, const nlohmann::j
     asset->id_ = std::string(id);
     asset->file_ = fileName;
     try {
-        int32_t deepest = 0;
-        asset->root_ =
-            ParseNode(JsonReader(fileName, description, std::string(pointer)), 1, deepest);
-        asset->height_ = deepest;
+        Tally tally;
+        asset->root_ = ParseNode(JsonReader(fileName, description, std::string(pointer)), 1, tally);
+        asset->height_ = tally.deepest;
+        asset->objects_ = tally.objects;
+        asset->weight_ = tally.weight;
         std::vector<const TemplateNode*> chain;
         CheckPaths(asset->root_, fileName, chain);
     } catch (...) {
@@ -459,7 +478,7 @@ const TemplateAsset& TemplateLibrary::Add(std::string_view id, const nlohmann::j
     return *slot;
 }
 
-TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, int32_t& deepest) {
+TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, Tally& tally) {
     if (!node.json().is_object()) {
         node.Fail("expected an object description");
     }
@@ -468,7 +487,12 @@ TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, i
         node.Fail("objects nested deeper than " + std::to_string(content_limits::kTemplateDepth) +
                   " levels");
     }
-    deepest = std::max(deepest, depth);
+    tally.deepest = std::max(tally.deepest, depth);
+    // Counted before the node is read, so no file holds more nodes than the limit allows.
+    if (++tally.objects > content_limits::kTemplateObjects) {
+        node.Fail("a template builds at most " +
+                  std::to_string(content_limits::kTemplateObjects) + " objects");
+    }
     TemplateNode result;
     result.pointer = node.pointer();
     node.RejectUnknownKeys({"name", "tag", "active", "position", "rotation", "scale", "template",
@@ -498,13 +522,23 @@ TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, i
                          " levels deep; at most " + std::to_string(content_limits::kTemplateDepth) +
                          " are allowed");
         }
-        deepest = std::max(deepest, reaches);
+        tally.deepest = std::max(tally.deepest, reaches);
+        // The nested root stands for this node, counted above.
+        tally.objects += result.nested->objects() - 1;
+        tally.weight += result.nested->weight();
+        if (tally.objects > content_limits::kTemplateObjects) {
+            nested->Fail("placed here, this template's objects make more than " +
+                         std::to_string(content_limits::kTemplateObjects) +
+                         " objects in one template");
+        }
+        CheckWeight(*nested, tally.weight);
         if (result.name.empty()) {
             result.name = result.nested->root().name;
         }
     }
     if (const auto components = node.Find("components")) {
-        const size_t count = components->size();
+        const size_t count =
+            components->SizeAtMost(static_cast<size_t>(content_limits::kNodeComponents));
         for (size_t i = 0; i < count; ++i) {
             const JsonReader entry = (*components)[i];
             if (!entry.json().is_object() || !entry.Has("type")) {
@@ -523,14 +557,17 @@ TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, i
             reader.CollectPaths(&added.paths);
             probe->ReadFields(reader);
             reader.CheckAllRead();
+            tally.weight += CountValues(entry.json()) + reader.weight();
+            CheckWeight(entry, tally.weight);
             result.components.push_back(std::move(added));
         }
     }
     if (const auto children = node.Find("children")) {
-        const size_t count = children->size();
+        const size_t count =
+            children->SizeAtMost(static_cast<size_t>(content_limits::kTemplateObjects));
         result.children.reserve(count);
         for (size_t i = 0; i < count; ++i) {
-            result.children.push_back(ParseNode((*children)[i], depth + 1, deepest));
+            result.children.push_back(ParseNode((*children)[i], depth + 1, tally));
         }
     }
     return result;

@@ -97,7 +97,9 @@ void ResourcesManager::LoadCarPictures(const platform::ContentLoader& loader) {
     platform::UiTexture& texture = sprites.CreateTexture(kCarAtlasSize, kCarAtlasSize);
     glm::ivec2 cursor(kCarAtlasPadding);
     int32_t rowHeight = 0;
-    root.RequireArray("icons").ForEachElement([&](const platform::JsonReader& item) {
+    const platform::JsonReader icons = root.RequireArray("icons");
+    icons.SizeAtMost(static_cast<size_t>(platform::content_limits::kListEntries));
+    icons.ForEachElement([&](const platform::JsonReader& item) {
         const auto name = item.As<std::string>();
         const std::string file = "icons/cars/" + name + ".json";
         loader.PathOf(item, file);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -430,9 +431,17 @@ std::unique_ptr<SegmentCatalogue> SegmentCatalogue::LoadFrom(const platform::Con
     const platform::JsonReader reader(indexFile, index);
     reader.RejectUnknownKeys({"comment", "files"});
     std::vector<Document> documents;
-    reader.RequireArray("files").ForEachElement([&](const platform::JsonReader& entry) {
+    const platform::JsonReader files = reader.RequireArray("files");
+    files.SizeAtMost(static_cast<size_t>(platform::content_limits::kListEntries));
+    files.ForEachElement([&](const platform::JsonReader& entry) {
         const std::string file = entry.As<std::string>();
-        loader.PathOf(entry, file);
+        const std::filesystem::path path = loader.PathOf(entry, file);
+        // Each file is held parsed until the whole catalogue is read: once is enough.
+        for (const Document& earlier : documents) {
+            if (loader.PathOf(earlier.file) == path) {
+                entry.Fail("\"" + file + "\" is listed already, as \"" + earlier.file + "\"");
+            }
+        }
         documents.push_back(Document{file, loader.LoadJson(file)});
     });
     return Parse(documents);

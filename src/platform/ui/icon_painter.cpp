@@ -168,7 +168,8 @@ IconPainter::IconPainter(const JsonReader& recipe, float designSize) {
         clipped_ = true;
     }
     const JsonReader shapes = recipe.RequireArray("shapes");
-    shapes.SizeAtMost(static_cast<size_t>(content_limits::kListEntries));
+    shapes.SizeAtMost(kMostShapes);
+    size_t corners = 0;  // of every polygon, star and line so far
     shapes.ForEachElement([&](const JsonReader& entry) {
         entry.RejectUnknownKeys({"rect", "circle", "polygon", "star", "line", "arc", "radius",
                                  "fill", "stroke", "strokeWidth", "width", "caps", "points",
@@ -242,6 +243,11 @@ IconPainter::IconPainter(const JsonReader& recipe, float designSize) {
         }
         if (geometries != 1) {
             entry.Fail("expected exactly one of rect, circle, polygon, star, line or arc");
+        }
+        corners += shape.points.size();
+        if (corners > static_cast<size_t>(content_limits::kLanePoints)) {
+            entry.Fail("the icon's shapes have more than " +
+                       std::to_string(content_limits::kLanePoints) + " corners in all");
         }
         const bool isStroke = shape.kind == Kind::Line || shape.kind == Kind::Arc;
         if (isStroke) {
