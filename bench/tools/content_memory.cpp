@@ -4,7 +4,9 @@
 // This program counts its live heap bytes in its own operator new and reports, for each case,
 // the most held at once above what was held before it.
 //
-//   roadwise_content_memory [--most MB] [--ceiling MB]
+//   roadwise_content_memory [--most MB] [--ceiling MB] [--known FOLDER]
+//
+// --known adds each template file in FOLDER as a case of its own (tests/fuzz/known/).
 //
 // Prints key: value lines; exits 1 when a case holds more than --most MB (default 256). Past
 // --ceiling MB (default 1024) the run stops at once, so a regression cannot take the machine's
@@ -12,6 +14,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdint>
@@ -30,6 +33,7 @@
 #include "app/app_setup.h"
 #include "localization/localization_manager.h"
 #include "platform/animation/animation_set.h"
+#include "platform/audio/sound_recipe.h"
 #include "platform/content_loader.h"
 #include "platform/scene.h"
 #include "platform/template.h"
@@ -147,6 +151,10 @@ struct Case {
     std::function<void()> load;
 };
 
+// Templates that once took too much, kept under tests/fuzz/known/.
+std::vector<fs::path> known;
+std::vector<std::string> names;
+
 std::vector<Case> Cases() {
     std::vector<Case> cases;
     cases.push_back({"template_ribbon_to_1e30", [] {
@@ -248,6 +256,23 @@ std::vector<Case> Cases() {
                          (void)platform::AnimationSet::Parse(
                              "a/anim", platform::TemplateLibrary::Instance().loader());
                      }});
+    // A sound effect at its longest and highest rate, one layer far longer than the sound.
+    cases.push_back({"sound_effect_longest", [] {
+                         (void)platform::RenderRecipe(
+                             "rate 96000\nlength 120\nlayer saw freq 440 length 600 release 60 "
+                             "lowpass 900 repeat 256 every 600\n",
+                             "longest.sfx", platform::RecipeKind::Effect);
+                     }});
+    for (const fs::path& file : known) {
+        cases.push_back({nullptr, [file] {
+                             const std::string id = "known/" + file.stem().string();
+                             fs::create_directories(folder / "known");
+                             fs::copy_file(file, folder / (id + ".json"),
+                                           fs::copy_options::overwrite_existing);
+                             BuildTemplate(id);
+                         }});
+        names.push_back("known_" + file.stem().string());
+    }
     return cases;
 }
 
@@ -269,7 +294,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
         int64_t value = 0;
-        if ((flag == "--most" || flag == "--ceiling") && i + 1 < argc &&
+        if (flag == "--known" && i + 1 < argc) {
+            for (const auto& entry : fs::directory_iterator(argv[++i])) {
+                if (entry.path().extension() == ".json") {
+                    known.push_back(entry.path());
+                }
+            }
+            std::sort(known.begin(), known.end());
+        } else if ((flag == "--most" || flag == "--ceiling") && i + 1 < argc &&
             ReadMegabytes(argv[i + 1], value)) {
             if (flag == "--most") {
                 most = value;
@@ -278,7 +310,9 @@ int main(int argc, char** argv) {
             }
             ++i;
         } else {
-            std::fprintf(stderr, "usage: roadwise_content_memory [--most MB] [--ceiling MB]\n");
+            std::fprintf(stderr,
+                         "usage: roadwise_content_memory [--most MB] [--ceiling MB] [--known "
+                         "FOLDER]\n");
             return 2;
         }
     }
@@ -294,12 +328,16 @@ int main(int argc, char** argv) {
 
     int64_t heaviest = 0;
     bool over = false;
-    for (const Case& c : Cases()) {
+    const std::vector<Case> cases = Cases();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const std::string name =
+            c.name != nullptr ? c.name : names[i - (cases.size() - names.size())];
         platform::TemplateLibrary::Instance().Clear();
         const int64_t before = liveBytes.load();
         peakBytes = before;
         std::string outcome = "loaded";
-        std::printf("%s: ", c.name);
+        std::printf("%s: ", name.c_str());
         try {
             c.load();
         } catch (const platform::ContentError& error) {
