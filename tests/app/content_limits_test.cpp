@@ -136,6 +136,45 @@ TEST_F(ContentLimits, ComponentNumbersOutOfTheirKindsRangeAreRefusedAtTheirPoint
          "dash": [1, 1], "points": [[0, 0, 0], [0, 0, 8192]]}]})"));
 }
 
+// Nesting multiplies what a template builds: the objects and the weight of nested templates
+// count where they are placed.
+TEST_F(ContentLimits, WhatOneTemplateBuildsIsBoundedNestedTemplatesIncluded) {
+    const auto copies = [](const std::string& item, int32_t count) {
+        std::string list;
+        for (int32_t i = 0; i < count; ++i) {
+            list += (i > 0 ? "," : "") + item;
+        }
+        return list;
+    };
+    // 4096 dashes of a metre, each weighing four: about 16,400 a copy.
+    Write(root_ / "templates" / "dashes.json",
+          R"({"components": [{"type": "MeshRenderer", "mesh": "ribbon", "width": 0.1,
+              "dash": [1, 1], "points": [[0, 0, 0], [0, 0, 8190]]}]})");
+    Write(root_ / "templates" / "hundred.json",
+          R"({"children": [)" + copies("{}", 99) + "]}");
+    const std::string dashes15 = R"({"children": [)" +
+                                 copies(R"({"template": "templates/dashes"})", 15) + "]}";
+    const std::string dashes16 = R"({"children": [)" +
+                                 copies(R"({"template": "templates/dashes"})", 16) + "]}";
+    const std::string hundreds40 = R"({"children": [)" +
+                                   copies(R"({"template": "templates/hundred"})", 40) + "]}";
+    const std::string hundreds41 = R"({"children": [)" +
+                                   copies(R"({"template": "templates/hundred"})", 41) + "]}";
+    const std::string flat = R"({"children": [)" + copies("{}", 4096) + "]}";
+    EXPECT_NO_THROW(AddTemplate(dashes15.c_str()));
+    EXPECT_NO_THROW(AddTemplate(hundreds40.c_str()));
+    const Refusal cases[] = {
+        {"nested dashes past the weight", dashes16.c_str(), "/children/15/template",
+         "weighs more than 262144"},
+        {"nested objects past the count", hundreds41.c_str(), "/children/40/template",
+         "more than 4096 objects"},
+        {"one object past the count", flat.c_str(), "/children/4095", "at most 4096 objects"},
+    };
+    for (const Refusal& c : cases) {
+        ExpectRefused(c, "test/bounds.json", [&] { AddTemplate(c.json); });
+    }
+}
+
 TEST_F(ContentLimits, CarPoolLengthsAreCheckedAfterNarrowingToAFloat) {
     const Refusal cases[] = {
         {"beyond the float range", R"({"Cars": [{"car": "templates/real", "length": 1e39}]})",
