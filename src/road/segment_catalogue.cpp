@@ -104,11 +104,20 @@ private:
         return created;
     }
 
+    template <class T>
+    static T Bounded(const platform::JsonReader& reader, std::string_view key, T fallback,
+                     const platform::content_limits::Range& range) {
+        const auto value = reader.Find(key);
+        return value ? value->AsIn<T>(range) : fallback;
+    }
+
     static void ReadRandomizer(const platform::JsonReader& reader, TransformRandomizer& out) {
         reader.RejectUnknownKeys(
             {"comment", "minScaleMultiplier", "maxScaleMultiplier", "rotateY"});
-        out.minScaleMultiplier = reader.Optional("minScaleMultiplier", out.minScaleMultiplier);
-        out.maxScaleMultiplier = reader.Optional("maxScaleMultiplier", out.maxScaleMultiplier);
+        out.minScaleMultiplier = Bounded(reader, "minScaleMultiplier", out.minScaleMultiplier,
+                                         platform::content_limits::kScale);
+        out.maxScaleMultiplier = Bounded(reader, "maxScaleMultiplier", out.maxScaleMultiplier,
+                                         platform::content_limits::kScale);
         out.rotateY = reader.Optional("rotateY", out.rotateY);
     }
 
@@ -209,7 +218,7 @@ private:
         reader.RejectUnknownKeys({"comment", "position", "angle"});
         const auto position = reader.Find("position");
         return Connection(position ? position->AsPoint() : glm::vec3(0.0f),
-                          reader.Optional("angle", glm::vec3(0.0f)));
+                          Bounded(reader, "angle", glm::vec3(0.0f), platform::content_limits::kAngle));
     }
 
     // Weights are capped so that no list's sum can overflow a 32-bit integer.
@@ -229,7 +238,8 @@ private:
         }
         out.theme = static_cast<Theme>(reader.RequireOneOf("theme", kThemeNames));
         out.allow180Rotation = reader.Optional("allow180Rotation", false);
-        out.chanceReduction = reader.Optional("chanceReduction", 0.0f);
+        out.chanceReduction =
+            Bounded(reader, "chanceReduction", 0.0f, platform::content_limits::kNumber);
 
         const platform::JsonReader paths = reader.RequireArray("Path");
         if (paths.SizeAtMost(kListEntries) == 0) {
