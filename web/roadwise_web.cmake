@@ -72,7 +72,7 @@ add_custom_command(TARGET roadwise POST_BUILD
 
 # The content path check in the browser build's file system, on the packed content; node runs
 # it (scripts/web --test).
-add_executable(roadwise_web_paths tests/web/content_paths_web.cpp)
+add_executable(roadwise_web_paths web/content_paths_check.cpp)
 target_link_libraries(roadwise_web_paths PRIVATE platform)
 set_target_properties(roadwise_web_paths PROPERTIES SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
