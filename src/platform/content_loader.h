@@ -30,10 +30,13 @@ inline constexpr int32_t kTemplateDepth = 32;
 inline constexpr int32_t kTemplateObjects = 4096;
 // Components on one object.
 inline constexpr int32_t kNodeComponents = 64;
-// What one built template may cost: the values in its components' fields, nested templates'
-// included, plus what a component builds beyond them (a dashed ribbon's dashes). The heaviest
-// shipped template weighs under 7000.
+// What one built template may cost: one for each object and each value in its components'
+// fields, nested templates' included, plus what a component builds beyond them (a dashed
+// ribbon's dashes). The heaviest shipped template weighs under 7000.
 inline constexpr int64_t kTemplateWeight = int64_t{1} << 18;
+// What one spawn of a segment's tree may build, as the weight of its templates (named trees
+// placed many times over count each time): the heaviest shipped segment builds about 4,700.
+inline constexpr int64_t kSegmentWeight = int64_t{1} << 16;
 // Spawn nodes below a segment template's top node, written in place or named.
 inline constexpr int32_t kSpawnDepth = 32;
 // Entries of one list in the catalogue: possibleSegments, Subsegments, successors, lane paths.

@@ -489,6 +489,7 @@ TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, T
     }
     tally.deepest = std::max(tally.deepest, depth);
     // Counted before the node is read, so no file holds more nodes than the limit allows.
+    ++tally.weight;
     if (++tally.objects > content_limits::kTemplateObjects) {
         node.Fail("a template builds at most " +
                   std::to_string(content_limits::kTemplateObjects) + " objects");
@@ -525,7 +526,7 @@ TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, T
         tally.deepest = std::max(tally.deepest, reaches);
         // The nested root stands for this node, counted above.
         tally.objects += result.nested->objects() - 1;
-        tally.weight += result.nested->weight();
+        tally.weight += result.nested->weight() - 1;
         if (tally.objects > content_limits::kTemplateObjects) {
             nested->Fail("placed here, this template's objects make more than " +
                          std::to_string(content_limits::kTemplateObjects) +

@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::array<std::string_view, 2> kModeNames = {"AND", "OR"};
 constexpr int32_t kSpawnDepth = platform::content_limits::kSpawnDepth;
+constexpr int64_t kSegmentWeight = platform::content_limits::kSegmentWeight;
 constexpr int32_t kWeight = platform::content_limits::kWeight;
 constexpr auto kListEntries = static_cast<size_t>(platform::content_limits::kListEntries);
 constexpr auto kLanePoints = static_cast<size_t>(platform::content_limits::kLanePoints);
@@ -58,6 +59,15 @@ public:
         for (const auto& [segment, reader] : pendingSegments_) {
             Height(*segment->segment, 0);
             CheckRoadObjectLanes(*segment);
+        }
+        // Named trees placed many times over multiply what one segment builds: bounded once
+        // every tree is known to end.
+        for (const auto& [segment, reader] : pendingSegments_) {
+            if (SpawnWeight(*segment->segment) > kSegmentWeight) {
+                reader.Field("segment").Fail(
+                    "one spawn of this tree can build templates weighing more than " +
+                    std::to_string(kSegmentWeight) + " in all");
+            }
         }
     }
 
@@ -309,6 +319,31 @@ private:
     // Levels of spawn nodes from this one down, 1 for a leaf. A tree that contains itself
     // would never finish spawning, and one deeper than the limit could run the spawn out of
     // stack; the walk stops as soon as it passes the limit, so it cannot do so itself.
+    // The most weight one spawn of the node can build: its heaviest template object, then
+    // every child spawn point of an AND node or the heaviest of an OR node. It stops counting
+    // past the limit, so no chain of named trees can overflow it.
+    int64_t SpawnWeight(const GenericSegment& node) {
+        if (const auto found = spawnWeights_.find(&node); found != spawnWeights_.end()) {
+            return found->second;
+        }
+        int64_t own = 0;
+        for (const Segment& entry : node.possibleSegments) {
+            if (entry.prefab != nullptr) {
+                own = std::max(own, entry.prefab->weight());
+            }
+        }
+        int64_t children = 0;
+        for (const Subsegment& child : node.Subsegments) {
+            if (child.segment != nullptr) {
+                const int64_t weight = SpawnWeight(*child.segment);
+                children = node.subsegmentMode == SubsegmentMode::OR ? std::max(children, weight)
+                                                                     : children + weight;
+                children = std::min(children, kSegmentWeight + 1);
+            }
+        }
+        return spawnWeights_[&node] = std::min(own + children, kSegmentWeight + 1);
+    }
+
     int32_t Height(const GenericSegment& node, int32_t depth) {
         static constexpr int32_t kVisiting = -1;
         const platform::JsonReader& reader = nodeReaders_.at(&node);
@@ -423,6 +458,7 @@ private:
     std::vector<std::pair<TransformRandomizer*, platform::JsonReader>> pendingRandomizers_;
     std::vector<std::pair<GenericSegment*, platform::JsonReader>> pendingTrees_;
     std::vector<std::pair<MainSegment*, platform::JsonReader>> pendingSegments_;
+    std::map<const GenericSegment*, int64_t> spawnWeights_;
     std::unordered_map<const GenericSegment*, platform::JsonReader> nodeReaders_;
     std::unordered_map<const GenericSegment*, int32_t> heights_;
     std::unordered_map<const platform::TemplateAsset*, Lanes> lanes_;
