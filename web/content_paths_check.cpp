@@ -26,12 +26,9 @@ int main() {
     fs::create_directory_symlink("/outside", "/content/link_out");
     fs::create_directory_symlink("templates", "/content/link_in");
     const PathCase cases[] = {
-        {"scenes/game.json", true},
-        {"link_in/cars/prefabs/player_car.json", true},
-        {"../outside/x.json", false},
-        {"templates/../../outside/x.json", false},
-        {"/outside/x.json", false},
-        {"link_out/x.json", false},
+        {"scenes/game.json", true},   {"link_in/cars/prefabs/player_car.json", true},
+        {"../outside/x.json", false}, {"templates/../../outside/x.json", false},
+        {"/outside/x.json", false},   {"link_out/x.json", false},
     };
     const platform::ContentLoader loader("/content");
     int32_t wrong = 0;

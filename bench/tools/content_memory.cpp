@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,16 +82,36 @@ void* AllocateOrThrow(std::size_t size) {
 
 }  // namespace
 
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { Free(p); }
-void operator delete[](void* p) noexcept { Free(p); }
-void operator delete(void* p, std::size_t) noexcept { Free(p); }
-void operator delete[](void* p, std::size_t) noexcept { Free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Free(p); }
+void* operator new(std::size_t size) {
+    return AllocateOrThrow(size);
+}
+void* operator new[](std::size_t size) {
+    return AllocateOrThrow(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    Free(p);
+}
+void operator delete[](void* p) noexcept {
+    Free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    Free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    Free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    Free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    Free(p);
+}
 
 namespace {
 
@@ -158,40 +178,38 @@ std::vector<std::string> names;
 std::vector<Case> Cases() {
     std::vector<Case> cases;
     cases.push_back({"template_ribbon_to_1e30", [] {
-                         Write("t/far.json", Template(Ribbon("[-2, 0, -15], [-3, 0, 1e30]",
-                                                             "[1.5, 1]")));
+                         Write("t/far.json",
+                               Template(Ribbon("[-2, 0, -15], [-3, 0, 1e30]", "[1.5, 1]")));
                          BuildTemplate("t/far");
                      }});
     cases.push_back({"template_ribbon_to_1e7", [] {
-                         Write("t/far7.json", Template(Ribbon("[-2, 0, -15], [-3, 0, 1e7]",
-                                                              "[1.5, 1]")));
+                         Write("t/far7.json",
+                               Template(Ribbon("[-2, 0, -15], [-3, 0, 1e7]", "[1.5, 1]")));
                          BuildTemplate("t/far7");
                      }});
     cases.push_back({"template_ribbon_of_tiny_dashes", [] {
-                         Write("t/tiny.json", Template(Ribbon("[0, 0, -99999], [0, 0, 99999]",
-                                                              "[0.001, 0.001]")));
+                         Write("t/tiny.json",
+                               Template(Ribbon("[0, 0, -99999], [0, 0, 99999]", "[0.001, 0.001]")));
                          BuildTemplate("t/tiny");
                      }});
     // The heaviest ribbons a template may hold, nested as often as its weight allows.
     cases.push_back({"template_heaviest_ribbons_nested", [] {
-                         Write("t/dashes.json", Template(Ribbon("[0, 0, 0], [0, 0, 8190]",
-                                                                "[1, 1]")));
+                         Write("t/dashes.json",
+                               Template(Ribbon("[0, 0, 0], [0, 0, 8190]", "[1, 1]")));
                          Write("t/points.json", Template(Ribbon(MostPoints(), "[0, 0]")));
                          Write("t/nest.json",
-                               Template("", Filled("", R"({"template": "t/dashes"})", "", 7) +
-                                                "," +
+                               Template("", Filled("", R"({"template": "t/dashes"})", "", 7) + "," +
                                                 Filled("", R"({"template": "t/points"})", "", 7)));
                          BuildTemplate("t/nest");
                      }});
     // Objects and components as many as a file holds.
-    cases.push_back({"template_most_objects", [] {
-                         const std::string components =
-                             Filled("", R"({"type": "BoxCollider"})", "", 64);
-                         Write("t/objects.json",
-                               Template("", Filled("", R"({"components": [)" + components + "]}",
-                                                   "", 2000)));
-                         BuildTemplate("t/objects");
-                     }});
+    cases.push_back(
+        {"template_most_objects", [] {
+             const std::string components = Filled("", R"({"type": "BoxCollider"})", "", 64);
+             Write("t/objects.json",
+                   Template("", Filled("", R"({"components": [)" + components + "]}", "", 2000)));
+             BuildTemplate("t/objects");
+         }});
     cases.push_back({"template_most_empty_children", [] {
                          Write("t/children.json", Filled(R"({"children": [)", "{}", "]}", 4095));
                          BuildTemplate("t/children");
@@ -215,18 +233,18 @@ std::vector<Case> Cases() {
                          game::LocalizationManager::CheckStringTable(
                              platform::TemplateLibrary::Instance().loader(), "s/strings.csv");
                      }});
-    cases.push_back({"car_pool_most_cars", [] {
-                         Write("t/car.json", R"({"name": "Car"})");
-                         Write("p/pool.json",
-                               Filled(R"({"Cars": [)", R"({"car": "t/car", "length": 4})", "]}",
-                                      1000));
-                         (void)game::CarPool::Load("p/pool");
-                     }});
+    cases.push_back(
+        {"car_pool_most_cars", [] {
+             Write("t/car.json", R"({"name": "Car"})");
+             Write("p/pool.json",
+                   Filled(R"({"Cars": [)", R"({"car": "t/car", "length": 4})", "]}", 1000));
+             (void)game::CarPool::Load("p/pool");
+         }});
     cases.push_back({"icon_most_shapes", [] {
-                         const std::string recipe = Filled(
-                             R"({"size": [128, 128], "shapes": [)",
-                             R"({"star": [64, 64, 60, 30], "points": 8, "fill": "#ffffff"})", "]}",
-                             platform::IconPainter::kMostShapes);
+                         const std::string recipe =
+                             Filled(R"({"size": [128, 128], "shapes": [)",
+                                    R"({"star": [64, 64, 60, 30], "points": 8, "fill": "#ffffff"})",
+                                    "]}", platform::IconPainter::kMostShapes);
                          const nlohmann::json json = nlohmann::json::parse(recipe);
                          platform::IconPainter painter(platform::JsonReader("i.json", json), 128);
                      }});
@@ -248,14 +266,17 @@ std::vector<Case> Cases() {
                          (void)game::SegmentCatalogue::LoadFrom(
                              platform::TemplateLibrary::Instance().loader(), "c/index");
                      }});
-    cases.push_back({"animation_most_keys", [] {
-                         Write("a/anim.json",
-                               Filled(R"({"states": [{"name": "A", "length": 1, "tracks": [{"property": "localPosition", "keys": [)",
-                                      R"({"time": 0, "value": [0, 0, 0]})", "]}]}]}",
-                                      platform::content_limits::kLanePoints));
-                         (void)platform::AnimationSet::Parse(
-                             "a/anim", platform::TemplateLibrary::Instance().loader());
-                     }});
+    cases.push_back(
+        {"animation_most_keys", [] {
+             Write(
+                 "a/anim.json",
+                 Filled(
+                     R"({"states": [{"name": "A", "length": 1, "tracks": [{"property": "localPosition", "keys": [)",
+                     R"({"time": 0, "value": [0, 0, 0]})", "]}]}]}",
+                     platform::content_limits::kLanePoints));
+             (void)platform::AnimationSet::Parse("a/anim",
+                                                 platform::TemplateLibrary::Instance().loader());
+         }});
     // A sound effect at its longest and highest rate, one layer far longer than the sound.
     cases.push_back({"sound_effect_longest", [] {
                          (void)platform::RenderRecipe(
@@ -302,7 +323,7 @@ int main(int argc, char** argv) {
             }
             std::sort(known.begin(), known.end());
         } else if ((flag == "--most" || flag == "--ceiling") && i + 1 < argc &&
-            ReadMegabytes(argv[i + 1], value)) {
+                   ReadMegabytes(argv[i + 1], value)) {
             if (flag == "--most") {
                 most = value;
             } else {

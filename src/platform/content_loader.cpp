@@ -133,7 +133,8 @@ std::optional<std::filesystem::path> ContentLoader::BesideExecutable(
     }
     // Installed (bin/ next to share/roadwise/), then unpacked in one folder.
     for (const std::filesystem::path& candidate :
-         {executableFolder / ".." / "share" / "roadwise" / "content", executableFolder / "content"}) {
+         {executableFolder / ".." / "share" / "roadwise" / "content",
+          executableFolder / "content"}) {
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate / "strings.csv", error)) {
             return candidate.lexically_normal();
@@ -189,8 +190,8 @@ std::filesystem::path ContentLoader::PathOf(std::string_view relativePath) const
     std::error_code error;
     const std::filesystem::path root = std::filesystem::weakly_canonical(root_, error);
     if (error) {
-        throw ContentError::InFile(name, "cannot find the content folder " + root_.string() +
-                                             ": " + error.message());
+        throw ContentError::InFile(
+            name, "cannot find the content folder " + root_.string() + ": " + error.message());
     }
     // Lexically first, so a path that climbs out is refused even where nothing exists, and
     // even when it would climb back in.

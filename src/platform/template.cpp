@@ -491,8 +491,8 @@ TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, T
     // Counted before the node is read, so no file holds more nodes than the limit allows.
     ++tally.weight;
     if (++tally.objects > content_limits::kTemplateObjects) {
-        node.Fail("a template builds at most " +
-                  std::to_string(content_limits::kTemplateObjects) + " objects");
+        node.Fail("a template builds at most " + std::to_string(content_limits::kTemplateObjects) +
+                  " objects");
     }
     TemplateNode result;
     result.pointer = node.pointer();

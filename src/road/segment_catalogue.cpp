@@ -227,8 +227,9 @@ private:
     static Connection ReadConnection(const platform::JsonReader& reader) {
         reader.RejectUnknownKeys({"comment", "position", "angle"});
         const auto position = reader.Find("position");
-        return Connection(position ? position->AsPoint() : glm::vec3(0.0f),
-                          Bounded(reader, "angle", glm::vec3(0.0f), platform::content_limits::kAngle));
+        return Connection(
+            position ? position->AsPoint() : glm::vec3(0.0f),
+            Bounded(reader, "angle", glm::vec3(0.0f), platform::content_limits::kAngle));
     }
 
     // Weights are capped so that no list's sum can overflow a 32-bit integer.

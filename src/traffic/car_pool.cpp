@@ -39,7 +39,8 @@ CarPool CarPool::Parse(const nlohmann::json& document, const std::string& file) 
     if (cars.json().empty()) {
         throw platform::ContentError::AtPointer(file, cars.pointer(), "a car pool needs a car");
     }
-    const size_t count = cars.SizeAtMost(static_cast<size_t>(platform::content_limits::kListEntries));
+    const size_t count =
+        cars.SizeAtMost(static_cast<size_t>(platform::content_limits::kListEntries));
     for (size_t i = 0; i < count; ++i) {
         const std::string pointer = cars.pointer() + "/" + std::to_string(i);
         const nlohmann::json& entry = cars.json()[i];

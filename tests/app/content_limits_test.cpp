@@ -79,7 +79,8 @@ TEST_F(ContentLimits, ComponentNumbersOutOfTheirKindsRangeAreRefusedAtTheirPoint
         {"negative obstacle length",
          R"({"components": [{"type": "InteractiveObstacle", "ObstacleLength": -4}]})",
          "/components/0/ObstacleLength", "a length from 0 to 10000"},
-        {"collider of 2^31", R"({"components": [{"type": "BoxCollider", "size": [1, 2147483648, 1]}]})",
+        {"collider of 2^31",
+         R"({"components": [{"type": "BoxCollider", "size": [1, 2147483648, 1]}]})",
          "/components/0/size/1", "a length from 0 to 10000"},
         {"collider far away", R"({"components": [{"type": "BoxCollider", "center": [0, 0, 1e7]}]})",
          "/components/0/center/2", "a coordinate from -100000 to 100000"},
@@ -150,16 +151,15 @@ TEST_F(ContentLimits, WhatOneTemplateBuildsIsBoundedNestedTemplatesIncluded) {
     Write(root_ / "templates" / "dashes.json",
           R"({"components": [{"type": "MeshRenderer", "mesh": "ribbon", "width": 0.1,
               "dash": [1, 1], "points": [[0, 0, 0], [0, 0, 8190]]}]})");
-    Write(root_ / "templates" / "hundred.json",
-          R"({"children": [)" + copies("{}", 99) + "]}");
-    const std::string dashes15 = R"({"children": [)" +
-                                 copies(R"({"template": "templates/dashes"})", 15) + "]}";
-    const std::string dashes16 = R"({"children": [)" +
-                                 copies(R"({"template": "templates/dashes"})", 16) + "]}";
-    const std::string hundreds40 = R"({"children": [)" +
-                                   copies(R"({"template": "templates/hundred"})", 40) + "]}";
-    const std::string hundreds41 = R"({"children": [)" +
-                                   copies(R"({"template": "templates/hundred"})", 41) + "]}";
+    Write(root_ / "templates" / "hundred.json", R"({"children": [)" + copies("{}", 99) + "]}");
+    const std::string dashes15 =
+        R"({"children": [)" + copies(R"({"template": "templates/dashes"})", 15) + "]}";
+    const std::string dashes16 =
+        R"({"children": [)" + copies(R"({"template": "templates/dashes"})", 16) + "]}";
+    const std::string hundreds40 =
+        R"({"children": [)" + copies(R"({"template": "templates/hundred"})", 40) + "]}";
+    const std::string hundreds41 =
+        R"({"children": [)" + copies(R"({"template": "templates/hundred"})", 41) + "]}";
     const std::string flat = R"({"children": [)" + copies("{}", 4096) + "]}";
     EXPECT_NO_THROW(AddTemplate(dashes15.c_str()));
     EXPECT_NO_THROW(AddTemplate(hundreds40.c_str()));
@@ -203,13 +203,15 @@ TEST_F(ContentLimits, IconsAndAnimationsKeepTheirCountsAndValuesInBounds) {
         {"star of 2^31 - 1 points",
          R"({"shapes": [{"star": [64, 64, 60, 30], "points": 2147483647, "fill": "#ffffff"}]})",
          "/shapes/0/points", "an integer from 3 to 2048"},
-        {"star of 2 points", R"({"shapes": [{"star": [64, 64, 60, 30], "points": 2, "fill": "#ffffff"}]})",
+        {"star of 2 points",
+         R"({"shapes": [{"star": [64, 64, 60, 30], "points": 2, "fill": "#ffffff"}]})",
          "/shapes/0/points", "an integer from 3 to 2048"},
     };
     for (const Refusal& c : icons) {
         const nlohmann::json recipe = nlohmann::json::parse(c.json);
-        ExpectRefused(c, "icon.json",
-                      [&] { platform::IconPainter(platform::JsonReader("icon.json", recipe), 128); });
+        ExpectRefused(c, "icon.json", [&] {
+            platform::IconPainter(platform::JsonReader("icon.json", recipe), 128);
+        });
     }
     const Refusal animations[] = {
         {"position far away",
@@ -221,8 +223,8 @@ TEST_F(ContentLimits, IconsAndAnimationsKeepTheirCountsAndValuesInBounds) {
              "keys": [{"time": 0, "value": [0, 0, 3.6e8]}]}]}]})",
          "/states/0/tracks/0/keys/0/value/2", "an angle"},
         {"length beyond any number",
-         R"({"states": [{"name": "Open", "length": 1e30, "tracks": []}]})",
-         "/states/0/length", "a number from"},
+         R"({"states": [{"name": "Open", "length": 1e30, "tracks": []}]})", "/states/0/length",
+         "a number from"},
     };
     for (const Refusal& c : animations) {
         Write(root_ / "animations" / "bad.json", c.json);
@@ -241,7 +243,8 @@ TEST_F(ContentLimits, NamesFromContentThatLeaveTheFolderAreRefusedWhereTheyAreWr
         {"a field naming a template",
          R"({"components": [{"type": "SegmentManager", "carPrefab": "templates/../../outside/x"}]})",
          "/components/0/carPrefab", "leads outside"},
-        {"the string table", R"({"components": [{"type": "LocalizationManager", "CSVFile": "/etc/shadow"}]})",
+        {"the string table",
+         R"({"components": [{"type": "LocalizationManager", "CSVFile": "/etc/shadow"}]})",
          "/components/0/CSVFile", "an absolute path"},
         {"the string table through a link",
          R"({"components": [{"type": "LocalizationManager", "CSVFile": "link_out/secret.csv"}]})",

@@ -86,10 +86,12 @@ TEST_F(ContentPaths, ARootReachedThroughALinkStillHoldsItsOwnFiles) {
 }
 
 TEST_F(ContentPaths, ARefusedNameWrittenInContentIsReportedWhereItIsWritten) {
-    const nlohmann::json list = nlohmann::json::parse(R"({"files": ["inside/real.json", "../outside/x.json"]})");
+    const nlohmann::json list =
+        nlohmann::json::parse(R"({"files": ["inside/real.json", "../outside/x.json"]})");
     const JsonReader files = JsonReader("list.json", list).RequireArray("files");
     const ContentLoader loader(root_);
-    EXPECT_EQ(loader.PathOf(files[0], "inside/real.json"), fs::canonical(root_ / "inside/real.json"));
+    EXPECT_EQ(loader.PathOf(files[0], "inside/real.json"),
+              fs::canonical(root_ / "inside/real.json"));
     try {
         loader.PathOf(files[1], "../outside/x.json");
         FAIL() << "accepted";

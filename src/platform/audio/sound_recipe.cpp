@@ -348,9 +348,8 @@ std::vector<float> RenderTone(const Tone& tone, float frequency, float duration,
                               size_t most = SIZE_MAX) {
     const float release = flat ? 0.0f : tone.release;
     const float rateF = static_cast<float>(rate);
-    const size_t count = fixedLength > 0
-                             ? fixedLength
-                             : std::min(ToneSamples(tone, duration, rate, flat), most);
+    const size_t count =
+        fixedLength > 0 ? fixedLength : std::min(ToneSamples(tone, duration, rate, flat), most);
     std::vector<float> out(count);
     Oscillator first;
     Oscillator second;
@@ -608,8 +607,8 @@ RenderedRecipe RenderEffect(const Parser& parser) {
         } else if (!period && ToneSamples(tone, noteOff, rate, false) > 2 * count) {
             parser.Fail(*line, "a layer of a looping sound may run at most one loop past its end");
         }
-        std::vector<float> sound = RenderTone(tone, frequency, noteOff, rate, seed++, period,
-                                              period ? count : 0, most);
+        std::vector<float> sound =
+            RenderTone(tone, frequency, noteOff, rate, seed++, period, period ? count : 0, most);
         ApplyFilters(tone, rate, sound, period);
         for (int32_t r = 0; r < tone.repeat; ++r) {
             const float at = tone.start + static_cast<float>(r) * tone.every;

@@ -187,9 +187,9 @@ void ReadMaterial(FieldReader& fields, std::string_view key, Material& out) {
         for (const auto& [name, number] : floats->items()) {
             if (!number.is_number())
                 fields.Fail(key, "\"" + name + "\" must be a number");
-            out.SetFloat(name, JsonReader(fields.file(), number,
-                                          fields.PointerTo(key) + "/floats/" + name)
-                                   .AsIn<float>(content_limits::kNumber));
+            out.SetFloat(
+                name, JsonReader(fields.file(), number, fields.PointerTo(key) + "/floats/" + name)
+                          .AsIn<float>(content_limits::kNumber));
         }
     }
 }

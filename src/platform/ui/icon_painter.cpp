@@ -205,9 +205,8 @@ IconPainter::IconPainter(const JsonReader& recipe, float designSize) {
             const std::vector<float> s = ReadNumbers(*star, 4);
             // Each point of a star is two corners, painted at every pixel.
             constexpr int32_t kMostStarPoints = content_limits::kLanePoints / 2;
-            const int32_t points = entry.Has("points")
-                                       ? entry.Field("points").AsIntegerIn(3, kMostStarPoints)
-                                       : 5;
+            const int32_t points =
+                entry.Has("points") ? entry.Field("points").AsIntegerIn(3, kMostStarPoints) : 5;
             const float rotation = glm::radians(entry.Optional<float>("rotation", 270.0f));
             shape.kind = Kind::Polygon;
             for (int32_t i = 0; i < points * 2; ++i) {
