@@ -69,3 +69,12 @@ set_property(TARGET roadwise APPEND PROPERTY LINK_DEPENDS ${web_content})
 add_custom_command(TARGET roadwise POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ROADWISE_WEB_DIR}/index.html
     $<TARGET_FILE_DIR:roadwise>/index.html)
+
+# The content path check in the browser build's file system, on the packed content; node runs
+# it (scripts/web --test).
+add_executable(roadwise_web_paths web/content_paths_check.cpp)
+target_link_libraries(roadwise_web_paths PRIVATE platform)
+set_target_properties(roadwise_web_paths PROPERTIES SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_options(roadwise_web_paths PRIVATE -fexceptions -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sSINGLE_FILE=1
+  -sALLOW_MEMORY_GROWTH=1 "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/content@/content")

@@ -84,6 +84,11 @@ void LocalizationManager::OnCreated() {
 
 void LocalizationManager::ReadFields(platform::FieldReader& fields) {
     fields.Read("CSVFile", CSVFile);
+    try {
+        platform::TemplateLibrary::Instance().loader().PathOf(CSVFile);
+    } catch (const platform::ContentError& error) {
+        fields.Fail("CSVFile", error.what());
+    }
 }
 
 void LocalizationManager::Initialize() {

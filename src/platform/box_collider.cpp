@@ -76,8 +76,8 @@ bool Overlaps(const OrientedBox& a, const OrientedBox& b) {
 }
 
 void BoxCollider::ReadFields(FieldReader& fields) {
-    fields.Read("center", center);
-    fields.Read("size", size);
+    fields.Read("center", center, content_limits::kPosition);
+    fields.Read("size", size, content_limits::kLength);
     fields.Read("isTrigger", isTrigger);
     fields.Read("layer", layer);
     if (layer < 0 || layer >= kLayerCount) {

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <sstream>
 #include <system_error>
 
 namespace platform {
@@ -131,7 +133,8 @@ std::optional<std::filesystem::path> ContentLoader::BesideExecutable(
     }
     // Installed (bin/ next to share/roadwise/), then unpacked in one folder.
     for (const std::filesystem::path& candidate :
-         {executableFolder / ".." / "share" / "roadwise" / "content", executableFolder / "content"}) {
+         {executableFolder / ".." / "share" / "roadwise" / "content",
+          executableFolder / "content"}) {
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate / "strings.csv", error)) {
             return candidate.lexically_normal();
@@ -155,8 +158,66 @@ std::filesystem::path ContentLoader::DefaultRoot() {
 #endif
 }
 
+namespace {
+
+// Whether `path` is `folder` or lies below it; both canonical.
+bool Inside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    auto p = path.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+        // A trailing separator of the folder shows as an empty last element.
+        if (f->empty() && std::next(f) == folder.end()) {
+            break;
+        }
+        if (p == path.end() || *p != *f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::filesystem::path ContentLoader::PathOf(std::string_view relativePath) const {
-    return root_ / std::filesystem::path(relativePath);
+    const std::string name(relativePath);
+    if (relativePath.find('\0') != std::string_view::npos) {
+        throw ContentError::InFile(name, "a content path cannot hold a NUL byte");
+    }
+    const std::filesystem::path relative(relativePath);
+    if (relative.has_root_directory() || relative.has_root_name()) {
+        throw ContentError::InFile(
+            name, "an absolute path; content is named relative to the content folder");
+    }
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(root_, error);
+    if (error) {
+        throw ContentError::InFile(
+            name, "cannot find the content folder " + root_.string() + ": " + error.message());
+    }
+    // Lexically first, so a path that climbs out is refused even where nothing exists, and
+    // even when it would climb back in.
+    const std::filesystem::path normal = relative.lexically_normal();
+    if (!normal.empty() && *normal.begin() == "..") {
+        throw ContentError::InFile(name, "leads outside the content folder " + root_.string());
+    }
+    const std::filesystem::path joined = root / normal;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(joined, error);
+    if (error) {
+        throw ContentError::InFile(name, "cannot follow the path: " + error.message());
+    }
+    if (!Inside(resolved, root)) {
+        throw ContentError::InFile(
+            name, "a symbolic link leads outside the content folder " + root_.string());
+    }
+    return resolved;
+}
+
+std::filesystem::path ContentLoader::PathOf(const JsonReader& where,
+                                            std::string_view relativePath) const {
+    try {
+        return PathOf(relativePath);
+    } catch (const ContentError& error) {
+        where.Fail(error.what());
+    }
 }
 
 std::string ContentLoader::ReadText(std::string_view relativePath) const {
@@ -177,13 +238,20 @@ std::string ContentLoader::ReadText(std::string_view relativePath) const {
     std::string text;
     char buffer[16384];
     size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+    // Counted as read, not taken from the size on disk, which a growing file outruns.
+    while (text.size() <= content_limits::kFileBytes &&
+           (count = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
         text.append(buffer, count);
     }
     const bool failed = std::ferror(stream) != 0;
     std::fclose(stream);
     if (failed) {
         throw ContentError::InFile(name, "cannot read the file");
+    }
+    if (text.size() > content_limits::kFileBytes) {
+        throw ContentError::InFile(name, "larger than the " +
+                                             std::to_string(content_limits::kFileBytes >> 20) +
+                                             " MB a content file may hold");
     }
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
     if (std::string_view(text).starts_with(byteOrderMark)) {
@@ -365,16 +433,7 @@ size_t JsonReader::AsOneOf(std::span<const std::string_view> names) const {
 }
 
 glm::vec3 JsonReader::AsPoint() const {
-    const glm::vec3 point = As<glm::vec3>();
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(point[i]) > content_limits::kCoordinate) {
-            const std::string limit =
-                std::to_string(static_cast<int32_t>(content_limits::kCoordinate));
-            (*this)[static_cast<size_t>(i)].Fail("a coordinate must lie within -" + limit + " to " +
-                                                 limit);
-        }
-    }
-    return point;
+    return AsIn<glm::vec3>(content_limits::kPosition);
 }
 
 int32_t JsonReader::AsIntegerIn(int32_t lowest, int32_t highest) const {
@@ -437,12 +496,60 @@ double JsonReader::As<double>() const {
 template <>
 float JsonReader::As<float>() const {
     if (node_->is_number()) {
-        const auto value = node_->get<double>();
-        if (std::abs(value) <= static_cast<double>(std::numeric_limits<float>::max())) {
-            return static_cast<float>(value);
+        const double magnitude = std::abs(node_->get<double>());
+        if (magnitude != 0.0 &&
+            magnitude < static_cast<double>(std::numeric_limits<float>::min())) {
+            FailExpected("0 or a number of at least 1.2e-38, which a 32-bit float holds");
+        }
+        if (magnitude <= static_cast<double>(std::numeric_limits<float>::max())) {
+            return static_cast<float>(node_->get<double>());
         }
     }
     FailExpected("a number within the range of a 32-bit float");
+}
+
+namespace {
+
+std::string Shown(float value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+}  // namespace
+
+template <>
+float JsonReader::AsIn<float>(const content_limits::Range& range) const {
+    const auto value = As<float>();
+    if (!(value >= range.lowest && value <= range.highest)) {
+        FailExpected(std::string(range.kind) + " from " + Shown(range.lowest) + " to " +
+                     Shown(range.highest));
+    }
+    return value;
+}
+
+template <class Vector>
+Vector JsonReader::AsVectorIn(const content_limits::Range& range) const {
+    Vector vector = As<Vector>();
+    for (typename Vector::length_type i = 0; i < Vector::length(); ++i) {
+        vector[i] = (*this)[static_cast<size_t>(i)].AsIn<float>(range);
+    }
+    return vector;
+}
+
+template <>
+glm::vec2 JsonReader::AsIn<glm::vec2>(const content_limits::Range& range) const {
+    return AsVectorIn<glm::vec2>(range);
+}
+
+template <>
+glm::vec3 JsonReader::AsIn<glm::vec3>(const content_limits::Range& range) const {
+    return AsVectorIn<glm::vec3>(range);
+}
+
+template <>
+glm::vec4 JsonReader::AsIn<glm::vec4>(const content_limits::Range& range) const {
+    return AsVectorIn<glm::vec4>(range);
 }
 
 template <>

@@ -19,11 +19,11 @@ namespace {
 }
 
 // A vector field, or one number standing for all three components.
-glm::vec3 ReadVector3(const JsonReader& value) {
+glm::vec3 ReadVector3(const JsonReader& value, const content_limits::Range& range) {
     if (value.json().is_number()) {
-        return glm::vec3(value.As<float>());
+        return glm::vec3(value.AsIn<float>(range));
     }
-    return value.As<glm::vec3>();
+    return value.AsIn<glm::vec3>(range);
 }
 
 // A template named from another file: when its file is missing altogether, the error points
@@ -38,6 +38,24 @@ const TemplateAsset& LoadNamed(TemplateLibrary& library, const std::string& id,
             Reject(file, pointer, std::string(error.what()));
         }
         throw;
+    }
+}
+
+int64_t CountValues(const nlohmann::json& value) {
+    int64_t count = 1;
+    if (value.is_structured()) {
+        for (const auto& item : value) {
+            count += CountValues(item);
+        }
+    }
+    return count;
+}
+
+void CheckWeight(const JsonReader& at, int64_t weight) {
+    if (weight > content_limits::kTemplateWeight) {
+        at.Fail("with this, the template weighs more than " +
+                std::to_string(content_limits::kTemplateWeight) +
+                " (values of its components' fields, nested templates and dashes included)");
     }
 }
 
@@ -216,15 +234,16 @@ JsonReader FieldReader::At(std::string_view key, const nlohmann::json& value) co
     return JsonReader(file_, value, PointerTo(key));
 }
 
-void FieldReader::Read(std::string_view key, float& out) {
+void FieldReader::Read(std::string_view key, float& out, const content_limits::Range& range) {
     if (const auto* v = Find(key)) {
-        out = At(key, *v).As<float>();
+        out = At(key, *v).AsIn<float>(range);
     }
 }
 
 void FieldReader::Read(std::string_view key, int32_t& out) {
     if (const auto* v = Find(key)) {
-        out = At(key, *v).As<int32_t>();
+        constexpr auto most = static_cast<int32_t>(content_limits::kNumber.highest);
+        out = At(key, *v).AsIntegerIn(-most, most);
     }
 }
 
@@ -240,26 +259,26 @@ void FieldReader::Read(std::string_view key, std::string& out) {
     }
 }
 
-void FieldReader::Read(std::string_view key, glm::vec2& out) {
+void FieldReader::Read(std::string_view key, glm::vec2& out, const content_limits::Range& range) {
     if (const auto* v = Find(key)) {
-        out = At(key, *v).As<glm::vec2>();
+        out = At(key, *v).AsIn<glm::vec2>(range);
     }
 }
 
-void FieldReader::Read(std::string_view key, glm::vec3& out) {
+void FieldReader::Read(std::string_view key, glm::vec3& out, const content_limits::Range& range) {
     if (const auto* v = Find(key)) {
-        out = ReadVector3(At(key, *v));
+        out = ReadVector3(At(key, *v), range);
     }
 }
 
-void FieldReader::Read(std::string_view key, glm::vec4& out) {
+void FieldReader::Read(std::string_view key, glm::vec4& out, const content_limits::Range& range) {
     if (const auto* v = Find(key)) {
         const JsonReader value = At(key, *v);
         if (v->is_array() && v->size() == 3) {
-            out = glm::vec4(value.As<glm::vec3>(), 1.0f);  // a colour without its opacity
+            out = glm::vec4(value.AsIn<glm::vec3>(range), 1.0f);  // a colour without its opacity
             return;
         }
-        out = value.As<glm::vec4>();
+        out = value.AsIn<glm::vec4>(range);
     }
 }
 
@@ -267,11 +286,19 @@ template <class T>
 void FieldReader::ReadList(std::string_view key, std::vector<T>& out) {
     if (const auto* v = Find(key)) {
         const JsonReader list = At(key, *v);
-        const size_t count = list.size();
+        const size_t count = list.SizeAtMost(static_cast<size_t>(content_limits::kListEntries));
         out.clear();
         out.reserve(count);
         for (size_t i = 0; i < count; ++i) {
-            out.push_back(list[i].As<T>());
+            const JsonReader item = list[i];
+            if constexpr (std::is_same_v<T, float>) {
+                out.push_back(item.AsIn<float>(content_limits::kNumber));
+            } else if constexpr (std::is_same_v<T, int32_t>) {
+                constexpr auto most = static_cast<int32_t>(content_limits::kNumber.highest);
+                out.push_back(item.AsIntegerIn(-most, most));
+            } else {
+                out.push_back(item.As<T>());
+            }
         }
     }
 }
@@ -289,7 +316,15 @@ void FieldReader::Read(std::string_view key, std::vector<std::string>& out) {
 }
 
 void FieldReader::Read(std::string_view key, std::vector<glm::vec3>& out) {
-    ReadList(key, out);
+    if (const auto* v = Find(key)) {
+        const JsonReader list = At(key, *v);
+        const size_t count = list.SizeAtMost(static_cast<size_t>(content_limits::kLanePoints));
+        out.clear();
+        out.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            out.push_back(list[i].AsPoint());
+        }
+    }
 }
 
 void FieldReader::Read(std::string_view key, const TemplateAsset*& out) {
@@ -429,10 +464,11 @@ const TemplateAsset& TemplateLibrary::Add(std::string_view id, const nlohmann::j
     asset->id_ = std::string(id);
     asset->file_ = fileName;
     try {
-        int32_t deepest = 0;
-        asset->root_ =
-            ParseNode(JsonReader(fileName, description, std::string(pointer)), 1, deepest);
-        asset->height_ = deepest;
+        Tally tally;
+        asset->root_ = ParseNode(JsonReader(fileName, description, std::string(pointer)), 1, tally);
+        asset->height_ = tally.deepest;
+        asset->objects_ = tally.objects;
+        asset->weight_ = tally.weight;
         std::vector<const TemplateNode*> chain;
         CheckPaths(asset->root_, fileName, chain);
     } catch (...) {
@@ -453,7 +489,7 @@ const TemplateAsset& TemplateLibrary::Add(std::string_view id, const nlohmann::j
     return *slot;
 }
 
-TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, int32_t& deepest) {
+TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, Tally& tally) {
     if (!node.json().is_object()) {
         node.Fail("expected an object description");
     }
@@ -462,7 +498,13 @@ TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, i
         node.Fail("objects nested deeper than " + std::to_string(content_limits::kTemplateDepth) +
                   " levels");
     }
-    deepest = std::max(deepest, depth);
+    tally.deepest = std::max(tally.deepest, depth);
+    // Counted before the node is read, so no file holds more nodes than the limit allows.
+    ++tally.weight;
+    if (++tally.objects > content_limits::kTemplateObjects) {
+        node.Fail("a template builds at most " + std::to_string(content_limits::kTemplateObjects) +
+                  " objects");
+    }
     TemplateNode result;
     result.pointer = node.pointer();
     node.RejectUnknownKeys({"name", "tag", "active", "position", "rotation", "scale", "template",
@@ -475,19 +517,13 @@ TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, i
         result.active = active->As<bool>();
     }
     if (const auto position = node.Find("position")) {
-        result.position = ReadVector3(*position);
-        if (glm::any(glm::greaterThan(glm::abs(*result.position),
-                                      glm::vec3(content_limits::kCoordinate)))) {
-            const std::string limit =
-                std::to_string(static_cast<int32_t>(content_limits::kCoordinate));
-            position->Fail("a coordinate must lie within -" + limit + " to " + limit);
-        }
+        result.position = ReadVector3(*position, content_limits::kPosition);
     }
     if (const auto rotation = node.Find("rotation")) {
-        result.rotation = ReadVector3(*rotation);
+        result.rotation = ReadVector3(*rotation, content_limits::kAngle);
     }
     if (const auto scale = node.Find("scale")) {
-        result.scale = ReadVector3(*scale);
+        result.scale = ReadVector3(*scale, content_limits::kScale);
     }
     if (const auto nested = node.Find("template")) {
         result.nested =
@@ -498,13 +534,23 @@ TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, i
                          " levels deep; at most " + std::to_string(content_limits::kTemplateDepth) +
                          " are allowed");
         }
-        deepest = std::max(deepest, reaches);
+        tally.deepest = std::max(tally.deepest, reaches);
+        // The nested root stands for this node, counted above.
+        tally.objects += result.nested->objects() - 1;
+        tally.weight += result.nested->weight() - 1;
+        if (tally.objects > content_limits::kTemplateObjects) {
+            nested->Fail("placed here, this template's objects make more than " +
+                         std::to_string(content_limits::kTemplateObjects) +
+                         " objects in one template");
+        }
+        CheckWeight(*nested, tally.weight);
         if (result.name.empty()) {
             result.name = result.nested->root().name;
         }
     }
     if (const auto components = node.Find("components")) {
-        const size_t count = components->size();
+        const size_t count =
+            components->SizeAtMost(static_cast<size_t>(content_limits::kNodeComponents));
         for (size_t i = 0; i < count; ++i) {
             const JsonReader entry = (*components)[i];
             if (!entry.json().is_object() || !entry.Has("type")) {
@@ -523,14 +569,17 @@ TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, i
             reader.CollectPaths(&added.paths);
             probe->ReadFields(reader);
             reader.CheckAllRead();
+            tally.weight += CountValues(entry.json()) + reader.weight();
+            CheckWeight(entry, tally.weight);
             result.components.push_back(std::move(added));
         }
     }
     if (const auto children = node.Find("children")) {
-        const size_t count = children->size();
+        const size_t count =
+            children->SizeAtMost(static_cast<size_t>(content_limits::kTemplateObjects));
         result.children.reserve(count);
         for (size_t i = 0; i < count; ++i) {
-            result.children.push_back(ParseNode((*children)[i], depth + 1, deepest));
+            result.children.push_back(ParseNode((*children)[i], depth + 1, tally));
         }
     }
     return result;

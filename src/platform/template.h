@@ -95,6 +95,8 @@ public:
     const TemplateNode& root() const { return root_; }
     // Levels of objects in a built instance, the root counting as one.
     int32_t height() const { return height_; }
+    int32_t objects() const { return objects_; }  // in a built instance
+    int64_t weight() const { return weight_; }    // see content_limits::kTemplateWeight
 
 private:
     friend class TemplateLibrary;
@@ -102,9 +104,14 @@ private:
     std::string file_;
     TemplateNode root_;
     int32_t height_ = 1;
+    int32_t objects_ = 1;
+    int64_t weight_ = 1;
 };
 
 // Reads a component's authored values; every key must be read, or the template is rejected.
+// Every number is bounded (content_limits in content_loader.h): by the kind a field names, else
+// within kNumber, whole numbers too. Four-component vectors are colours (kColour); a list of
+// vec3 is a point list, of at most kLanePoints points within kCoordinate.
 class FieldReader {
 public:
     struct Context;
@@ -113,13 +120,17 @@ public:
                 std::string_view componentType, Context* context, GameObject* owner);
 
     bool Has(std::string_view key) const;
-    void Read(std::string_view key, float& out);
+    void Read(std::string_view key, float& out,
+              const content_limits::Range& range = content_limits::kNumber);
     void Read(std::string_view key, int32_t& out);
     void Read(std::string_view key, bool& out);
     void Read(std::string_view key, std::string& out);
-    void Read(std::string_view key, glm::vec2& out);
-    void Read(std::string_view key, glm::vec3& out);
-    void Read(std::string_view key, glm::vec4& out);
+    void Read(std::string_view key, glm::vec2& out,
+              const content_limits::Range& range = content_limits::kNumber);
+    void Read(std::string_view key, glm::vec3& out,
+              const content_limits::Range& range = content_limits::kNumber);
+    void Read(std::string_view key, glm::vec4& out,
+              const content_limits::Range& range = content_limits::kColour);
     void Read(std::string_view key, std::vector<float>& out);
     void Read(std::string_view key, std::vector<int32_t>& out);
     void Read(std::string_view key, std::vector<std::string>& out);
@@ -168,6 +179,10 @@ public:
     void CheckAllRead() const;
     // While a template is checked at load, the reference paths read go here.
     void CollectPaths(std::vector<TemplateNode::PathCheck>* paths) { paths_ = paths; }
+    // For a component whose built data outgrows its values (a dashed ribbon's dashes): adds
+    // to the template's weight.
+    void Weigh(int64_t units) { weight_ += units; }
+    int64_t weight() const { return weight_; }
 
 private:
     using Assign = bool (*)(void* target, GameObject& found);
@@ -215,6 +230,7 @@ private:
     GameObject* owner_;
     std::vector<std::string> read_;
     std::vector<TemplateNode::PathCheck>* paths_ = nullptr;
+    int64_t weight_ = 0;
 };
 
 // Loads templates by id ("templates/cars/hatchback" reads content/templates/cars/hatchback.json)
@@ -235,9 +251,15 @@ public:
     ContentLoader& loader() { return loader_; }
 
 private:
-    // depth: the node's level in the built tree (the root is 1); deepest: the lowest level
-    // reached so far, nested templates included.
-    TemplateNode ParseNode(const JsonReader& node, int32_t depth, int32_t& deepest);
+    // What a template parsed so far adds up to, nested templates included: the lowest level
+    // reached (the root is 1), its objects, its weight.
+    struct Tally {
+        int32_t deepest = 0;
+        int32_t objects = 0;
+        int64_t weight = 0;
+    };
+    // depth: the node's level in the built tree.
+    TemplateNode ParseNode(const JsonReader& node, int32_t depth, Tally& tally);
     std::map<std::string, std::unique_ptr<TemplateAsset>, std::less<>> assets_;
     std::vector<std::unique_ptr<TemplateAsset>> retired_;
     std::vector<std::string> loading_;

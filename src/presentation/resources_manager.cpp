@@ -1,6 +1,7 @@
 #include "presentation/resources_manager.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "platform/content_loader.h"
@@ -79,8 +80,10 @@ void ReadPalettes(platform::FieldReader& fields, std::vector<ColorPalette>& out)
 
 void ResourcesManager::LoadCarPictures(const platform::ContentLoader& loader) {
     platform::SpriteLibrary& sprites = platform::SpriteLibrary::Instance();
-    static bool loaded = false;
-    if (loaded) {
+    // Once per content folder: another folder's pictures replace these under the same names.
+    static std::filesystem::path loadedFrom;
+    const std::filesystem::path folder = loader.PathOf("");
+    if (folder == loadedFrom) {
         return;
     }
     const nlohmann::json manifest = loader.LoadJson(kCarPictureList);
@@ -94,9 +97,12 @@ void ResourcesManager::LoadCarPictures(const platform::ContentLoader& loader) {
     platform::UiTexture& texture = sprites.CreateTexture(kCarAtlasSize, kCarAtlasSize);
     glm::ivec2 cursor(kCarAtlasPadding);
     int32_t rowHeight = 0;
-    root.RequireArray("icons").ForEachElement([&](const platform::JsonReader& item) {
+    const platform::JsonReader icons = root.RequireArray("icons");
+    icons.SizeAtMost(static_cast<size_t>(platform::content_limits::kListEntries));
+    icons.ForEachElement([&](const platform::JsonReader& item) {
         const auto name = item.As<std::string>();
         const std::string file = "icons/cars/" + name + ".json";
+        loader.PathOf(item, file);
         const nlohmann::json recipe = loader.LoadJson(file);
         const platform::IconPainter painter(platform::JsonReader(file, recipe), designSize);
         const glm::ivec2 size(
@@ -116,7 +122,7 @@ void ResourcesManager::LoadCarPictures(const platform::ContentLoader& loader) {
         cursor.x += size.x + kCarAtlasPadding;
         rowHeight = std::max(rowHeight, size.y);
     });
-    loaded = true;
+    loadedFrom = folder;
 }
 
 void ResourcesManager::ReadFields(platform::FieldReader& fields) {

@@ -14,6 +14,11 @@ void Bezier::ReadFields(platform::FieldReader& fields) {
         if (!authored->is_array()) {
             fields.Fail("points", "expected an array of {point, helper1, helper2}");
         }
+        if (authored->size() > static_cast<size_t>(platform::content_limits::kLanePoints)) {
+            fields.Fail("points", "at most " +
+                                      std::to_string(platform::content_limits::kLanePoints) +
+                                      " points are allowed here");
+        }
         points.clear();
         for (const nlohmann::json& entry : *authored) {
             BezierPoint point;
@@ -22,12 +27,10 @@ void Bezier::ReadFields(platform::FieldReader& fields) {
                     entry[key].size() != 3) {
                     fields.Fail("points", "expected an array of {point, helper1, helper2}");
                 }
-                for (int i = 0; i < 3; ++i) {
-                    if (!entry[key][static_cast<size_t>(i)].is_number()) {
-                        fields.Fail("points", "expected an array of {point, helper1, helper2}");
-                    }
-                    out[i] = entry[key][static_cast<size_t>(i)].get<float>();
-                }
+                out = platform::JsonReader(fields.file(), entry[key],
+                                           fields.PointerTo("points") + "/" +
+                                               std::to_string(points.size()) + "/" + key)
+                          .AsPoint();
             };
             read("point", point.point);
             read("helper1", point.helper1);

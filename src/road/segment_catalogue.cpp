@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr std::array<std::string_view, 2> kModeNames = {"AND", "OR"};
 constexpr int32_t kSpawnDepth = platform::content_limits::kSpawnDepth;
+constexpr int64_t kSegmentWeight = platform::content_limits::kSegmentWeight;
 constexpr int32_t kWeight = platform::content_limits::kWeight;
 constexpr auto kListEntries = static_cast<size_t>(platform::content_limits::kListEntries);
 constexpr auto kLanePoints = static_cast<size_t>(platform::content_limits::kLanePoints);
@@ -57,6 +59,15 @@ public:
         for (const auto& [segment, reader] : pendingSegments_) {
             Height(*segment->segment, 0);
             CheckRoadObjectLanes(*segment);
+        }
+        // Named trees placed many times over multiply what one segment builds: bounded once
+        // every tree is known to end.
+        for (const auto& [segment, reader] : pendingSegments_) {
+            if (SpawnWeight(*segment->segment) > kSegmentWeight) {
+                reader.Field("segment").Fail(
+                    "one spawn of this tree can build templates weighing more than " +
+                    std::to_string(kSegmentWeight) + " in all");
+            }
         }
     }
 
@@ -103,11 +114,20 @@ private:
         return created;
     }
 
+    template <class T>
+    static T Bounded(const platform::JsonReader& reader, std::string_view key, T fallback,
+                     const platform::content_limits::Range& range) {
+        const auto value = reader.Find(key);
+        return value ? value->AsIn<T>(range) : fallback;
+    }
+
     static void ReadRandomizer(const platform::JsonReader& reader, TransformRandomizer& out) {
         reader.RejectUnknownKeys(
             {"comment", "minScaleMultiplier", "maxScaleMultiplier", "rotateY"});
-        out.minScaleMultiplier = reader.Optional("minScaleMultiplier", out.minScaleMultiplier);
-        out.maxScaleMultiplier = reader.Optional("maxScaleMultiplier", out.maxScaleMultiplier);
+        out.minScaleMultiplier = Bounded(reader, "minScaleMultiplier", out.minScaleMultiplier,
+                                         platform::content_limits::kScale);
+        out.maxScaleMultiplier = Bounded(reader, "maxScaleMultiplier", out.maxScaleMultiplier,
+                                         platform::content_limits::kScale);
         out.rotateY = reader.Optional("rotateY", out.rotateY);
     }
 
@@ -207,8 +227,9 @@ private:
     static Connection ReadConnection(const platform::JsonReader& reader) {
         reader.RejectUnknownKeys({"comment", "position", "angle"});
         const auto position = reader.Find("position");
-        return Connection(position ? position->AsPoint() : glm::vec3(0.0f),
-                          reader.Optional("angle", glm::vec3(0.0f)));
+        return Connection(
+            position ? position->AsPoint() : glm::vec3(0.0f),
+            Bounded(reader, "angle", glm::vec3(0.0f), platform::content_limits::kAngle));
     }
 
     // Weights are capped so that no list's sum can overflow a 32-bit integer.
@@ -228,7 +249,8 @@ private:
         }
         out.theme = static_cast<Theme>(reader.RequireOneOf("theme", kThemeNames));
         out.allow180Rotation = reader.Optional("allow180Rotation", false);
-        out.chanceReduction = reader.Optional("chanceReduction", 0.0f);
+        out.chanceReduction =
+            Bounded(reader, "chanceReduction", 0.0f, platform::content_limits::kNumber);
 
         const platform::JsonReader paths = reader.RequireArray("Path");
         if (paths.SizeAtMost(kListEntries) == 0) {
@@ -298,6 +320,31 @@ private:
     // Levels of spawn nodes from this one down, 1 for a leaf. A tree that contains itself
     // would never finish spawning, and one deeper than the limit could run the spawn out of
     // stack; the walk stops as soon as it passes the limit, so it cannot do so itself.
+    // The most weight one spawn of the node can build: its heaviest template object, then
+    // every child spawn point of an AND node or the heaviest of an OR node. It stops counting
+    // past the limit, so no chain of named trees can overflow it.
+    int64_t SpawnWeight(const GenericSegment& node) {
+        if (const auto found = spawnWeights_.find(&node); found != spawnWeights_.end()) {
+            return found->second;
+        }
+        int64_t own = 0;
+        for (const Segment& entry : node.possibleSegments) {
+            if (entry.prefab != nullptr) {
+                own = std::max(own, entry.prefab->weight());
+            }
+        }
+        int64_t children = 0;
+        for (const Subsegment& child : node.Subsegments) {
+            if (child.segment != nullptr) {
+                const int64_t weight = SpawnWeight(*child.segment);
+                children = node.subsegmentMode == SubsegmentMode::OR ? std::max(children, weight)
+                                                                     : children + weight;
+                children = std::min(children, kSegmentWeight + 1);
+            }
+        }
+        return spawnWeights_[&node] = std::min(own + children, kSegmentWeight + 1);
+    }
+
     int32_t Height(const GenericSegment& node, int32_t depth) {
         static constexpr int32_t kVisiting = -1;
         const platform::JsonReader& reader = nodeReaders_.at(&node);
@@ -412,6 +459,7 @@ private:
     std::vector<std::pair<TransformRandomizer*, platform::JsonReader>> pendingRandomizers_;
     std::vector<std::pair<GenericSegment*, platform::JsonReader>> pendingTrees_;
     std::vector<std::pair<MainSegment*, platform::JsonReader>> pendingSegments_;
+    std::map<const GenericSegment*, int64_t> spawnWeights_;
     std::unordered_map<const GenericSegment*, platform::JsonReader> nodeReaders_;
     std::unordered_map<const GenericSegment*, int32_t> heights_;
     std::unordered_map<const platform::TemplateAsset*, Lanes> lanes_;
@@ -430,8 +478,17 @@ std::unique_ptr<SegmentCatalogue> SegmentCatalogue::LoadFrom(const platform::Con
     const platform::JsonReader reader(indexFile, index);
     reader.RejectUnknownKeys({"comment", "files"});
     std::vector<Document> documents;
-    reader.RequireArray("files").ForEachElement([&](const platform::JsonReader& entry) {
+    const platform::JsonReader files = reader.RequireArray("files");
+    files.SizeAtMost(static_cast<size_t>(platform::content_limits::kListEntries));
+    files.ForEachElement([&](const platform::JsonReader& entry) {
         const std::string file = entry.As<std::string>();
+        const std::filesystem::path path = loader.PathOf(entry, file);
+        // Each file is held parsed until the whole catalogue is read: once is enough.
+        for (const Document& earlier : documents) {
+            if (loader.PathOf(earlier.file) == path) {
+                entry.Fail("\"" + file + "\" is listed already, as \"" + earlier.file + "\"");
+            }
+        }
         documents.push_back(Document{file, loader.LoadJson(file)});
     });
     return Parse(documents);

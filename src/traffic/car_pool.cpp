@@ -1,6 +1,5 @@
 #include "traffic/car_pool.h"
 
-#include <cmath>
 #include <map>
 #include <memory>
 
@@ -40,20 +39,35 @@ CarPool CarPool::Parse(const nlohmann::json& document, const std::string& file) 
     if (cars.json().empty()) {
         throw platform::ContentError::AtPointer(file, cars.pointer(), "a car pool needs a car");
     }
-    for (size_t i = 0; i < cars.json().size(); ++i) {
+    const size_t count =
+        cars.SizeAtMost(static_cast<size_t>(platform::content_limits::kListEntries));
+    for (size_t i = 0; i < count; ++i) {
         const std::string pointer = cars.pointer() + "/" + std::to_string(i);
         const nlohmann::json& entry = cars.json()[i];
         if (!entry.is_object() || !entry.contains("car") || !entry["car"].is_string()) {
             throw platform::ContentError::AtPointer(file, pointer + "/car",
                                                     "expected the id of a car template");
         }
-        if (!entry.contains("length") || !entry["length"].is_number() ||
-            !std::isfinite(entry["length"].get<double>()) || entry["length"].get<double>() <= 0.0) {
+        if (!entry.contains("length") || !entry["length"].is_number()) {
             throw platform::ContentError::AtPointer(file, pointer + "/length",
                                                     "expected a length above 0");
         }
-        const platform::TemplateAsset& model = library.Load(entry["car"].get<std::string>());
-        pool.Cars.emplace_back(&model, entry["length"].get<float>());
+        const float length = cars[i].Field("length").AsIn<float>(platform::content_limits::kLength);
+        if (length <= 0.0f) {
+            cars[i].Field("length").Fail("expected a length above 0");
+        }
+        const std::string id = entry["car"].get<std::string>();
+        const platform::TemplateAsset* model = nullptr;
+        try {
+            model = &library.Load(id);
+        } catch (const platform::ContentError& error) {
+            // A missing or refused name is the pool's mistake; a broken template says where.
+            if (error.file() == id + ".json" && error.pointer().empty() && error.line() == 0) {
+                cars[i].Field("car").Fail(error.what());
+            }
+            throw;
+        }
+        pool.Cars.emplace_back(model, length);
     }
     return pool;
 }

@@ -55,7 +55,7 @@ void InteractiveObstacle::ReadFields(platform::FieldReader& fields) {
                     {"CollisionWithCar", "OvertakingOnDoubleContinous", "HittingRailBlockade",
                      "Rails", "NoDanger", "CrossingRedLight", "NotStoppingBeforeRails",
                      "CrossingLineDuringDanger", "StoppingBetweenLines"});
-    fields.Read("ObstacleLength", ObstacleLength);
+    fields.Read("ObstacleLength", ObstacleLength, platform::content_limits::kLength);
     fields.Read("passable", passable);
     fields.Read("ignoreWhileInside", ignoreWhileInside);
     fields.Read("rideForward", rideForward);

@@ -266,6 +266,32 @@ TEST(SegmentCatalogueTest, BrokenCatalogues_AreRejectedWithFileAndPointer) {
         {"a road object on a negative lane path",
          [](json& d) { d["spawnTrees"]["leaf"]["possibleSegments"][0]["prefab"] = RoadObject(-1); },
          "/spawnTrees/leaf/possibleSegments/0/prefab"},
+        {"a scale multiplier beyond the scale range",
+         [](json& d) {
+             d["randomizers"]["r"]["minScaleMultiplier"] = {0.5, 5000, 1};
+         },
+         "/randomizers/r/minScaleMultiplier/1"},
+        {"an exit turned a million degrees",
+         [](json& d) {
+             d["segments"]["a"]["Exit"]["angle"] = {0, 1e6, 0};
+         },
+         "/segments/a/Exit/angle/1"},
+        {"named trees that multiply past what one segment may build",
+         [](json& d) {
+             // 300 times 300 objects of one template each.
+             json outer = json::array();
+             json inner = json::array();
+             for (int i = 0; i < 300; ++i) {
+                 outer.push_back({{"segment", "inner"}});
+                 inner.push_back({{"segment", "leaf"}});
+             }
+             d["spawnTrees"]["outer"] = {{"possibleSegments", json::array()},
+                                         {"Subsegments", outer}};
+             d["spawnTrees"]["inner"] = {{"possibleSegments", json::array()},
+                                         {"Subsegments", inner}};
+             d["segments"]["a"]["segment"] = "outer";
+         },
+         "/segments/a/segment"},
     };
     for (const Rejection& c : cases) {
         json document = ValidDocument();

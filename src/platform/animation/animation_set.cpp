@@ -52,7 +52,7 @@ std::unique_ptr<AnimationSet> AnimationSet::Parse(std::string id, const ContentL
         if (set->Find(state.name) != nullptr) {
             stateNode.Field("name").Fail("a state of this name comes earlier in the file");
         }
-        state.length = stateNode.Require<float>("length");
+        state.length = stateNode.Field("length").AsIn<float>(content_limits::kNumber);
         if (!(state.length > 0.0f)) {
             stateNode.Field("length").Fail("expected a length above 0 seconds");
         }
@@ -63,14 +63,16 @@ std::unique_ptr<AnimationSet> AnimationSet::Parse(std::string id, const ContentL
             track.property = static_cast<AnimationTrack::Property>(
                 trackNode.RequireOneOf("property", kProperties));
             const JsonReader keys = trackNode.RequireArray("keys");
-            if (keys.size() == 0) {
+            if (keys.SizeAtMost(static_cast<size_t>(content_limits::kLanePoints)) == 0) {
                 keys.Fail("expected at least one key");
             }
             keys.ForEachElement([&](const JsonReader& keyNode) {
                 keyNode.RejectUnknownKeys({"time", "value"});
                 AnimationKey key;
-                key.time = keyNode.Require<float>("time");
-                key.value = keyNode.Require<glm::vec3>("value");
+                key.time = keyNode.Field("time").AsIn<float>(content_limits::kNumber);
+                key.value = track.property == AnimationTrack::Property::LocalPosition
+                                ? keyNode.Field("value").AsPoint()
+                                : keyNode.Field("value").AsIn<glm::vec3>(content_limits::kAngle);
                 if (key.time < 0.0f || key.time > state.length) {
                     keyNode.Field("time").Fail("expected a time between 0 and the state's length");
                 }

@@ -348,15 +348,22 @@ void ApplyFilters(const Tone& tone, int32_t rate, std::vector<float>& buffer, bo
     }
 }
 
-// One sound of the tone: duration seconds until the release starts, then the release.
-// A flat tone has no envelope at all (a layer that is one period of a loop).
+// The samples of one sound of the tone: duration seconds until the release starts, then the
+// release.
+size_t ToneSamples(const Tone& tone, float duration, int32_t rate, bool flat) {
+    const float release = flat ? 0.0f : tone.release;
+    return static_cast<size_t>(std::ceil((duration + release) * static_cast<float>(rate))) + 1;
+}
+
+// One sound of the tone, or its first `most` samples. A flat tone has no envelope at all (a
+// layer that is one period of a loop).
 std::vector<float> RenderTone(const Tone& tone, float frequency, float duration, int32_t rate,
-                              uint32_t seed, bool flat, size_t fixedLength = 0) {
+                              uint32_t seed, bool flat, size_t fixedLength = 0,
+                              size_t most = SIZE_MAX) {
     const float release = flat ? 0.0f : tone.release;
     const float rateF = static_cast<float>(rate);
-    const size_t count = fixedLength > 0
-                             ? fixedLength
-                             : static_cast<size_t>(std::ceil((duration + release) * rateF)) + 1;
+    const size_t count =
+        fixedLength > 0 ? fixedLength : std::min(ToneSamples(tone, duration, rate, flat), most);
     std::vector<float> out(count);
     Oscillator first;
     Oscillator second;
@@ -614,8 +621,16 @@ RenderedRecipe RenderEffect(const Parser& parser) {
                     : 0.0f;
         }
         const float noteOff = period ? layerLength : std::max(0.0f, layerLength - tone.release);
+        size_t most = SIZE_MAX;
+        if (!result.loop) {
+            // What would sound after the end is cut off anyway; the filters look only back.
+            const auto first = static_cast<size_t>(std::lround(tone.start * rate));
+            most = count > first ? count - first : 0;
+        } else if (!period && ToneSamples(tone, noteOff, rate, false) > 2 * count) {
+            parser.Fail(*line, "a layer of a looping sound may run at most one loop past its end");
+        }
         std::vector<float> sound =
-            RenderTone(tone, frequency, noteOff, rate, seed++, period, period ? count : 0);
+            RenderTone(tone, frequency, noteOff, rate, seed++, period, period ? count : 0, most);
         ApplyFilters(tone, rate, sound, period);
         for (int32_t r = 0; r < tone.repeat; ++r) {
             const float at = tone.start + static_cast<float>(r) * tone.every;

@@ -171,9 +171,14 @@ void ReadMaterial(FieldReader& fields, std::string_view key, Material& out) {
                                         [](const nlohmann::json& c) { return c.is_number(); });
             if (!ok)
                 fields.Fail(key, "colour \"" + name + "\" must be [r, g, b] or [r, g, b, a]");
-            out.SetColor(
-                name, glm::vec4(color[0].get<float>(), color[1].get<float>(), color[2].get<float>(),
-                                color.size() == 4 ? color[3].get<float>() : 1.0f));
+            const JsonReader channels(fields.file(), color,
+                                      fields.PointerTo(key) + "/colors/" + name);
+            glm::vec4 value4(1.0f);
+            for (size_t i = 0; i < color.size(); ++i) {
+                value4[static_cast<glm::length_t>(i)] =
+                    channels[i].AsIn<float>(content_limits::kColour);
+            }
+            out.SetColor(name, value4);
         }
     }
     if (const auto floats = value->find("floats"); floats != value->end()) {
@@ -182,7 +187,9 @@ void ReadMaterial(FieldReader& fields, std::string_view key, Material& out) {
         for (const auto& [name, number] : floats->items()) {
             if (!number.is_number())
                 fields.Fail(key, "\"" + name + "\" must be a number");
-            out.SetFloat(name, number.get<float>());
+            out.SetFloat(
+                name, JsonReader(fields.file(), number, fields.PointerTo(key) + "/floats/" + name)
+                          .AsIn<float>(content_limits::kNumber));
         }
     }
 }

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/geometric.hpp>
+
+#include "platform/content_loader.h"
 
 namespace platform {
 
@@ -313,7 +316,10 @@ void Ribbon(const RibbonShape& shape, MeshData& out) {
         const float total = along[n - 1];
         const float period = shape.dash.x + shape.dash.y;
         size_t segment = 0;
-        for (float start = 0.0f; start < total; start += period) {
+        // Counted too: far enough out, adding a short period no longer moves a float start.
+        int32_t dashes = 0;
+        for (float start = 0.0f; start < total && dashes < content_limits::kRibbonDashes;
+             start += period, ++dashes) {
             const float end = std::min(start + shape.dash.x, total);
             glm::vec3 center, offset;
             pointAt(start, segment, center, offset);
@@ -328,6 +334,18 @@ void Ribbon(const RibbonShape& shape, MeshData& out) {
         }
     }
     out.ComputeBounds();
+}
+
+int64_t RibbonDashes(std::span<const glm::vec3> points, glm::vec2 dash) {
+    if (!(dash.x > 0.0f && dash.y > 0.0f)) {
+        return 0;
+    }
+    double total = 0.0;
+    for (size_t i = 1; i < points.size(); ++i) {
+        total += static_cast<double>(glm::length(points[i] - points[i - 1]));
+    }
+    const double dashes = std::ceil(total / (static_cast<double>(dash.x) + dash.y));
+    return dashes < 9e18 ? static_cast<int64_t>(dashes) : std::numeric_limits<int64_t>::max();
 }
 
 void Build(MeshKind kind, int32_t segments, MeshData& out) {

@@ -54,7 +54,11 @@ void Cone(int32_t segments, MeshData& out);      // base radius 0.5 at y -0.5, a
 void Plane(int32_t segments, MeshData& out);
 void Sphere(int32_t segments, MeshData& out);  // radius 0.5
 void Wedge(MeshData& out);  // roof prism 1 x 1 x 1: base at y -0.5, ridge along z at y 0.5
+// A dashed ribbon makes at most content_limits::kRibbonDashes dashes, the rest of its line
+// left bare.
 void Ribbon(const RibbonShape& shape, MeshData& out);
+// The dashes a ribbon through these points would make with this pattern, or more; 0 undashed.
+int64_t RibbonDashes(std::span<const glm::vec3> points, glm::vec2 dash);
 void Build(MeshKind kind, int32_t segments, MeshData& out);
 
 }  // namespace meshes

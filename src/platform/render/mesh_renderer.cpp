@@ -91,9 +91,9 @@ void MeshRenderer::ReadFields(FieldReader& fields) {
     }
     fields.Read("segments", segments_);
     fields.Read("points", points_);
-    fields.Read("width", width_);
-    fields.Read("dash", dash_);
-    fields.Read("lift", lift_);
+    fields.Read("width", width_, content_limits::kLength);
+    fields.Read("dash", dash_, content_limits::kLength);
+    fields.Read("lift", lift_, content_limits::kPosition);
     if (kind_ == MeshKind::Ribbon) {
         if (points_.size() < 2) {
             fields.Fail("points", "a ribbon needs at least two points");
@@ -104,6 +104,14 @@ void MeshRenderer::ReadFields(FieldReader& fields) {
         if (dash_ != glm::vec2(0.0f) && (dash_.x <= 0.0f || dash_.y <= 0.0f)) {
             fields.Fail("dash", "expected [dash length, gap length], both above 0");
         }
+        const int64_t dashes = meshes::RibbonDashes(points_, dash_);
+        if (dashes > content_limits::kRibbonDashes) {
+            fields.Fail("dash", "the ribbon would make more than " +
+                                    std::to_string(content_limits::kRibbonDashes) +
+                                    " dashes; make them longer or the ribbon shorter");
+        }
+        // Each dash adds its two ends to the mesh, as a point of the line does.
+        fields.Weigh(dashes * 4);
     } else {
         for (const char* key : {"points", "width", "dash", "lift"}) {
             if (fields.Has(key)) {

@@ -168,6 +168,8 @@ IconPainter::IconPainter(const JsonReader& recipe, float designSize) {
         clipped_ = true;
     }
     const JsonReader shapes = recipe.RequireArray("shapes");
+    shapes.SizeAtMost(kMostShapes);
+    size_t corners = 0;  // of every polygon, star and line so far
     shapes.ForEachElement([&](const JsonReader& entry) {
         entry.RejectUnknownKeys({"rect", "circle", "polygon", "star", "line", "arc", "radius",
                                  "fill", "stroke", "strokeWidth", "width", "caps", "points",
@@ -191,6 +193,7 @@ IconPainter::IconPainter(const JsonReader& recipe, float designSize) {
         }
         if (const auto polygon = entry.Find("polygon")) {
             shape.kind = Kind::Polygon;
+            polygon->SizeAtMost(static_cast<size_t>(content_limits::kLanePoints));
             polygon->ForEachElement(
                 [&](const JsonReader& p) { shape.points.push_back(ReadPoint(p)); });
             if (shape.points.size() < 3) {
@@ -200,10 +203,10 @@ IconPainter::IconPainter(const JsonReader& recipe, float designSize) {
         }
         if (const auto star = entry.Find("star")) {
             const std::vector<float> s = ReadNumbers(*star, 4);
-            const int32_t points = entry.Optional<int32_t>("points", 5);
-            if (points < 3) {
-                entry.Field("points").Fail("expected 3 points or more");
-            }
+            // Each point of a star is two corners, painted at every pixel.
+            constexpr int32_t kMostStarPoints = content_limits::kLanePoints / 2;
+            const int32_t points =
+                entry.Has("points") ? entry.Field("points").AsIntegerIn(3, kMostStarPoints) : 5;
             const float rotation = glm::radians(entry.Optional<float>("rotation", 270.0f));
             shape.kind = Kind::Polygon;
             for (int32_t i = 0; i < points * 2; ++i) {
@@ -217,6 +220,7 @@ IconPainter::IconPainter(const JsonReader& recipe, float designSize) {
         }
         if (const auto line = entry.Find("line")) {
             shape.kind = Kind::Line;
+            line->SizeAtMost(static_cast<size_t>(content_limits::kLanePoints));
             line->ForEachElement(
                 [&](const JsonReader& p) { shape.points.push_back(ReadPoint(p)); });
             if (shape.points.size() < 2) {
@@ -238,6 +242,11 @@ IconPainter::IconPainter(const JsonReader& recipe, float designSize) {
         }
         if (geometries != 1) {
             entry.Fail("expected exactly one of rect, circle, polygon, star, line or arc");
+        }
+        corners += shape.points.size();
+        if (corners > static_cast<size_t>(content_limits::kLanePoints)) {
+            entry.Fail("the icon's shapes have more than " +
+                       std::to_string(content_limits::kLanePoints) + " corners in all");
         }
         const bool isStroke = shape.kind == Kind::Line || shape.kind == Kind::Arc;
         if (isStroke) {

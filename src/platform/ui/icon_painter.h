@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,10 +29,13 @@ class JsonReader;
 //      {"line": [[x, y], [x, y], ...], "width": w, "stroke": "#..", "caps": "round"|"butt"},
 //      {"arc": [cx, cy, r], "from": degrees, "to": degrees, "width": w, "stroke": "#.."}]}
 //
-// Angles are degrees clockwise from +x (y is down), so 270 is straight up.
+// Angles are degrees clockwise from +x (y is down), so 270 is straight up. An icon has at most
+// kMostShapes shapes, and its polygons, stars (two corners a point) and lines have at most
+// content_limits::kLanePoints corners in all.
 class IconPainter {
 public:
     struct Shape;
+    static constexpr size_t kMostShapes = 256;
 
     // Reads and checks a recipe; throws ContentError at the offending value.
     explicit IconPainter(const JsonReader& recipe, float designSize);

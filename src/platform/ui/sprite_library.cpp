@@ -29,6 +29,9 @@ const Sprite& SpriteLibrary::Add(std::string_view name, const UiTexture& texture
     sprite->size = size;
     sprite->border = border;
     auto& slot = sprites_[std::string(name)];
+    if (slot != nullptr) {
+        replaced_.push_back(std::move(slot));
+    }
     slot = std::move(sprite);
     return *slot;
 }

@@ -31,7 +31,8 @@ public:
 
     // A new blank texture with a fresh id; it lives as long as the library.
     UiTexture& CreateTexture(int32_t width, int32_t height);
-    // The rectangle is in texels of the texture, from its top-left corner.
+    // The rectangle is in texels of the texture, from its top-left corner. A sprite of the
+    // same name is replaced, but stays valid for whoever still draws it.
     const Sprite& Add(std::string_view name, const UiTexture& texture, glm::vec2 position,
                       glm::vec2 size, glm::vec4 border = glm::vec4(0.0f));
     const Sprite* Find(std::string_view name) const;
@@ -44,6 +45,7 @@ private:
     std::vector<std::unique_ptr<UiTexture>> textures_;
     std::vector<const UiTexture*> textureList_;
     std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
+    std::vector<std::unique_ptr<Sprite>> replaced_;
     uint32_t nextId_ = 1;
 };
 

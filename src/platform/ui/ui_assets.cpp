@@ -36,9 +36,12 @@ void LoadIcons(const ContentLoader& loader) {
         glm::ivec2 size;
     };
     std::vector<Entry> entries;
-    root.RequireArray("icons").ForEachElement([&](const JsonReader& item) {
+    const JsonReader icons = root.RequireArray("icons");
+    icons.SizeAtMost(static_cast<size_t>(content_limits::kListEntries));
+    icons.ForEachElement([&](const JsonReader& item) {
         const std::string name = item.As<std::string>();
         const std::string file = "icons/" + name + ".json";
+        loader.PathOf(item, file);
         const nlohmann::json recipe = loader.LoadJson(file);
         IconPainter painter(JsonReader(file, recipe), designSize);
         const glm::ivec2 size(

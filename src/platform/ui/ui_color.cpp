@@ -57,11 +57,12 @@ void ReadColorField(FieldReader& fields, std::string_view key, glm::vec4& out) {
     }
     if (value.is_array() && (value.size() == 3 || value.size() == 4)) {
         glm::vec4 result(1.0f);
+        const JsonReader channels(fields.file(), value, fields.PointerTo(key));
         for (size_t i = 0; i < value.size(); ++i) {
             if (!value[i].is_number()) {
                 fields.Fail(key, "expected colour channels as numbers from 0 to 1");
             }
-            result[static_cast<int>(i)] = value[i].get<float>();
+            result[static_cast<int>(i)] = channels[i].AsIn<float>(content_limits::kColour);
         }
         out = result;
         return;
