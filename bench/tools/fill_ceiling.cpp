@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--height") == 0) {
             settings.height = std::atoi(argv[i + 1]);
         } else {
-            std::fprintf(stderr, "usage: roadwise_fill_ceiling [--frames N] [--width W --height H]\n");
+            std::fprintf(stderr,
+                         "usage: roadwise_fill_ceiling [--frames N] [--width W --height H]\n");
             return 2;
         }
     }

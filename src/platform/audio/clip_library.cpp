@@ -120,8 +120,8 @@ void ClipLibrary::LoadAll(const ContentLoader& loader) {
     if (!cacheFolder_.empty()) {
         // Test runs start the game hundreds of times, each in a data folder of its own: they
         // share one cache instead of synthesising every clip each time.
-        if (const char* shared = std::getenv("ROADWISE_SOUND_CACHE"); shared != nullptr &&
-                                                                     *shared != '\0') {
+        if (const char* shared = std::getenv("ROADWISE_SOUND_CACHE");
+            shared != nullptr && *shared != '\0') {
             cacheFolder_ = shared;
         }
         std::filesystem::create_directories(cacheFolder_, error);

@@ -92,9 +92,9 @@ GlRenderer::~GlRenderer() {
     if (gl.DeleteProgram == nullptr) {
         return;
     }
-    for (Program* p : {&meshPrograms_[0], &meshPrograms_[1], &meshPrograms_[2], &spriteProgram_,
-                       &skyProgram_, &copyProgram_, &gradeProgram_, &uiProgram_,
-                       &uiSolidProgram_}) {
+    for (Program* p :
+         {&meshPrograms_[0], &meshPrograms_[1], &meshPrograms_[2], &spriteProgram_, &skyProgram_,
+          &copyProgram_, &gradeProgram_, &uiProgram_, &uiSolidProgram_}) {
         if (p->id != 0)
             gl.DeleteProgram(p->id);
     }

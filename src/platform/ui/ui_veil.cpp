@@ -19,11 +19,10 @@ struct Layer {
 glm::vec4 Texel(const UiTexture& texture, glm::vec2 uv) {
     const int32_t x = std::clamp(static_cast<int32_t>(uv.x * static_cast<float>(texture.width)), 0,
                                  texture.width - 1);
-    const int32_t y = std::clamp(static_cast<int32_t>(uv.y * static_cast<float>(texture.height)),
-                                 0, texture.height - 1);
-    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(texture.width) +
-                       static_cast<size_t>(x)) *
-                      4;
+    const int32_t y = std::clamp(static_cast<int32_t>(uv.y * static_cast<float>(texture.height)), 0,
+                                 texture.height - 1);
+    const size_t at =
+        (static_cast<size_t>(y) * static_cast<size_t>(texture.width) + static_cast<size_t>(x)) * 4;
     return glm::vec4(texture.pixels[at], texture.pixels[at + 1], texture.pixels[at + 2],
                      texture.pixels[at + 3]) /
            255.0f;

@@ -15,7 +15,7 @@ namespace platform {
 // the one colour the layers over it blend to: every pixel is blended once, and with a plain
 // colour rather than a texel.
 struct UiVeilStrip {
-    float top = 0.0f;     // pixels, y down
+    float top = 0.0f;  // pixels, y down
     float bottom = 0.0f;
     glm::vec4 color{0.0f};  // straight alpha, as the layers' vertices
 };

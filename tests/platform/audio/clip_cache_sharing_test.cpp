@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 class SharedSoundCache : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("roadwise_shared_clip_cache_" + std::to_string(getpid()));
+        root_ =
+            fs::temp_directory_path() / ("roadwise_shared_clip_cache_" + std::to_string(getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "audio");
         for (int i = 0; i < 6; ++i) {

@@ -30,8 +30,7 @@ UiTexture Atlas() {
     texture.id = kAtlas;
     texture.width = 2;
     texture.height = 2;
-    texture.pixels = {255, 255, 255, 255, 255, 128, 128, 255,
-                      0,   0,   0,   255, 0,   0,   0,   255};
+    texture.pixels = {255, 255, 255, 255, 255, 128, 128, 255, 0, 0, 0, 255, 0, 0, 0, 255};
     return texture;
 }
 
@@ -76,16 +75,17 @@ TEST_P(UiVeilTest, StripsBlendToWhatTheLayersBlendTo) {
     for (size_t i = 1; i < veil.stripCount; ++i) {
         EXPECT_LE(veil.strips[i - 1].bottom, veil.strips[i].top) << "strips overlap";
     }
-    for (const glm::vec3 background : {glm::vec3(0.0f), glm::vec3(1.0f), glm::vec3(0.2f, 0.7f, 0.4f)}) {
+    for (const glm::vec3 background :
+         {glm::vec3(0.0f), glm::vec3(1.0f), glm::vec3(0.2f, 0.7f, 0.4f)}) {
         for (int32_t row = 0; row < kHeight; ++row) {
             const float y = static_cast<float>(row) + 0.5f;
             glm::vec3 expected = background;
             for (size_t i = 0; i < c.flattenedLayers; ++i) {
                 const Quad& q = c.quads[i];
                 if (y > q.topLeft.y && y < q.bottomRight.y) {
-                    const glm::vec4 texel = q.uv.x > 0.5f ? glm::vec4(1.0f, 128.0f / 255.0f,
-                                                                      128.0f / 255.0f, 1.0f)
-                                                          : glm::vec4(1.0f);
+                    const glm::vec4 texel =
+                        q.uv.x > 0.5f ? glm::vec4(1.0f, 128.0f / 255.0f, 128.0f / 255.0f, 1.0f)
+                                      : glm::vec4(1.0f);
                     expected = BlendOver(expected, q.color * texel);
                 }
             }
