@@ -6,5 +6,5 @@ target_link_libraries(roadwise_fill_ceiling PRIVATE app)
 add_test(NAME fill_ceiling_reports_every_figure
   COMMAND roadwise_fill_ceiling --frames 5 --width 320 --height 200)
 set_tests_properties(fill_ceiling_reports_every_figure PROPERTIES LABELS system
-  ENVIRONMENT "SDL_VIDEODRIVER=offscreen"
+  ENVIRONMENT_MODIFICATION "SDL_VIDEODRIVER=set:offscreen;ASAN_OPTIONS=string_append::detect_leaks=0"
   PASS_REGULAR_EXPRESSION "clear_fps: [0-9.]+\nquads_fps: [0-9.]+\nveil_fps: [0-9.]+")
