@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "platform/audio/sound_recipe.h"
 #include "platform/content_loader.h"
@@ -72,7 +77,10 @@ void WriteCached(const std::filesystem::path& file, uint64_t hash, const Rendere
             static_cast<int16_t>(std::lround(std::clamp(clip.samples[i], -1.0f, 1.0f) * 32767.0f));
     }
     // Written aside and renamed, so a start that is cut short never leaves half a clip.
-    const std::filesystem::path partial = file.string() + ".part";
+    // Named for the process and thread, so starts that share a cache never write one file.
+    const std::filesystem::path partial =
+        file.string() + "." + std::to_string(getpid()) + "-" +
+        std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + ".part";
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(&header), sizeof header);
@@ -110,6 +118,12 @@ void ClipLibrary::LoadAll(const ContentLoader& loader) {
     }
     std::sort(files.begin(), files.end());
     if (!cacheFolder_.empty()) {
+        // Test runs start the game hundreds of times, each in a data folder of its own: they
+        // share one cache instead of synthesising every clip each time.
+        if (const char* shared = std::getenv("ROADWISE_SOUND_CACHE");
+            shared != nullptr && *shared != '\0') {
+            cacheFolder_ = shared;
+        }
         std::filesystem::create_directories(cacheFolder_, error);
         if (error) {
             cacheFolder_.clear();

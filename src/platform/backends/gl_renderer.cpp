@@ -92,8 +92,9 @@ GlRenderer::~GlRenderer() {
     if (gl.DeleteProgram == nullptr) {
         return;
     }
-    for (Program* p : {&meshPrograms_[0], &meshPrograms_[1], &meshPrograms_[2], &spriteProgram_,
-                       &skyProgram_, &copyProgram_, &gradeProgram_, &uiProgram_}) {
+    for (Program* p :
+         {&meshPrograms_[0], &meshPrograms_[1], &meshPrograms_[2], &spriteProgram_, &skyProgram_,
+          &copyProgram_, &gradeProgram_, &uiProgram_, &uiSolidProgram_}) {
         if (p->id != 0)
             gl.DeleteProgram(p->id);
     }
@@ -178,7 +179,9 @@ bool GlRenderer::Initialise(std::string& error) {
         !Link(gradeProgram_, Compose(gles_, "", gl_shaders::kFullScreenVertex),
               Compose(gles_, "", gl_shaders::kGradeFragment), error) ||
         !Link(uiProgram_, Compose(gles_, "", gl_shaders::kUiVertex),
-              Compose(gles_, "", gl_shaders::kUiFragment), error)) {
+              Compose(gles_, "", gl_shaders::kUiFragment), error) ||
+        !Link(uiSolidProgram_, Compose(gles_, "", gl_shaders::kUiVertex),
+              Compose(gles_, "", gl_shaders::kUiSolidFragment), error)) {
         return false;
     }
 
@@ -360,16 +363,20 @@ bool GlRenderer::EnsureOffscreen(int32_t width, int32_t height) {
 }
 
 void GlRenderer::UploadDynamic(uint32_t buffer, uint32_t target, const void* data, size_t bytes,
-                               size_t& capacity) {
+                               size_t& capacity, const void* tail, size_t tailBytes) {
     GlApi& gl = Gl();
     gl.BindBuffer(target, buffer);
-    if (bytes > capacity) {
-        capacity = std::max(bytes, capacity * 2);
+    if (bytes + tailBytes > capacity) {
+        capacity = std::max(bytes + tailBytes, capacity * 2);
     }
     // Orphan the old storage so the driver need not wait for last frame's draws.
     gl.BufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
     if (bytes > 0) {
         gl.BufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+    if (tailBytes > 0) {
+        gl.BufferSubData(target, static_cast<GLintptr>(bytes), static_cast<GLsizeiptr>(tailBytes),
+                         tail);
     }
 }
 
@@ -724,17 +731,59 @@ void GlRenderer::DrawUi() {
     gl.Disable(GL_CULL_FACE);
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    FlattenUiVeil(*ui_, veil_);
+    const auto baseVertex = static_cast<uint32_t>(ui_->vertices.size());
+    const size_t baseIndex = ui_->indices.size();
+    const auto right = static_cast<float>(width);
+    for (size_t i = 0; i < veil_.stripCount; ++i) {
+        const UiVeilStrip& strip = veil_.strips[i];
+        UiVertex* v = &veilVertices_[4 * i];
+        v[0].position = {0.0f, strip.top};
+        v[1].position = {right, strip.top};
+        v[2].position = {right, strip.bottom};
+        v[3].position = {0.0f, strip.bottom};
+        for (uint32_t corner = 0; corner < 4; ++corner) {
+            v[corner].color = strip.color;
+        }
+        const auto first = baseVertex + static_cast<uint32_t>(4 * i);
+        uint32_t* index = &veilIndices_[6 * i];
+        index[0] = first;
+        index[1] = first + 1;
+        index[2] = first + 2;
+        index[3] = first;
+        index[4] = first + 2;
+        index[5] = first + 3;
+    }
+    gl.BindVertexArray(uiVao_);
+    UploadDynamic(uiVbo_, GL_ARRAY_BUFFER, ui_->vertices.data(),
+                  ui_->vertices.size() * sizeof(UiVertex), uiVertexCapacity_, veilVertices_.data(),
+                  veil_.stripCount * 4 * sizeof(UiVertex));
+    UploadDynamic(uiIbo_, GL_ELEMENT_ARRAY_BUFFER, ui_->indices.data(),
+                  ui_->indices.size() * sizeof(uint32_t), uiIndexCapacity_, veilIndices_.data(),
+                  veil_.stripCount * 6 * sizeof(uint32_t));
+    if (veil_.stripCount > 0) {
+        gl.UseProgram(uiSolidProgram_.id);
+        gl.Uniform2f(uiSolidProgram_.uniforms[kScreen], static_cast<float>(width),
+                     static_cast<float>(height));
+        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(veil_.stripCount * 6), GL_UNSIGNED_INT,
+                        Offset(baseIndex * sizeof(uint32_t)));
+        ++frame_.drawCalls;
+        frame_.triangles += static_cast<int64_t>(veil_.stripCount * 2);
+    }
     gl.UseProgram(uiProgram_.id);
     gl.Uniform2f(uiProgram_.uniforms[kScreen], static_cast<float>(width),
                  static_cast<float>(height));
-    gl.BindVertexArray(uiVao_);
-    UploadDynamic(uiVbo_, GL_ARRAY_BUFFER, ui_->vertices.data(),
-                  ui_->vertices.size() * sizeof(UiVertex), uiVertexCapacity_);
-    UploadDynamic(uiIbo_, GL_ELEMENT_ARRAY_BUFFER, ui_->indices.data(),
-                  ui_->indices.size() * sizeof(uint32_t), uiIndexCapacity_);
     gl.ActiveTexture(GL_TEXTURE0);
     bool scissor = false;
-    for (const UiDrawCommand& command : ui_->commands) {
+    bool first = true;
+    for (const UiDrawCommand& listed : ui_->commands) {
+        UiDrawCommand command = listed;
+        if (first) {
+            // The veil's strips stand in for the first command's leading rectangles.
+            command.firstIndex += veil_.replacedIndices;
+            command.indexCount -= veil_.replacedIndices;
+            first = false;
+        }
         if (command.indexCount == 0 ||
             command.firstIndex + command.indexCount > ui_->indices.size()) {
             continue;

@@ -10,10 +10,10 @@
 
 #include "platform/engine.h"
 #include "platform/render/draw_list.h"
+#include "platform/ui/ui_draw_list.h"
+#include "platform/ui/ui_veil.h"
 
 namespace platform {
-
-struct UiDrawList;
 
 // Where the renderer's frames go: the window (or offscreen surface) that owns the context.
 class IGlSurface {
@@ -119,8 +119,9 @@ private:
     glm::vec3 GradedColor(const glm::vec3& color) const;
     void SyncMeshes();
     bool EnsureOffscreen(int32_t width, int32_t height);
+    // `tail` goes right after `data` in the same buffer.
     void UploadDynamic(uint32_t buffer, uint32_t target, const void* data, size_t bytes,
-                       size_t& capacity);
+                       size_t& capacity, const void* tail = nullptr, size_t tailBytes = 0);
     void SetInstancePointers(size_t firstInstance);
     void DrawMeshBatches(bool transparent);
     void DrawRibbons();
@@ -162,6 +163,7 @@ private:
     Program copyProgram_;
     Program gradeProgram_;
     Program uiProgram_;
+    Program uiSolidProgram_;
 
     std::vector<GpuMesh> gpuMeshes_;
     uint32_t meshVao_ = 0, meshVbo_ = 0, meshIbo_ = 0, instanceVbo_ = 0;
@@ -178,6 +180,9 @@ private:
     int32_t offscreenWidth_ = 0, offscreenHeight_ = 0;
     uint32_t whiteTexture_ = 0;
     std::vector<UiGpuTexture> uiTextures_;
+    UiVeil veil_;
+    std::array<UiVertex, 8 * UiVeil::kMaxLayers> veilVertices_{};
+    std::array<uint32_t, 12 * UiVeil::kMaxLayers> veilIndices_{};
 };
 
 }  // namespace platform

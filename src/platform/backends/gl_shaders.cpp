@@ -315,6 +315,16 @@ void main() {
 }
 )";
 
+// The flattened veil under a menu: a plain colour, no texel to fetch.
+const std::string_view kUiSolidFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 const std::string_view kUiFragment = R"(
 uniform sampler2D uTexture;
 in vec2 vUv;

@@ -35,5 +35,6 @@ extern const std::string_view kCopyFragment;
 extern const std::string_view kGradeFragment;
 extern const std::string_view kUiVertex;
 extern const std::string_view kUiFragment;
+extern const std::string_view kUiSolidFragment;
 
 }  // namespace platform::gl_shaders
