@@ -1,5 +1,6 @@
 #include "menus/summary_menu.h"
 
+#include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
 #include "localization/localization_manager.h"
 #include "menus/run_exit.h"
@@ -55,7 +56,9 @@ void SummaryMenu::SetLoseReason(DangerType dangerType) {
     if (!id || label == nullptr || strings == nullptr) {
         return;
     }
-    label->SetText(strings->GetString(*id));
+    const GameState* state = GameState::Instance.Get();
+    label->SetText(GameState::LoseMessage(
+        dangerType, state != nullptr ? state->lastFaultKind : FaultKind::Unspecified));
 }
 
 void SummaryMenu::Restart() {

@@ -158,7 +158,7 @@ void PlayerController::ChangeCarColor() {
     renderers.clear();
 }
 
-void PlayerController::LoseTheGame(DangerType dangerType) {
+void PlayerController::LoseTheGame(DangerType dangerType, FaultKind kind) {
     if (dangerType == DangerType::CollisionWithCar ||
         dangerType == DangerType::HittingRailBlockade) {
         if (platform::SmokeParticles* smoke = smokeParticle.Get()) {
@@ -166,7 +166,7 @@ void PlayerController::LoseTheGame(DangerType dangerType) {
         }
     }
     if (GameState* state = GameState::Instance.Get()) {
-        state->EndGame(dangerType);
+        state->EndGame(dangerType, kind);
     }
 }
 
@@ -180,7 +180,9 @@ void PlayerController::StuffToDoOnTriggerEnter(platform::BoxCollider& other) {
         return;
     }
     if (!obstacle->passable) {
-        LoseTheGame(obstacle->dangerType);
+        LoseTheGame(obstacle->dangerType, obstacle->dangerType == DangerType::CollisionWithCar
+                                              ? ClassifyCollision(*this, *obstacle)
+                                              : FaultKind::Unspecified);
         return;
     }
     if (obstacle->dangerType == DangerType::CrossingLineDuringDanger ||
