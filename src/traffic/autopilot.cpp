@@ -10,8 +10,8 @@
 #include "hazards/traffic_light_cycle.h"
 #include "platform/box_collider.h"
 #include "platform/game_object.h"
-#include "platform/template.h"
 #include "platform/render/light.h"
+#include "platform/template.h"
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "road/main_segment.h"
@@ -37,6 +37,9 @@ constexpr float kQueueGap = 3.0f;
 constexpr float kStandingSpeed = 0.1f;
 // A target speed under which the brake stays down.
 constexpr float kHoldBelow = 0.15f;
+// Seconds after a crossing's lights start within which the arm is surely still up (it starts
+// to fall at 2 s).
+constexpr float kDashWindow = 1.8f;
 // A zone limit is held this far below the limit, since the accelerator adds a step per frame.
 constexpr float kLimitMargin = 0.4f;
 
@@ -125,6 +128,7 @@ void Autopilot::Reset() {
     boosting_ = false;
     laneKey_ = KeyCode::None;
     stoppedAt_ = nullptr;
+    closingBarrier_ = nullptr;
 }
 
 void Autopilot::Look(const PlayerController& car, Plan& plan) {
@@ -158,13 +162,13 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
     };
 
     // What lies ahead, nearest first where it matters.
-    float markerNear = kSight;         // a double continuous line, behind or ahead
-    float hazardNear = kSight;         // anything a pass must not meet
-    float leaderStart = kSight;        // the rear of the car ahead in this lane
+    float markerNear = kSight;   // a double continuous line, behind or ahead
+    float hazardNear = kSight;   // anything a pass must not meet
+    float leaderStart = kSight;  // the rear of the car ahead in this lane
     float leaderSpeed = 0.0f;
-    float oncomingLeft = kSight;       // the nearest car in the lane to the left, ahead or beside
-    float besideRight = kSight;        // a car in the lane to the right near the car's side
-    float noStopEnd = -kSight;         // the far end of the no-stopping zone the car is in
+    float oncomingLeft = kSight;  // the nearest car in the lane to the left, ahead or beside
+    float besideRight = kSight;   // a car in the lane to the right near the car's side
+    float noStopEnd = -kSight;    // the far end of the no-stopping zone the car is in
     bool inNoStop = false;
     struct NoStop {
         float start;
@@ -181,7 +185,8 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
         if (object == nullptr || object == &car) {
             continue;
         }
-        const platform::BoxCollider* box = object->gameObject().GetComponent<platform::BoxCollider>();
+        const platform::BoxCollider* box =
+            object->gameObject().GetComponent<platform::BoxCollider>();
         if (box == nullptr) {
             continue;
         }
@@ -195,8 +200,8 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
                 std::abs(other->turningTimer - static_cast<float>(car.pathNumber)) < 1.0f) {
                 if (span.end > -length && span.start < leaderStart) {
                     leaderStart = span.start;
-                    leaderSpeed = other->rideForward == car.rideForward ? other->speed
-                                                                        : -other->speed;
+                    leaderSpeed =
+                        other->rideForward == car.rideForward ? other->speed : -other->speed;
                 }
             }
             if (lateral >= 0.5f && lateral < 1.5f && span.end > -length - 12.0f) {
@@ -233,8 +238,13 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
                     } else if (span.start < kStopMargin * 0.5f) {
                         // Closing over the car: too late to stop, and standing under the arm
                         // would be hit; go on through.
-                    } else if (!(breaks(DangerType::CrossingLineDuringDanger) && !box->enabled() &&
-                                 stoppedAt_.Get() != nullptr)) {
+                    } else if (breaks(DangerType::CrossingLineDuringDanger) && !box->enabled() &&
+                               (stoppedAt_.Get() != nullptr ||
+                                DashBeatsBarrier(*object, span.start, v))) {
+                        // The lights flash and the arm is still up: through before it falls.
+                        plan.breaking = true;
+                        plan.boost = true;
+                    } else {
                         stopBefore(span.start);
                         barrierHolds = true;
                     }
@@ -254,7 +264,8 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
                         plan.breaking = true;
                     }
                 } else if (object->dangerType == DangerType::CrossingLineDuringDanger) {
-                    if (breaks(DangerType::CrossingLineDuringDanger) && stoppedAt_.Get() != nullptr) {
+                    if (breaks(DangerType::CrossingLineDuringDanger) &&
+                        stoppedAt_.Get() != nullptr) {
                         plan.boost = true;
                         plan.breaking = true;
                     } else {
@@ -345,7 +356,8 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
     // left standing on the tracks or between the lines behind a queue.
     for (size_t i = 0; i < noStopCount; ++i) {
         const NoStop& zone = noStops[i];
-        const bool queued = leaderStart < zone.end + length + kQueueGap + 2.0f && leaderSpeed < 4.0f;
+        const bool queued =
+            leaderStart < zone.end + length + kQueueGap + 2.0f && leaderSpeed < 4.0f;
         if (queued && !plan.breaking) {
             stopBefore(zone.start);
         }
@@ -403,8 +415,8 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
     // within reach, and with the lane to the left empty far ahead.
     const bool inPassingLane = car.pathNumber > 0;
     if (!inPassingLane) {
-        const bool slowLeader = leaderStart < 40.0f && leaderSpeed > 2.0f &&
-                                leaderSpeed < 0.7f * car.maxSpeed;
+        const bool slowLeader =
+            leaderStart < 40.0f && leaderSpeed > 2.0f && leaderSpeed < 0.7f * car.maxSpeed;
         if (slowLeader && settled && lanes > 1 && markerNear >= kPassClear &&
             hazardNear >= kPassClear && oncomingLeft >= kSight) {
             plan.laneStep = 1;
@@ -421,6 +433,15 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
     } else {
         plan.boost = true;
     }
+}
+
+bool Autopilot::DashBeatsBarrier(const InteractiveObstacle& barrier, float distance, float speed) {
+    const float now = platform::Time::time();
+    if (closingBarrier_.Get() != &barrier) {
+        closingBarrier_ = const_cast<InteractiveObstacle*>(&barrier);
+        closingSince_ = now;
+    }
+    return now - closingSince_ + distance / std::max(speed, 1.0f) < kDashWindow;
 }
 
 void Autopilot::Press(platform::InputState& input, bool brake, bool boost, int32_t laneStep) {

@@ -74,6 +74,7 @@ struct Tally {
 class RuleWatcher {
 public:
     static constexpr float kCommitted = 1.0f;
+    static constexpr float kStanding = 1.0f;
 
     explicit RuleWatcher(Tally& tally) : tally_(tally) {}
 
@@ -177,13 +178,20 @@ private:
                 case DangerType::Rails:
                 case DangerType::CrossingLineDuringDanger:
                 case DangerType::StoppingBetweenLines: {
+                    // Creeping on in a queue is not standing; a second at a standstill is.
                     const float rear = -car.ObstacleLength;
-                    if (car.speed < 0.05f && start < 0.0f && end > rear) {
+                    auto& since = standingSince_[key];
+                    if (!(car.speed < 0.05f && start < 0.0f && end > rear)) {
+                        since = -1.0f;
+                    } else if (since < 0.0f) {
+                        since = now;
+                    } else if (now - since > kStanding) {
                         Report(car,
                                control->dangerType == DangerType::StoppingBetweenLines
                                    ? "stands on the zebra"
                                    : "stands on the tracks",
-                               frame, 0.0f);
+                               frame, now - since);
+                        since = now;
                     }
                     break;
                 }
@@ -207,6 +215,7 @@ private:
     std::map<const void*, float> stopSince_;
     std::map<std::pair<const void*, const void*>, std::pair<float, int32_t>> lastStart_;
     std::set<std::pair<const void*, const void*>> waiting_;
+    std::map<std::pair<const void*, const void*>, float> standingSince_;
 };
 
 struct LandscapeCase {
