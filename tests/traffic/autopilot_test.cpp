@@ -190,10 +190,9 @@ app::RunReport CloseCrossingAsItWaits(AutopilotMode mode, uint64_t seed, float s
     return run.Report();
 }
 
-// The authored crossings close when they are placed, long before the car arrives, so the car
-// meets them shut with their barriers down. Here one closes while the driver waits at its stop
-// line: the reckless driver dashes under the falling barrier onto the track; the lawful one
-// waits for the train and the barriers to rise, and drives on.
+// Here a crossing left open as the driver came closes while it waits at the stop line: the reckless
+// driver dashes under the falling barrier onto the track; the lawful one waits for the train and
+// the barriers to rise, and drives on.
 TEST(RecklessDriver, DrivesOntoTheTrackOfACrossingThatClosesAsItWaits) {
     constexpr uint64_t kSeed = 22;
     ASSERT_EQ(game::Autopilot::FaultForSeed(kSeed), DangerType::CrossingLineDuringDanger);
