@@ -66,12 +66,12 @@ function(roadwise_autoplay_test name args)
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
 endfunction()
 
-# 6,000 m is the last distance star; at the autopilot's pace it takes about 11 minutes of game
-# time, a few seconds of a headless run.
+# 6,000 m is the last distance star; at the autopilot's pace, waits at closing crossings
+# included, it takes about 12 minutes of game time, a few seconds of a headless run.
 foreach(theme Forest City Valley Village)
   foreach(seed 1 2)
     roadwise_autoplay_test(autoplay_lawful_6000m_${theme}_seed_${seed}
-      "--autoplay lawful --headless --seconds 780 --seed ${seed} --preview ${theme}"
+      "--autoplay lawful --headless --seconds 900 --seed ${seed} --preview ${theme}"
       FAULT none MIN_DISTANCE 6000)
   endforeach()
 endforeach()

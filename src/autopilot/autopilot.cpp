@@ -37,6 +37,9 @@ constexpr float kQueueGap = 3.0f;
 constexpr float kStandingSpeed = 0.1f;
 // A target speed under which the brake stays down.
 constexpr float kHoldBelow = 0.15f;
+// Seconds after a crossing's lights start within which the arm is surely still up (it starts
+// to fall at 2 s).
+constexpr float kDashWindow = 1.8f;
 // A zone limit is held this far below the limit, since the accelerator adds a step per frame.
 constexpr float kLimitMargin = 0.4f;
 
@@ -125,15 +128,18 @@ void Autopilot::Reset() {
     boosting_ = false;
     laneKey_ = KeyCode::None;
     stoppedAt_ = nullptr;
+    closingBarrier_ = nullptr;
 }
 
 // What the driver has seen of the road ahead so far this frame. The road objects are looked at
 // one by one in the registry's order, and what one of them decides may rest on those before it
 // (a pass over a double line waits for the oncoming cars seen so far).
 struct Autopilot::View {
-    View(const PlayerController& car, Plan& plan, platform::Ref<SpecialCareArea>& stoppedAt,
-         bool reckless, DangerType fault, float braking)
-        : car(car),
+    View(Autopilot& pilot, const PlayerController& car, Plan& plan,
+         platform::Ref<SpecialCareArea>& stoppedAt, bool reckless, DangerType fault,
+         float braking)
+        : pilot(pilot),
+          car(car),
           plan(plan),
           stoppedAt(stoppedAt),
           reckless(reckless),
@@ -146,6 +152,7 @@ struct Autopilot::View {
           lanes(car.segment != nullptr ? car.segment->PathCount() : 1),
           settled(car.turningTimer == static_cast<float>(car.pathNumber)) {}
 
+    Autopilot& pilot;
     const PlayerController& car;
     Plan& plan;
     platform::Ref<SpecialCareArea>& stoppedAt;
@@ -288,8 +295,12 @@ void Autopilot::View::SeeBarrier(const InteractiveObstacle& barrier,
     } else if (span.start < kStopMargin * 0.5f) {
         // Closing over the car: too late to stop, and standing under the arm would be hit; go
         // on through.
-    } else if (!(Breaks(DangerType::CrossingLineDuringDanger) && !box.enabled() &&
-                 stoppedAt.Get() != nullptr)) {
+    } else if (Breaks(DangerType::CrossingLineDuringDanger) && !box.enabled() &&
+               (stoppedAt.Get() != nullptr || pilot.DashBeatsBarrier(barrier, span.start, v))) {
+        // The lights flash and the arm is still up: through before it falls.
+        plan.breaking = true;
+        plan.boost = true;
+    } else {
         StopBefore(span.start);
         barrierHolds = true;
     }
@@ -477,7 +488,7 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
                      [&](const auto& entry) { return entry.first.Get() == stoppedAt_.Get(); })) {
         stoppedAt_ = nullptr;
     }
-    View view(car, plan, stoppedAt_, mode == AutopilotMode::Reckless, fault, comfortBraking);
+    View view(*this, car, plan, stoppedAt_, mode == AutopilotMode::Reckless, fault, comfortBraking);
     for (const auto& entry : registry->obstacles) {
         const InteractiveObstacle* object = entry.Get();
         if (object != nullptr && object != &car) {
@@ -501,6 +512,15 @@ void Autopilot::Look(const PlayerController& car, Plan& plan) {
     } else {
         view.PassLawfully();
     }
+}
+
+bool Autopilot::DashBeatsBarrier(const InteractiveObstacle& barrier, float distance, float speed) {
+    const float now = platform::Time::time();
+    if (closingBarrier_.Get() != &barrier) {
+        closingBarrier_ = const_cast<InteractiveObstacle*>(&barrier);
+        closingSince_ = now;
+    }
+    return now - closingSince_ + distance / std::max(speed, 1.0f) < kDashWindow;
 }
 
 void Autopilot::Press(platform::InputState& input, bool brake, bool boost, int32_t laneStep) {

@@ -12,6 +12,7 @@
 
 namespace game {
 
+class InteractiveObstacle;
 class PlayerController;
 class SpecialCareArea;
 
@@ -28,9 +29,9 @@ public:
 
     // The faults a reckless driver can be sent after, in the order seeds pick them.
     static constexpr std::array<DangerType, 8> kFaults = {
-        DangerType::CollisionWithCar,       DangerType::OvertakingOnDoubleContinous,
-        DangerType::HittingRailBlockade,    DangerType::Rails,
-        DangerType::CrossingRedLight,       DangerType::NotStoppingBeforeRails,
+        DangerType::CollisionWithCar,         DangerType::OvertakingOnDoubleContinous,
+        DangerType::HittingRailBlockade,      DangerType::Rails,
+        DangerType::CrossingRedLight,         DangerType::NotStoppingBeforeRails,
         DangerType::CrossingLineDuringDanger, DangerType::StoppingBetweenLines};
     static DangerType FaultForSeed(uint64_t seed) { return kFaults[seed % kFaults.size()]; }
 
@@ -61,6 +62,8 @@ private:
     struct View;
     void Look(const PlayerController& car, Plan& plan);
     void Press(platform::InputState& input, bool brake, bool boost, int32_t laneStep);
+    // A dash reaches this closing barrier, `distance` ahead, before its arm starts to fall.
+    bool DashBeatsBarrier(const InteractiveObstacle& barrier, float distance, float speed);
 
     float targetSpeed_ = 0.0f;
     int32_t targetLane_ = 0;
@@ -69,6 +72,9 @@ private:
     platform::KeyCode laneKey_ = platform::KeyCode::None;
     // The stop zone in which the car last came to a standstill: from there it may go on.
     platform::Ref<SpecialCareArea> stoppedAt_;
+    // The closing barrier last seen ahead, and the game time at which it was first seen so.
+    platform::Ref<InteractiveObstacle> closingBarrier_;
+    float closingSince_ = 0.0f;
 };
 
 // Feeds the autopilot's keys to the engine; with an inner backend (a window) it takes the

@@ -1,9 +1,13 @@
 #include "game_flow/game_state.h"
 
+#include <array>
 #include <cstdio>
 
 #include "audio/audio_manager.h"
 #include "game_flow/menu_manager.h"
+#include "localization/localization_manager.h"
+#include "menus/summary_menu.h"
+#include "platform/random.h"
 #include "platform/template.h"
 #include "platform/time.h"
 #include "platform/ui/text.h"
@@ -103,9 +107,10 @@ void GameState::NewAttractDrive() {
     lastDangerType = DangerType::NoDanger;
 }
 
-void GameState::EndGame(DangerType dangerType) {
+void GameState::EndGame(DangerType dangerType, FaultKind kind) {
     isPlaying = false;
     lastDangerType = dangerType;
+    lastFaultKind = kind;
     if (attract) {
         return;
     }
@@ -145,6 +150,58 @@ void GameState::ApplyNewScore() {
     if (AccountData* account = AccountData::Instance.Get()) {
         account->ApplyNewScore(distance, score, time);
     }
+}
+
+std::span<const int32_t> GameState::FittingMessages(DangerType dangerType, FaultKind kind) {
+    // Numbered as the texts stand in content/strings.csv under the fault's key.
+    static constexpr int32_t kCrashRearEnd[] = {0, 2};
+    static constexpr int32_t kCrashLaneChange[] = {1, 3};
+    static constexpr int32_t kCrashOncoming[] = {4, 5};
+    // The zone where stopping is a fault lies between the stop lines of a traffic light.
+    static constexpr int32_t kStoppedBetweenStopLines[] = {1, 2};
+    switch (dangerType) {
+        case DangerType::CollisionWithCar:
+            switch (kind) {
+                case FaultKind::RearEnd:
+                    return kCrashRearEnd;
+                case FaultKind::LaneChange:
+                    return kCrashLaneChange;
+                case FaultKind::Oncoming:
+                    return kCrashOncoming;
+                case FaultKind::Unspecified:
+                    break;
+            }
+            return {};
+        case DangerType::StoppingBetweenLines:
+            return kStoppedBetweenStopLines;
+        default:
+            return {};
+    }
+}
+
+const std::string& GameState::LoseMessage(DangerType dangerType, FaultKind kind) {
+    const std::optional<LocalizedString> id = SummaryMenu::LoseReasonString(dangerType);
+    const LocalizationManager* strings = LocalizationManager::Instance.Get();
+    if (!id || strings == nullptr) {
+        return LocalizationManager::ErrorText();
+    }
+    const std::span<const std::string> texts = strings->GetVariants(*id);
+    // Only those that fit and that the table has; a table short of them falls back on all.
+    std::array<int32_t, 8> fitting{};
+    size_t count = 0;
+    for (const int32_t index : FittingMessages(dangerType, kind)) {
+        if (index < static_cast<int32_t>(texts.size()) && count < fitting.size()) {
+            fitting[count++] = index;
+        }
+    }
+    if (count == 0) {
+        return strings->GetString(*id);
+    }
+    if (count == 1) {
+        return texts[static_cast<size_t>(fitting[0])];
+    }
+    const int32_t drawn = platform::Random::Range(0, static_cast<int32_t>(count));
+    return texts[static_cast<size_t>(fitting[static_cast<size_t>(drawn)])];
 }
 
 int32_t GameState::GetStartingsStars(AchievementType achievementType) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "game_types/danger_type.h"
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "game_types/fault_kind.h"
 
 namespace platform {
 class Text;
@@ -39,6 +41,8 @@ public:
     float time = 0.0f;  // seconds of game time
     // The fault that ended the last run (NoDanger while none has); what the replay reports.
     DangerType lastDangerType = DangerType::NoDanger;
+    // How that fault came about, where its lesson depends on it.
+    FaultKind lastFaultKind = FaultKind::Unspecified;
     // The run is the drive shown behind the starting screen: it earns and saves nothing, and
     // its end is silent and shows no summary.
     bool attract = false;
@@ -49,7 +53,7 @@ public:
     void NewGame();
     // Starts the drive behind the starting screen: counters at 0, no run counted.
     void NewAttractDrive();
-    void EndGame(DangerType dangerType);
+    void EndGame(DangerType dangerType, FaultKind kind = FaultKind::Unspecified);
     // The player left the run: it stops without a fault, a sound or a summary.
     void LeaveRun();
     void AddDistance(float delta);
@@ -64,6 +68,13 @@ public:
     // No text for a value outside the three tracks.
     static std::optional<std::string> ConvertAchievementValueToString(
         AchievementType achievementType, int32_t value, bool details = true);
+
+    // The texts of the fault's message, as numbered in the string table's order, that fit the
+    // way it came about; empty where every text fits.
+    static std::span<const int32_t> FittingMessages(DangerType dangerType, FaultKind kind);
+    // The fault's message in the current language, drawn at random among those that fit; the
+    // error text for a fault without a message.
+    static const std::string& LoseMessage(DangerType dangerType, FaultKind kind);
 
     void ReadFields(platform::FieldReader& fields) override;
 

@@ -126,9 +126,19 @@ void RailCrossing::CalculateEnablingBlockade() {
         return;
     }
     if (crossing->pendingToBlockade && rideForward && carsAhead <= kMostCarsAheadForClosing &&
-        (neutralCarNearby || minimumNumberOfCarsBetweenPlayerRequired <= 0)) {
+        (neutralCarNearby || minimumNumberOfCarsBetweenPlayerRequired <= 0) &&
+        PlayerWithin(crossing->closingReach)) {
         crossing->ToggleBlockade(true);
     }
+}
+
+bool RailCrossing::PlayerWithin(float reach) const {
+    if (!(reach > 0.0f)) {
+        return true;
+    }
+    const PlayerController* player = PlayerController::Instance.Get();
+    return player == nullptr ||
+           glm::distance(player->transform().position(), transform().position()) <= reach;
 }
 
 void RailCrossing::ToggleBlockadeInParent(bool blockadeEnabled) {

@@ -36,6 +36,8 @@ public:
     // barrier; 0 for a barrier that does not ride forward. Sets neutralCarNearby.
     int32_t CheckHowManyCarsAreBetweenThisAndPlayer();
     void CalculateEnablingBlockade();
+    // The player's car is no farther than `reach` metres (any distance for 0).
+    bool PlayerWithin(float reach) const;
     void ToggleBlockadeInParent(bool blockadeEnabled);
     // The barrier's part of a closing or an opening, over about four seconds.
     platform::Routine ToggleBlockade(bool blockadeEnabled);

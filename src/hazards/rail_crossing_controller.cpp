@@ -44,7 +44,12 @@ void RailCrossingController::Init() {
     if (InteractiveObstacle* rails = RailObstacle.Get()) {
         rails->dangerType = DangerType::Rails;
     }
-    pendingToBlockade = platform::Random::Value() > kUnarmedChance;
+    const float draw = platform::Random::Value();
+    pendingToBlockade = draw > kUnarmedChance;
+    // The arming draw, spread over the armed placements, also places the closing: no draw of
+    // its own, so the road and traffic that follow come out as before.
+    const float spread = std::clamp((draw - kUnarmedChance) / (1.0f - kUnarmedChance), 0.0f, 1.0f);
+    closingReach = closingReachMin + (closingReachMax - closingReachMin) * spread;
     if (platform::GameObject* leftover = train.Get();
         leftover != nullptr && leftover->activeSelf()) {
         leftover->SetActive(false);
@@ -145,6 +150,11 @@ void RailCrossingController::ReadFields(platform::FieldReader& fields) {
     fields.Read("durationOfBlockade", durationOfBlockade);
     fields.Read("trainSpeed", trainSpeed);
     fields.Read("numberOfTrains", numberOfTrains);
+    fields.Read("closingReachMin", closingReachMin);
+    fields.Read("closingReachMax", closingReachMax);
+    if (closingReachMin < 0.0f || closingReachMax < closingReachMin) {
+        fields.Fail("closingReachMax", "expected 0 <= closingReachMin <= closingReachMax");
+    }
     // The timetable divides the closure among the trains.
     if (numberOfTrains < 1) {
         fields.Fail("numberOfTrains", "expected at least 1 train per closure");

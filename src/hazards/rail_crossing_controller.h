@@ -36,6 +36,12 @@ public:
     TrainType trainType = TrainType::passenger;  // of the current train, drawn per train
     int32_t trainDirection = 0;  // +1 travels towards local -x, -1 towards +x
     int32_t trainWagons = 0;     // wagons behind the engine of the current train, 2 to 7
+    // How near (straight-line metres) the player's car must come before an armed crossing may
+    // close: drawn for each placement between the authored bounds, so that drivers meet the
+    // lights starting at all distances from far off to just before the line. 0: any distance.
+    float closingReach = 0.0f;
+    float closingReachMin = 0.0f;
+    float closingReachMax = 0.0f;
 
     static constexpr float kPassengerSpeedFactor = 1.5f;
     static constexpr size_t kBarrierRoom = 4;

@@ -112,6 +112,10 @@ void RailwayLightController::OnFrame() {
     }
     if (lightsActivated) {
         HandleLights();
+        // A bell switched on again (sound back on) while the lights flash joins in at once.
+        if (!paused) {
+            HandleSound(true);
+        }
     }
 }
 

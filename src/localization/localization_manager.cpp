@@ -198,6 +198,19 @@ const std::string& LocalizationManager::GetString(LocalizedString stringID) cons
         *slot)[static_cast<size_t>(platform::Random::Range(0, static_cast<int32_t>(slot->size())))];
 }
 
+std::span<const std::string> LocalizationManager::GetVariants(LocalizedString stringID) const {
+    const auto language = static_cast<int32_t>(selectedLanguage);
+    const auto id = static_cast<int32_t>(stringID);
+    if (language < 0 || language >= kLanguageSlots || id < 0 || id >= kLocalizedStringCount) {
+        return {};
+    }
+    const Variants& slot = _localizedString[static_cast<size_t>(language)][static_cast<size_t>(id)];
+    if (!slot) {
+        return {};
+    }
+    return *slot;
+}
+
 const std::string& LocalizationManager::GetString(AchievementType achievementType) const {
     switch (achievementType) {
         case AchievementType::distance:

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,9 @@ public:
 
     const std::string& GetString(LocalizedString stringID) const;
     const std::string& GetString(AchievementType achievementType) const;
+    // The string's texts in the order of the table, for a caller that draws among some of them;
+    // empty where the string has none.
+    std::span<const std::string> GetVariants(LocalizedString stringID) const;
 
     void ReadFields(platform::FieldReader& fields) override;
 

@@ -78,7 +78,9 @@ void SummaryMenu::SetLoseReason(DangerType dangerType) {
     if (!id || label == nullptr || strings == nullptr) {
         return;
     }
-    label->SetText(strings->GetString(*id));
+    const GameState* state = GameState::Instance.Get();
+    label->SetText(GameState::LoseMessage(
+        dangerType, state != nullptr ? state->lastFaultKind : FaultKind::Unspecified));
 }
 
 void SummaryMenu::Restart() {

@@ -36,7 +36,7 @@ constexpr float kNoPointYet = 9999.0f;
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr size_t kNameCapacity = 64;
 // Traffic car bodies warmed beyond one per window segment.
-constexpr int32_t kCarsBeyondTheWindow = 3;
+constexpr int32_t kCarsBeyondTheWindow = 8;
 
 // Instances of each template object; the null key counts spawn points.
 using TemplateCounts = std::map<const platform::TemplateAsset*, int32_t>;
@@ -139,9 +139,8 @@ void SegmentManager::WarmPool() {
         TopUp(pool, asset != nullptr ? *asset : spawnPoint, count * StartingSegments);
     }
     // A car is spawned with a segment at most, but it lives for as long as it stays on the
-    // window, and cars that keep pace with the player stay on it longer than their segment:
-    // five minutes of the autopilot in every landscape never had more than two cars beyond
-    // one a segment. A car whose segment has left waits for the end of the frame.
+    // window, and cars that keep pace with the player or queue at a closed crossing stay on it
+    // longer than their segment. A car whose segment has left waits for the end of the frame.
     if (carPrefab != nullptr) {
         const platform::ObjectPool::Room carRoom{carPrefab->root().children.size() + 1,
                                                  kNameCapacity};
@@ -149,7 +148,7 @@ void SegmentManager::WarmPool() {
                      StartingSegments + kCarsBeyondTheWindow - pool.SpareCount(*carPrefab),
                      carRoom);
     }
-    WarmCarModels(carPrefab, StartingSegments + 1);
+    WarmCarModels(carPrefab, StartingSegments + kCarsBeyondTheWindow);
     WarmCarModels(playerPrefab, 1);
 }
 

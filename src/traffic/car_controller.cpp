@@ -22,6 +22,7 @@
 #include "traffic/car_pool.h"
 #include "traffic/obstacle_manager.h"
 #include "traffic/special_care_area.h"
+#include "traffic/traffic_rules.h"
 
 namespace game {
 
@@ -117,13 +118,20 @@ void CarController::CalculateInputs() {
     CalculateDesiredSpeedBasedOnSpecialCareAreas(true);
     obstacleSpeed = kNoObstacleSpeed;
     ObstacleManager* registry = ObstacleManager::Instance.Get();
-    if (registry != nullptr && registry->IsCarInDangerWithAnyOtherObject(*this)) {
+    const float ruled = TrafficRules::AllowedSpeed(*this);
+    if (registry != nullptr && registry->IsCarInDangerWithAnyOtherObject(*this, true)) {
         desiredSpeed = 0.0f;
         Brake();
-    } else if (desiredSpeed < speed) {
+    } else if (ruled <= 0.0f) {
+        desiredSpeed = 0.0f;
         Brake();
     } else {
-        Accelerate();
+        desiredSpeed = std::min(desiredSpeed, ruled);
+        if (desiredSpeed < speed) {
+            Brake();
+        } else {
+            Accelerate();
+        }
     }
 }
 

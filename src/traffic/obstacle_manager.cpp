@@ -22,6 +22,7 @@ constexpr float kSafeDistance = 1.6f;
 constexpr float kReactionTime = 1.3f;
 constexpr size_t kExpectedObstacles = 1024;
 constexpr size_t kExpectedCars = 256;
+constexpr size_t kExpectedControls = 64;
 
 // The danger grid. Cells are at least this wide; a road window spreads over a few hundred
 // metres, so it needs a few thousand cells.
@@ -44,6 +45,7 @@ constexpr float kLaneSlack = 0.25f;
 void ObstacleManager::OnCreated() {
     Instance = this;
     obstacles.reserve(kExpectedObstacles);
+    trafficControls.reserve(kExpectedControls);
     cars.reserve(kExpectedCars);
     returning_.reserve(kExpectedCars);
     gridEntries_.reserve(kExpectedObstacles);
@@ -73,8 +75,30 @@ void ObstacleManager::OnWorldShift(const glm::vec3& /*delta*/) {
     MarkGridStale();
 }
 
+bool ObstacleManager::IsTrafficControl(const InteractiveObstacle& object) {
+    switch (object.dangerType) {
+        case DangerType::HittingRailBlockade:
+        case DangerType::Rails:
+        case DangerType::CrossingLineDuringDanger:
+        case DangerType::CrossingRedLight:
+        case DangerType::StoppingBetweenLines:
+            return dynamic_cast<const CarController*>(&object) == nullptr;
+        default:
+            return false;
+    }
+}
+
+bool ObstacleManager::IsObeyedByRule(const InteractiveObstacle& object) {
+    return (object.dangerType == DangerType::HittingRailBlockade ||
+            object.dangerType == DangerType::CrossingRedLight) &&
+           dynamic_cast<const CarController*>(&object) == nullptr;
+}
+
 void ObstacleManager::AddObstacle(InteractiveObstacle& obstacle) {
     obstacles.emplace_back(obstacle);
+    if (IsTrafficControl(obstacle)) {
+        trafficControls.emplace_back(obstacle);
+    }
     MarkGridStale();
 }
 
@@ -84,6 +108,11 @@ void ObstacleManager::RemoveObstacle(const InteractiveObstacle& obstacle) {
     if (found != obstacles.end()) {
         obstacles.erase(found);
         MarkGridStale();
+    }
+    const auto control = std::find_if(trafficControls.begin(), trafficControls.end(),
+                                      [&](const auto& entry) { return entry.Get() == &obstacle; });
+    if (control != trafficControls.end()) {
+        trafficControls.erase(control);
     }
 }
 
@@ -147,6 +176,7 @@ void ObstacleManager::Clear() {
             obstacles.erase(obstacles.begin());  // an override that forgot to unregister
         }
     }
+    trafficControls.clear();
 }
 
 void ObstacleManager::RepositionEverything(int32_t indexDelta) {
@@ -206,12 +236,14 @@ void ObstacleManager::RecordFound(InteractiveObstacle& car, const InteractiveObs
     }
 }
 
-bool ObstacleManager::IsCarInDangerWithAnyOtherObjectByScan(InteractiveObstacle& car) {
+bool ObstacleManager::IsCarInDangerWithAnyOtherObjectByScan(InteractiveObstacle& car,
+                                                            bool keepsRules) {
     // The probe point depends on the car alone, so it is found once for the whole walk.
     const glm::vec3 probe = ProbePoint(car, kSafeDistance);
     for (const auto& entry : obstacles) {
         const InteractiveObstacle* other = entry.Get();
-        if (other == nullptr || other == &car || other->passable) {
+        if (other == nullptr || other == &car || other->passable ||
+            (keepsRules && IsObeyedByRule(*other))) {
             continue;
         }
         if (InDangerZone(car, probe, *other)) {
@@ -287,7 +319,7 @@ void ObstacleManager::RebuildGrid() {
     gridStale_ = false;
 }
 
-bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car) {
+bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car, bool keepsRules) {
     if (gridStale_ || gridFrame_ != platform::Time::frameCount()) {
         RebuildGrid();
     }
@@ -303,6 +335,9 @@ bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car) 
     uint32_t foundOrder = std::numeric_limits<uint32_t>::max();
     const glm::vec2 probeGround(probe.x, probe.z);
     const float carSpeed = std::abs(car.speed);
+    const auto skipped = [&](const InteractiveObstacle& other) {
+        return &other == &car || other.passable || (keepsRules && IsObeyedByRule(other));
+    };
     const auto consider = [&](const GridEntry& entry) {
         if (entry.order >= foundOrder) {
             return;
@@ -317,7 +352,7 @@ bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car) 
         if (glm::dot(offset, offset) > bound * bound) {
             return;
         }
-        if (entry.obstacle == &car || entry.obstacle->passable) {
+        if (skipped(*entry.obstacle)) {
             return;
         }
         if (InDangerZone(car, probe, *entry.obstacle)) {
@@ -326,7 +361,7 @@ bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car) 
         }
     };
     for (const GridEntry& entry : gridOutside_) {
-        if (entry.obstacle != &car && !entry.obstacle->passable && entry.order < foundOrder &&
+        if (!skipped(*entry.obstacle) && entry.order < foundOrder &&
             InDangerZone(car, probe, *entry.obstacle)) {
             found = entry.obstacle;
             foundOrder = entry.order;
@@ -357,7 +392,7 @@ bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car) 
     } else {
         // A probe or radius beyond measure: every object is a candidate.
         for (const GridEntry& entry : gridSorted_) {
-            if (entry.obstacle != &car && !entry.obstacle->passable && entry.order < foundOrder &&
+            if (!skipped(*entry.obstacle) && entry.order < foundOrder &&
                 InDangerZone(car, probe, *entry.obstacle)) {
                 found = entry.obstacle;
                 foundOrder = entry.order;

@@ -26,6 +26,9 @@ public:
     std::vector<platform::Ref<CarController>> cars;
     // Every enabled road object, cars included, in the order in which they were enabled.
     std::vector<platform::Ref<InteractiveObstacle>> obstacles;
+    // The registered barriers, stop lines, tracks and zebras: what traffic obeys or must not
+    // stand on (see IsTrafficControl). A handful per road window.
+    std::vector<platform::Ref<InteractiveObstacle>> trafficControls;
 
     void AddObstacle(InteractiveObstacle& obstacle);
     // Removes the first occurrence, if any.
@@ -51,9 +54,15 @@ public:
     // Some other non-passable registered object is in the car's danger zone; the first such
     // object in registration order gives a CarController its obstacleSpeed. Looks only where
     // an answer can be (see DangerGrid), with the answers of a walk over every object.
-    bool IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car);
+    // With keepsRules, barriers and stop lines are left out: a traffic car obeys them through
+    // TrafficRules, which knows on which side of them it is.
+    bool IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car, bool keepsRules = false);
     // The same answer from a walk over every registered object, for cross-checks.
-    bool IsCarInDangerWithAnyOtherObjectByScan(InteractiveObstacle& car);
+    bool IsCarInDangerWithAnyOtherObjectByScan(InteractiveObstacle& car, bool keepsRules = false);
+    // A barrier, stop line, track or zebra: kept in trafficControls.
+    static bool IsTrafficControl(const InteractiveObstacle& object);
+    // A barrier or a stop line: what a rule-keeping car leaves to TrafficRules.
+    static bool IsObeyedByRule(const InteractiveObstacle& object);
     // obstacle2 is in the danger zone of obstacle1.
     static bool AreCarsInDangerZone(const InteractiveObstacle& obstacle1,
                                     const InteractiveObstacle& obstacle2);

@@ -167,7 +167,7 @@ void PlayerController::ChangeCarColor() {
     renderers.clear();
 }
 
-void PlayerController::LoseTheGame(DangerType dangerType) {
+void PlayerController::LoseTheGame(DangerType dangerType, FaultKind kind) {
     if (dangerType == DangerType::CollisionWithCar ||
         dangerType == DangerType::HittingRailBlockade) {
         if (platform::SmokeParticles* smoke = smokeParticle.Get()) {
@@ -175,7 +175,7 @@ void PlayerController::LoseTheGame(DangerType dangerType) {
         }
     }
     if (GameState* state = GameState::Instance.Get()) {
-        state->EndGame(dangerType);
+        state->EndGame(dangerType, kind);
     }
 }
 
@@ -189,7 +189,9 @@ void PlayerController::StuffToDoOnTriggerEnter(platform::BoxCollider& other) {
         return;
     }
     if (!obstacle->passable) {
-        LoseTheGame(obstacle->dangerType);
+        LoseTheGame(obstacle->dangerType, obstacle->dangerType == DangerType::CollisionWithCar
+                                              ? ClassifyCollision(*this, *obstacle)
+                                              : FaultKind::Unspecified);
         return;
     }
     if (obstacle->dangerType == DangerType::CrossingLineDuringDanger ||

@@ -5,6 +5,7 @@
 
 #include "platform/ref.h"
 #include "traffic/car_controller.h"
+#include "traffic/fault_kind.h"
 
 namespace platform {
 class InputState;
@@ -41,7 +42,7 @@ public:
     void ApplyScore();
     // Tints the car's masked paint with the selected colour.
     void ChangeCarColor();
-    void LoseTheGame(DangerType dangerType);
+    void LoseTheGame(DangerType dangerType, FaultKind kind = FaultKind::Unspecified);
 
     void ReadFields(platform::FieldReader& fields) override;
 

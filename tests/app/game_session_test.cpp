@@ -221,7 +221,7 @@ TEST(GameScene, DriveCrashIntoATrafficCarReadTheSummaryAndRestart) {
 // line and waiting is safe, and the run goes on over the tracks once the barriers are up.
 TEST(GameScene, ACrossingClosingAheadIsSafeToWaitAtAndEndsTheRunOfWhoeverDrivesOn) {
     {
-        GameScene game({}, 16);
+        GameScene game({}, 30);
         app::GameSession run(*game.engine, 60.0f);
         while (run.Frame()) {
         }
@@ -235,12 +235,12 @@ TEST(GameScene, ACrossingClosingAheadIsSafeToWaitAtAndEndsTheRunOfWhoeverDrivesO
             << summary->messageText->text();
     }
     {
-        GameScene game({Key(1225, KeyCode::S, true), Key(1725, KeyCode::S, false)}, 16);
+        GameScene game({Key(895, KeyCode::S, true), Key(2300, KeyCode::S, false)}, 30);
         app::GameSession run(*game.engine, 60.0f);
-        while (run.frames() < 2100 && run.Frame()) {
+        while (run.frames() < 2800 && run.Frame()) {
         }
         EXPECT_FALSE(run.over()) << run.Report().Lines();
-        EXPECT_GT(game::GameState::Instance->distance, 300.0f);  // over the tracks
+        EXPECT_GT(game::GameState::Instance->distance, 230.0f);  // over the tracks
     }
 }
 

@@ -196,8 +196,19 @@ TEST_F(CrossingSound, BellsRingWhileTheLightsFlashAndPauseAndMuteWithTheGame) {
             EXPECT_FALSE(Heard(*bell).sounding());
         }
         SetSound(true);
-        controller->ToggleBlockade(false);
         Step();
+        for (platform::AudioSource* bell : Bells()) {
+            EXPECT_TRUE(Heard(*bell).sounding()) << "sound on again, and the bell stays silent";
+        }
+        controller->ToggleBlockade(false);
+        // The lights flash on while the barriers rise, and go out about four seconds later.
+        for (int32_t frame = 0; frame < 600 && lights.front()->lightsActivated; ++frame) {
+            Step();
+        }
+        Step();
+        for (game::RailwayLightController* light : lights) {
+            EXPECT_FALSE(light->lightsActivated);
+        }
         for (platform::AudioSource* bell : Bells()) {
             EXPECT_FALSE(Heard(*bell).sounding()) << "the bell rings on after the lights";
         }

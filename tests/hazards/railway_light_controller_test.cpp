@@ -124,6 +124,32 @@ TEST_F(RailwayLightTest, SwitchedOffBell_IsNotStartedAndStaysSilentWhenSwitchedO
     EXPECT_FALSE(bell->isPlaying());
 }
 
+// Sound switched back on in the middle of a closing: the bell rings with the lights from the
+// next frame, not only from the next closing, and still stops with them; while the game is
+// paused it waits.
+TEST_F(RailwayLightTest, BellSwitchedOnAgainWhileFlashing_RingsFromTheNextFrameUntilTheLightsStop) {
+    bell->SetEnabled(false);
+    light->Activate();
+    world.Step(30);
+    bell->SetEnabled(true);
+    world.Step();
+    EXPECT_TRUE(bell->isPlaying());
+    light->Deactivate();
+    world.Step();
+    EXPECT_FALSE(bell->isPlaying());
+
+    bell->SetEnabled(false);
+    light->Activate();
+    platform::Time::SetTimeScale(0.0f);
+    world.Step();
+    bell->SetEnabled(true);
+    world.Step(5);
+    EXPECT_FALSE(bell->isPlaying()) << "a paused game keeps its bell silent";
+    platform::Time::SetTimeScale(1.0f);
+    world.Step();
+    EXPECT_TRUE(bell->isPlaying());
+}
+
 TEST_F(RailwayLightTest, OnActivation_TogglesBetweenDarkAndFlashing) {
     light->OnActivation();
     EXPECT_TRUE(light->lightsActivated);

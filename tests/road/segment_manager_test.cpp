@@ -673,11 +673,11 @@ TEST_F(WarmPoolTest, TrafficCarBodies_CoverTheWindowAndTheCarsKeepingPaceBeyondI
     manager.carPrefab = &car;
     manager.StartingSegments = 4;
     manager.WarmPool();
-    EXPECT_EQ(Spares(car), 4 + 3);
+    EXPECT_EQ(Spares(car), 4 + 8);
     EXPECT_EQ(road.world.random.drawCount(), 0u) << "warming names and dresses no car";
     manager.StartingSegments = 6;
     manager.WarmPool();
-    EXPECT_EQ(Spares(car), 6 + 3) << "topped up";
+    EXPECT_EQ(Spares(car), 6 + 8) << "topped up";
 }
 
 TEST_F(WarmPoolTest, RoadOfAWarmPool_BuildsNoObjectAsItAdvances) {

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     EveryFault, RecklessDriver,
     testing::Values(RecklessCase{DangerType::CollisionWithCar, Theme::Forest, 8},
                     RecklessCase{DangerType::OvertakingOnDoubleContinous, Theme::City, 1},
-                    RecklessCase{DangerType::HittingRailBlockade, Theme::Forest, 2},
+                    RecklessCase{DangerType::HittingRailBlockade, Theme::Forest, 50},
                     RecklessCase{DangerType::Rails, Theme::City, 3},
                     RecklessCase{DangerType::CrossingRedLight, Theme::City, 4},
                     RecklessCase{DangerType::NotStoppingBeforeRails, Theme::City, 5},
@@ -168,12 +168,11 @@ app::RunReport CloseCrossingAsItWaits(AutopilotMode mode, uint64_t seed, float s
         if (closed || car == nullptr || car->speed != 0.0f) {
             continue;
         }
-        const bool atStopLine =
-            std::any_of(car->specialCareAreas.begin(), car->specialCareAreas.end(),
-                        [](const auto& entry) {
-                            return entry.first.Get() != nullptr &&
-                                   entry.first->dangerType == DangerType::NotStoppingBeforeRails;
-                        });
+        const bool atStopLine = std::any_of(
+            car->specialCareAreas.begin(), car->specialCareAreas.end(), [](const auto& entry) {
+                return entry.first.Get() != nullptr &&
+                       entry.first->dangerType == DangerType::NotStoppingBeforeRails;
+            });
         if (!atStopLine) {
             continue;
         }
@@ -191,12 +190,11 @@ app::RunReport CloseCrossingAsItWaits(AutopilotMode mode, uint64_t seed, float s
     return run.Report();
 }
 
-// The authored crossings close when they are placed, long before the car arrives, so the car
-// meets them shut with their barriers down. Here one closes while the driver waits at its stop
-// line: the reckless driver dashes under the falling barrier onto the track; the lawful one
-// waits for the train and the barriers to rise, and drives on.
+// Here a crossing left open as the driver came closes while it waits at the stop line: the reckless
+// driver dashes under the falling barrier onto the track; the lawful one waits for the train and
+// the barriers to rise, and drives on.
 TEST(RecklessDriver, DrivesOntoTheTrackOfACrossingThatClosesAsItWaits) {
-    constexpr uint64_t kSeed = 6;
+    constexpr uint64_t kSeed = 22;
     ASSERT_EQ(game::Autopilot::FaultForSeed(kSeed), DangerType::CrossingLineDuringDanger);
     bool closed = false;
     const app::RunReport report =
