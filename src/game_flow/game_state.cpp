@@ -6,7 +6,6 @@
 #include "audio/audio_manager.h"
 #include "game_flow/menu_manager.h"
 #include "localization/localization_manager.h"
-#include "menus/summary_menu.h"
 #include "platform/random.h"
 #include "platform/template.h"
 #include "platform/time.h"
@@ -179,8 +178,32 @@ std::span<const int32_t> GameState::FittingMessages(DangerType dangerType, Fault
     }
 }
 
+std::optional<LocalizedString> GameState::LoseReasonString(DangerType dangerType) {
+    switch (dangerType) {
+        case DangerType::CollisionWithCar:
+            return LocalizedString::GAME_OVER_CRASH;
+        case DangerType::OvertakingOnDoubleContinous:
+            return LocalizedString::GAME_OVER_OVERTAKING;
+        case DangerType::HittingRailBlockade:
+            return LocalizedString::GAME_OVER_CROSSING_CRASH;
+        case DangerType::Rails:
+            return LocalizedString::GAME_OVER_CROSSING_STOPPING;
+        case DangerType::CrossingRedLight:
+            return LocalizedString::GAME_OVER_TRAFFIC_LIGHTS;
+        case DangerType::NotStoppingBeforeRails:
+            return LocalizedString::GAME_OVER_STOP_SIGN;
+        case DangerType::CrossingLineDuringDanger:
+            return LocalizedString::GAME_OVER_CROSSED_LINE;
+        case DangerType::StoppingBetweenLines:
+            return LocalizedString::GAME_OVER_STOPPING_BETWEEN_LINES;
+        case DangerType::NoDanger:
+            break;
+    }
+    return std::nullopt;
+}
+
 const std::string& GameState::LoseMessage(DangerType dangerType, FaultKind kind) {
-    const std::optional<LocalizedString> id = SummaryMenu::LoseReasonString(dangerType);
+    const std::optional<LocalizedString> id = LoseReasonString(dangerType);
     const LocalizationManager* strings = LocalizationManager::Instance.Get();
     if (!id || strings == nullptr) {
         return LocalizationManager::ErrorText();

@@ -8,9 +8,10 @@
 
 #include "game_types/achievement_type.h"
 #include "game_types/danger_type.h"
+#include "game_types/fault_kind.h"
+#include "localization/localized_string.h"
 #include "platform/component.h"
 #include "platform/ref.h"
-#include "game_types/fault_kind.h"
 
 namespace platform {
 class Text;
@@ -74,6 +75,8 @@ public:
     static std::span<const int32_t> FittingMessages(DangerType dangerType, FaultKind kind);
     // The fault's message in the current language, drawn at random among those that fit; the
     // error text for a fault without a message.
+    // The summary's message for the fault, or none for a run that ended without one.
+    static std::optional<LocalizedString> LoseReasonString(DangerType dangerType);
     static const std::string& LoseMessage(DangerType dangerType, FaultKind kind);
 
     void ReadFields(platform::FieldReader& fields) override;

@@ -205,4 +205,14 @@ void RailCrossing::ReadFields(platform::FieldReader& fields) {
                 minimumNumberOfCarsBetweenPlayerRequired);
 }
 
+bool RailCrossing::ShutsLane() const {
+    if (!passable) {
+        return true;
+    }
+    const RailwayLightController* light = railwayLight.Get();
+    const RailCrossingController* crossing = controller.Get();
+    return (light != nullptr && light->lightsActivated) ||
+           (crossing != nullptr && crossing->blockade);
+}
+
 }  // namespace game

@@ -29,6 +29,7 @@ public:
     int32_t minimumNumberOfCarsBetweenPlayerRequired = 0;
     int32_t carsAhead = 0;  // traffic cars between the player's car and the barrier (this frame)
 
+    bool ShutsLane() const override;
     void StuffToDoOnEnable() override;
     void StuffToDoOnUpdate() override;
 

@@ -74,6 +74,7 @@ void TrafficLightCycle::Apply() {
     for (const auto& entry : stopLines) {
         if (InteractiveObstacle* line = entry.Get()) {
             line->passable = !Stops(phase_);
+            line->showsAmber = phase_ == Phase::Yellow;
         }
     }
 }

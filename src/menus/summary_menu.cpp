@@ -48,27 +48,7 @@ bool SummaryMenu::RunUnlockedACar() {
 }
 
 std::optional<LocalizedString> SummaryMenu::LoseReasonString(DangerType dangerType) {
-    switch (dangerType) {
-        case DangerType::CollisionWithCar:
-            return LocalizedString::GAME_OVER_CRASH;
-        case DangerType::OvertakingOnDoubleContinous:
-            return LocalizedString::GAME_OVER_OVERTAKING;
-        case DangerType::HittingRailBlockade:
-            return LocalizedString::GAME_OVER_CROSSING_CRASH;
-        case DangerType::Rails:
-            return LocalizedString::GAME_OVER_CROSSING_STOPPING;
-        case DangerType::CrossingRedLight:
-            return LocalizedString::GAME_OVER_TRAFFIC_LIGHTS;
-        case DangerType::NotStoppingBeforeRails:
-            return LocalizedString::GAME_OVER_STOP_SIGN;
-        case DangerType::CrossingLineDuringDanger:
-            return LocalizedString::GAME_OVER_CROSSED_LINE;
-        case DangerType::StoppingBetweenLines:
-            return LocalizedString::GAME_OVER_STOPPING_BETWEEN_LINES;
-        case DangerType::NoDanger:
-            break;
-    }
-    return std::nullopt;
+    return GameState::LoseReasonString(dangerType);
 }
 
 void SummaryMenu::SetLoseReason(DangerType dangerType) {

@@ -23,6 +23,8 @@ public:
     bool passable = false;
     // A car already inside the object's reach does not count it as in its danger zone.
     bool ignoreWhileInside = false;
+    // A stop line whose light shows amber alone (red not lit); written by its light cycle.
+    bool showsAmber = false;
     // Travels in the lane path's own direction (true) or against it.
     bool rideForward = true;
     // The lane path the object is on or heading for: 0 is the right-hand lane.
@@ -43,6 +45,9 @@ public:
     float speed = 0.0f;
 
     // Registers with the registry and settles the lateral position in the lane.
+    // Traffic must not drive past it this frame: a body, or a closed line. A level crossing's
+    // barrier also shuts its lane while its lights flash or its barrier is not yet up again.
+    virtual bool ShutsLane() const { return !passable; }
     virtual void StuffToDoOnEnable();
     // Runs every frame, only while a run is in progress.
     virtual void StuffToDoOnUpdate();

@@ -5,14 +5,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "hazards/rail_crossing.h"
-#include "hazards/rail_crossing_controller.h"
-#include "hazards/railway_light_controller.h"
-#include "hazards/traffic_light_controller.h"
-#include "hazards/traffic_light_cycle.h"
 #include "platform/box_collider.h"
 #include "platform/game_object.h"
-#include "platform/render/light.h"
 #include "platform/transform.h"
 #include "traffic/car_controller.h"
 #include "traffic/obstacle_manager.h"
@@ -41,11 +35,6 @@ bool Covers(const platform::BoxCollider& box, const glm::vec3& point) {
     return std::abs(local.x - box.center.x) < box.size.x * 0.5f + CarController::kBodyWidth * 0.5f;
 }
 
-bool Lit(const platform::Ref<platform::Light>& lamp) {
-    const platform::Light* light = lamp.Get();
-    return light != nullptr && light->isActiveAndEnabled();
-}
-
 // The speed from which full braking stops the car within `distance`.
 float StoppableFrom(float distance, float braking) {
     return std::sqrt(2.0f * braking * std::max(0.0f, distance));
@@ -54,34 +43,11 @@ float StoppableFrom(float distance, float braking) {
 }  // namespace
 
 bool TrafficRules::CrossingShutsLane(const InteractiveObstacle& barrier) {
-    if (!barrier.passable) {
-        return true;
-    }
-    const auto* crossing = dynamic_cast<const RailCrossing*>(&barrier);
-    if (crossing == nullptr) {
-        return false;
-    }
-    const RailwayLightController* light = crossing->railwayLight.Get();
-    const RailCrossingController* controller = crossing->controller.Get();
-    return (light != nullptr && light->lightsActivated) ||
-           (controller != nullptr && controller->blockade);
+    return barrier.ShutsLane();
 }
 
 bool TrafficRules::LightShowsAmber(const InteractiveObstacle& line) {
-    const platform::Transform* parent = line.transform().parent();
-    const TrafficLightCycle* cycle =
-        parent != nullptr ? parent->gameObject().GetComponent<TrafficLightCycle>() : nullptr;
-    if (cycle == nullptr) {
-        return false;
-    }
-    for (const auto& entry : cycle->lights) {
-        if (const TrafficLightController* light = entry.Get()) {
-            if (Lit(light->YellowLight) && !Lit(light->RedLight)) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return line.showsAmber;
 }
 
 float TrafficRules::AllowedSpeed(const CarController& car) {
