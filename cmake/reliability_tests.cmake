@@ -27,8 +27,15 @@ set_tests_properties(store_survives_kills_mid_write PROPERTIES LABELS reliabilit
 
 add_test(NAME progress_survives_kills_of_the_game
   COMMAND roadwise_progress_kill --game $<TARGET_FILE:roadwise> --kills 40 --fresh-every 20 --seed 3)
-add_test(NAME progress_survives_a_full_disk
-  COMMAND roadwise_progress_kill --game $<TARGET_FILE:roadwise> --full-disk --runs-per-size 2 --seed 3)
-set_tests_properties(progress_survives_kills_of_the_game progress_survives_a_full_disk PROPERTIES
+set_tests_properties(progress_survives_kills_of_the_game PROPERTIES
   LABELS reliability TIMEOUT 300 SKIP_RETURN_CODE 77
   ENVIRONMENT "ROADWISE_CONTENT_DIR=${ROADWISE_CONTENT_DIR}")
+# Half its runs play a whole run to the end on each of 16 disk sizes: the sanitized game plays
+# them ten times slower than the time limit allows, so the plain builds carry this one.
+if(NOT ROADWISE_SANITIZE)
+  add_test(NAME progress_survives_a_full_disk
+    COMMAND roadwise_progress_kill --game $<TARGET_FILE:roadwise> --full-disk --runs-per-size 2 --seed 3)
+  set_tests_properties(progress_survives_a_full_disk PROPERTIES
+    LABELS reliability TIMEOUT 300 SKIP_RETURN_CODE 77
+    ENVIRONMENT "ROADWISE_CONTENT_DIR=${ROADWISE_CONTENT_DIR}")
+endif()
