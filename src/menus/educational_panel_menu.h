@@ -24,7 +24,7 @@ public:
     // Each board's heading, same order: the first line of its string. Without one the text
     // label shows the whole string.
     std::vector<platform::Ref<platform::Text>> Heading;
-    int32_t currentPanel = 0;                                // the board shown last
+    int32_t currentPanel = 0;  // the board shown last
 
     void Show() override;
     // Shows board `index`, wrapped into 0..kBoardCount-1.

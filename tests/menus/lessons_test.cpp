@@ -76,8 +76,8 @@ protected:
     }
     void ExpectNoOverflow() {
         for (const app::LabelOverflow& overflow : app::FindOverflowingLabels(scene)) {
-            ADD_FAILURE() << overflow.path << ": " << overflow.needed << " > "
-                          << overflow.available << ": " << overflow.text;
+            ADD_FAILURE() << overflow.path << ": " << overflow.needed << " > " << overflow.available
+                          << ": " << overflow.text;
         }
     }
 
@@ -160,7 +160,8 @@ TEST_F(Lessons, EveryFaultHasItsOwnRuleSlideWithTextAndIconInBothLanguages) {
 }
 
 TEST_F(Lessons, EveryTutorialSlideFitsInBothLanguagesOnDesktopAndTouch) {
-    for (const platform::BuildKind build : {platform::BuildKind::Desktop, platform::BuildKind::Phone}) {
+    for (const platform::BuildKind build :
+         {platform::BuildKind::Desktop, platform::BuildKind::Phone}) {
         platform::Application::SetBuildKind(build);
         for (const Language language : {Language::EN, Language::PL}) {
             game::LocalizationManager::ChangeLanguage(language);
