@@ -355,6 +355,32 @@ def achievement_menu():
 
 # ---- tutorial ----
 
+# Each road rule's slide: its string and the icon that pictures it, in the order of the
+# tutorial's rule list.
+RULES = [("RULE_COLLISION", "icons/board_distance"), ("RULE_OVERTAKING", "icons/board_overtaking"),
+         ("RULE_BARRIER", "icons/rule_barrier"), ("RULE_TRACKS", "icons/rule_tracks"),
+         ("RULE_RED_LIGHT", "icons/rule_red_light"), ("RULE_STOP_SIGN", "icons/board_stop"),
+         ("RULE_CLOSED_CROSSING", "icons/board_crossing"),
+         ("RULE_NO_STOPPING", "icons/rule_no_stopping")]
+
+
+def rule_slide(i, icon):
+    return node(f"Rule{i}", [fill()], [
+        card("Card", (1320, 580), (0, 20), [
+            node("Band", [rect((0, 0.5), None, (0, 0), (300, 580)), image(INSET)], [
+                node("Icon", [rect((0.5, 0.5), None, (0, 0), (220, 220)),
+                              image(WHITE, icon, False, aspect=True)]),
+            ]),
+            label("Kicker", "RULES", 36, (940, 60), (340, -40), anchor=(0, 1), color=MUTED,
+                  align="MiddleLeft"),
+            label("Heading", None, 56, (940, 90), (340, -110), anchor=(0, 1), color=ACCENT,
+                  align="MiddleLeft", wrap=True),
+            label("Text", None, 44, (940, 320), (340, -220), anchor=(0, 1), align="UpperLeft",
+                  bold=False, wrap=True),
+        ]),
+    ], active=False)
+
+
 def tutorial_menu():
     slide0 = node("Slide0", [fill()], [
         card("Card", (1320, 580), (0, 20), [controls((0, 0))]),
@@ -376,15 +402,19 @@ def tutorial_menu():
     children = [
         title("HOW_TO_PLAY"),
         slide0, slide1,
+    ] + [rule_slide(i, icon) for i, (_, icon) in enumerate(RULES)] + [
         button("Next", "NEXT", "ShowNextSlide", (-300, 70), (420, 140), SECONDARY, WHITE, 54, (0.5, 0),
                icon="icons/arrow_right"),
         button("Play", "PLAY", "Play", (300, 70), (420, 140), font=60, anchor=(0.5, 0)),
     ]
     comp = {"type": "TutorialMenu", "achievementsText": "Slide1/Stars/Heading",
             "carText": "Slide1/Car/Heading", "scoreInfoText": "Slide1/Stars/Text",
-            "Slide0": "Slide0", "Slide1": "Slide1"}
+            "Slide0": "Slide0", "Slide1": "Slide1",
+            "Rules": [f"Rule{i}" for i in range(len(RULES))],
+            "RuleHeading": [f"Rule{i}/Card/Heading" for i in range(len(RULES))],
+            "RuleText": [f"Rule{i}/Card/Text" for i in range(len(RULES))]}
     write("tutorial_menu.json", screen("TutorialMenu", comp, children,
-                                       "Two slides: the controls, then stars and cars."))
+                                       "The controls, stars and cars, then one slide per road rule."))
 
 
 # ---- road safety boards ----
@@ -395,6 +425,14 @@ BOARDS = [("#2f7fc1", "icons/board_crossing"), ("#c71f1a", "icons/board_stop"),
           ("#e0a800", "icons/board_school"), ("#3f9b55", "icons/board_overtaking"),
           ("#8a5cc7", "icons/board_visibility"), ("#d9921c", "icons/board_distance"),
           ("#2ea0d6", "icons/board_phone")]
+
+
+def arrow_button(name, action, icon, anchor, pos):
+    return node(name, [rect(anchor, (0.5, 0.5), pos, (150, 150)), image(SECONDARY, touches=True),
+                       {"type": "Button", "action": action}], [
+        node("Icon", [rect((0.5, 0.5), None, (0, 0), (100, 100)),
+                      image(WHITE, icon, False, aspect=True)]),
+    ])
 
 
 def educational_panel_menu():
@@ -412,13 +450,15 @@ def educational_panel_menu():
                  text("", 42, align="UpperLeft", bold=False, wrap=True)),
         ], active=False))
     children = [title("ROAD_SAFETY", -40)] + boards + [
+        arrow_button("Previous", "ShowPreviousBoard", "icons/arrow_left", (0, 0.5), (90, -30)),
+        arrow_button("Next", "ShowNextBoard", "icons/arrow_right", (1, 0.5), (-90, -30)),
         button("Play", "PLAY", "Play", (-60, 40), (340, 120), anchor=(1, 0), font=50),
     ]
     comp = {"type": "EducationalPanelMenu", "Panel": [f"Board{i}" for i in range(7)],
             "Heading": [f"Board{i}/Heading" for i in range(7)],
             "Text": [f"Board{i}/Text" for i in range(7)]}
     write("educational_panel_menu.json", screen("EducationalPanelMenu", comp, children,
-                                                "Seven boards of road-safety advice; one is drawn each time."))
+                                                "Seven boards of road-safety advice; one is drawn each time, the arrows step through all."))
 
 
 # ---- pause and summary ----

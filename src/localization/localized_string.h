@@ -81,7 +81,17 @@ enum class LocalizedString : int32_t {
     LEAVE_RUN = 64,
     // A locked car tapped: how many more stars it needs, in place of {0}.
     CAR_NEEDS_STARS = 65,
-    END = 66,
+    // The tutorial's road-rule slides: a heading line, then the rule.
+    RULES = 66,
+    RULE_COLLISION = 67,
+    RULE_OVERTAKING = 68,
+    RULE_BARRIER = 69,
+    RULE_TRACKS = 70,
+    RULE_RED_LIGHT = 71,
+    RULE_STOP_SIGN = 72,
+    RULE_CLOSED_CROSSING = 73,
+    RULE_NO_STOPPING = 74,
+    END = 75,
 };
 
 constexpr int32_t kLanguageSlots = static_cast<int32_t>(Language::END) + 1;
@@ -155,6 +165,15 @@ constexpr std::array<std::string_view, kLocalizedStringCount> kLocalizedStringNa
     "SPEED_LIMIT",
     "LEAVE_RUN",
     "CAR_NEEDS_STARS",
+    "RULES",
+    "RULE_COLLISION",
+    "RULE_OVERTAKING",
+    "RULE_BARRIER",
+    "RULE_TRACKS",
+    "RULE_RED_LIGHT",
+    "RULE_STOP_SIGN",
+    "RULE_CLOSED_CROSSING",
+    "RULE_NO_STOPPING",
 };
 
 }  // namespace game

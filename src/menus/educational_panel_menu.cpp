@@ -36,12 +36,21 @@ void EducationalPanelMenu::ReadFields(platform::FieldReader& fields) {
     }
 }
 
+void EducationalPanelMenu::AddActions(platform::ScreenActions& actions) {
+    actions["ShowNextBoard"] = [this] { ShowNextBoard(); };
+    actions["ShowPreviousBoard"] = [this] { ShowPreviousBoard(); };
+}
+
 void EducationalPanelMenu::Show() {
     Menu::Show();
+    ShowBoard(platform::Random::Range(0, kBoardCount));
+}
+
+void EducationalPanelMenu::ShowBoard(int32_t index) {
     if (platform::GameObject* last = At(Panel, currentPanel)) {
         last->SetActive(false);
     }
-    currentPanel = platform::Random::Range(0, kBoardCount);
+    currentPanel = ((index % kBoardCount) + kBoardCount) % kBoardCount;
     if (platform::GameObject* board = At(Panel, currentPanel)) {
         board->SetActive(true);
     }

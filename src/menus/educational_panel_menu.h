@@ -13,7 +13,8 @@ class Text;
 
 namespace game {
 
-// One of seven boards of road-safety advice, drawn at random each time the screen shows.
+// One of seven boards of road-safety advice, drawn at random each time the screen shows; the
+// arrows step through all of them in turn, so a teacher can pick the one to talk about.
 class EducationalPanelMenu : public Menu {
 public:
     static constexpr int32_t kBoardCount = 7;
@@ -23,11 +24,18 @@ public:
     // Each board's heading, same order: the first line of its string. Without one the text
     // label shows the whole string.
     std::vector<platform::Ref<platform::Text>> Heading;
-    int32_t currentPanel = 0;                                // the board shown last
+    int32_t currentPanel = 0;  // the board shown last
 
     void Show() override;
+    // Shows board `index`, wrapped into 0..kBoardCount-1.
+    void ShowBoard(int32_t index);
+    void ShowNextBoard() { ShowBoard(currentPanel + 1); }
+    void ShowPreviousBoard() { ShowBoard(currentPanel - 1); }
 
     void ReadFields(platform::FieldReader& fields) override;
+
+protected:
+    void AddActions(platform::ScreenActions& actions) override;
 };
 
 }  // namespace game

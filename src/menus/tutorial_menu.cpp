@@ -1,5 +1,7 @@
 #include "menus/tutorial_menu.h"
 
+#include <string_view>
+
 #include "localization/localization_manager.h"
 #include "platform/game_object.h"
 #include "platform/template.h"
@@ -15,6 +17,11 @@ void SetLabel(const platform::Ref<platform::Text>& label, LocalizedString id) {
     }
 }
 
+template <class T>
+T* At(const std::vector<platform::Ref<T>>& list, size_t index) {
+    return index < list.size() ? list[index].Get() : nullptr;
+}
+
 }  // namespace
 
 void TutorialMenu::ReadFields(platform::FieldReader& fields) {
@@ -23,6 +30,18 @@ void TutorialMenu::ReadFields(platform::FieldReader& fields) {
     fields.Read("scoreInfoText", scoreInfoText);
     fields.Read("Slide0", Slide0);
     fields.Read("Slide1", Slide1);
+    fields.Read("Rules", Rules);
+    fields.Read("RuleHeading", RuleHeading);
+    fields.Read("RuleText", RuleText);
+    if (fields.Has("Rules") && Rules.size() != kRules.size()) {
+        fields.Fail("Rules", "expected 8 slides, one per road rule");
+    }
+    if (fields.Has("RuleHeading") && RuleHeading.size() != kRules.size()) {
+        fields.Fail("RuleHeading", "expected 8 headings, one per road rule");
+    }
+    if (fields.Has("RuleText") && RuleText.size() != kRules.size()) {
+        fields.Fail("RuleText", "expected 8 texts, one per road rule");
+    }
 }
 
 void TutorialMenu::AddActions(platform::ScreenActions& actions) {
@@ -34,11 +53,23 @@ void TutorialMenu::Show() {
     SetLabel(achievementsText, LocalizedString::ACHIEVEMENTS);
     SetLabel(carText, LocalizedString::CAR);
     SetLabel(scoreInfoText, LocalizedString::SCORE_INFO);
+    for (size_t i = 0; i < kRules.size(); ++i) {
+        const std::string_view rule = Localized(kRules[i].text);
+        const size_t lineEnd = rule.find('\n');
+        platform::Text* heading = At(RuleHeading, i);
+        const bool split = heading != nullptr && lineEnd != std::string_view::npos;
+        if (split) {
+            heading->SetText(rule.substr(0, lineEnd));
+        }
+        if (platform::Text* text = At(RuleText, i)) {
+            text->SetText(split ? rule.substr(lineEnd + 1) : rule);
+        }
+    }
     ShowSlide();
 }
 
 void TutorialMenu::ShowNextSlide() {
-    tutorialSlide = (tutorialSlide + 1) % 2;
+    tutorialSlide = (tutorialSlide + 1) % SlideCount();
     ShowSlide();
 }
 
@@ -48,6 +79,11 @@ void TutorialMenu::ShowSlide() {
     }
     if (platform::GameObject* second = Slide1.Get()) {
         second->SetActive(tutorialSlide == 1);
+    }
+    for (size_t i = 0; i < Rules.size(); ++i) {
+        if (platform::GameObject* rule = Rules[i].Get()) {
+            rule->SetActive(tutorialSlide == kFirstRuleSlide + static_cast<int32_t>(i));
+        }
     }
 }
 

@@ -528,7 +528,7 @@ TEST_F(Screens, TheRowSweepsToItsRightEndInHalfASecondWhileTheClockStands) {
 
 // ---- tutorial and boards ----
 
-TEST_F(Screens, TheSlideButtonFlipsBetweenTwoSlides) {
+TEST_F(Screens, TheSlideButtonStepsThroughTheSlidesAndBackToTheFirst) {
     auto& tutorial = Show<game::TutorialMenu>(MenuType::TutorialMenu);
     EXPECT_EQ(tutorial.tutorialSlide, 0);
     EXPECT_TRUE(tutorial.Slide0->activeSelf());
@@ -538,6 +538,10 @@ TEST_F(Screens, TheSlideButtonFlipsBetweenTwoSlides) {
     EXPECT_TRUE(tutorial.Slide1->activeSelf());
     EXPECT_EQ(tutorial.carText->text(), "Car");
     EXPECT_EQ(tutorial.scoreInfoText->text(), game::Localized(LocalizedString::SCORE_INFO));
+    for (int32_t slide = 2; slide < tutorial.SlideCount(); ++slide) {
+        tutorial.ShowNextSlide();
+        EXPECT_FALSE(tutorial.Slide1->activeSelf());
+    }
     tutorial.ShowNextSlide();
     EXPECT_EQ(tutorial.tutorialSlide, 0);
     EXPECT_TRUE(tutorial.Slide0->activeSelf());
