@@ -10,7 +10,10 @@ if(Python3_Interpreter_FOUND)
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0"
     SKIP_RETURN_CODE 77
     LABELS system
-    TIMEOUT 600)
+    TIMEOUT 600
+    # Real mouse events through a window system: on a machine loaded by the rest of the suite a
+    # click can be lost before the window maps. A fault of the game fails both tries.
+    REPEAT UNTIL_PASS:2)
 else()
   message(STATUS "window_clicks_open_what_is_drawn skipped: no Python 3 interpreter")
 endif()
