@@ -303,6 +303,11 @@ IconPainter::IconPainter(const JsonReader& recipe, float designSize) {
 }
 
 void IconPainter::Paint(float pixelsPerUnit, UiTexture& texture, glm::ivec2 at) const {
+    PaintTexels(pixelsPerUnit, texture, at);
+    ++texture.version;
+}
+
+void IconPainter::PaintTexels(float pixelsPerUnit, UiTexture& texture, glm::ivec2 at) const {
     const int32_t width = static_cast<int32_t>(std::lround(size_.x * pixelsPerUnit));
     const int32_t height = static_cast<int32_t>(std::lround(size_.y * pixelsPerUnit));
     const float unitsPerPixel = 1.0f / pixelsPerUnit;
@@ -363,7 +368,6 @@ void IconPainter::Paint(float pixelsPerUnit, UiTexture& texture, glm::ivec2 at) 
         }
     }
     BleedEdges(texture, at, glm::ivec2(width, height));
-    ++texture.version;
 }
 
 void IconPainter::BleedEdges(UiTexture& texture, glm::ivec2 at, glm::ivec2 size) {

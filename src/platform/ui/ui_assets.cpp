@@ -1,8 +1,10 @@
 #include "platform/ui/ui_assets.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/content_loader.h"
@@ -74,9 +76,27 @@ void LoadIcons(const ContentLoader& loader) {
         throw ContentError::InFile(UiAssets::kIconList, "the icons do not fit in one atlas");
     }
     UiTexture& texture = SpriteLibrary::Instance().CreateTexture(kIconAtlasSize, height);
+    // Painting is most of the menu's start-up; every icon owns its own texels, so they are
+    // shared out among threads, each taking the next unpainted one.
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next.fetch_add(1); i < entries.size(); i = next.fetch_add(1)) {
+            entries[i].painter.PaintTexels(pixelsPerUnit, texture, places[i]);
+        }
+    };
+    const size_t workers = std::min<size_t>(
+        entries.size(), std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < workers; ++i) {
+        threads.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    ++texture.version;
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
-        entry.painter.Paint(pixelsPerUnit, texture, places[i]);
         SpriteLibrary::Instance().Add("icons/" + entry.name, texture, glm::vec2(places[i]),
                                       glm::vec2(entry.size),
                                       entry.painter.border() * pixelsPerUnit);
