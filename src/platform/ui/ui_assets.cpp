@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/content_loader.h"
 #include "platform/ui/icon_painter.h"
@@ -20,62 +25,74 @@ constexpr int32_t kIconAtlasSize = 1024;
 constexpr int32_t kIconAtlasMaxHeight = 2048;
 constexpr int32_t kIconPadding = 2;
 
-void LoadIcons(const ContentLoader& loader) {
-    const nlohmann::json manifest = loader.LoadJson(UiAssets::kIconList);
-    const JsonReader root(UiAssets::kIconList, manifest);
-    root.RejectUnknownKeys({"designSize", "pixelsPerUnit", "icons", "comment"});
-    const float designSize = root.Require<float>("designSize");
-    const float pixelsPerUnit = root.Require<float>("pixelsPerUnit");
-    if (designSize <= 0.0f) {
-        root.Field("designSize").Fail("expected a size above 0");
+// Raise whenever the painter would paint any recipe differently.
+constexpr uint64_t kPainterVersion = 1;
+constexpr char kAtlasMagic[8] = {'R', 'W', 'I', 'C', 'O', 'N', 'S', '1'};
+
+struct AtlasHeader {
+    char magic[8];
+    uint64_t hash;
+    int32_t width;
+    int32_t height;
+};
+
+void HashText(uint64_t& hash, std::string_view text) {
+    for (const char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     }
-    if (pixelsPerUnit <= 0.0f) {
-        root.Field("pixelsPerUnit").Fail("expected a scale above 0");
+    hash = (hash ^ 0xffu) * 1099511628211ull;  // so that "ab", "c" differs from "a", "bc"
+}
+
+bool ReadAtlas(const std::filesystem::path& file, uint64_t hash, UiTexture& texture) {
+    std::ifstream in(file, std::ios::binary);
+    AtlasHeader header{};
+    if (!in.read(reinterpret_cast<char*>(&header), sizeof header) ||
+        std::memcmp(header.magic, kAtlasMagic, sizeof kAtlasMagic) != 0 || header.hash != hash ||
+        header.width != texture.width || header.height != texture.height) {
+        return false;
     }
-    struct Entry {
-        std::string name;
-        IconPainter painter;
-        glm::ivec2 size;
-    };
-    std::vector<Entry> entries;
-    const JsonReader icons = root.RequireArray("icons");
-    icons.SizeAtMost(static_cast<size_t>(content_limits::kListEntries));
-    icons.ForEachElement([&](const JsonReader& item) {
-        const std::string name = item.As<std::string>();
-        const std::string file = "icons/" + name + ".json";
-        loader.PathOf(item, file);
-        const nlohmann::json recipe = loader.LoadJson(file);
-        IconPainter painter(JsonReader(file, recipe), designSize);
-        const glm::ivec2 size(
-            static_cast<int32_t>(std::lround(painter.designSize().x * pixelsPerUnit)),
-            static_cast<int32_t>(std::lround(painter.designSize().y * pixelsPerUnit)));
-        if (size.x + kIconPadding > kIconAtlasSize || size.y + kIconPadding > kIconAtlasSize) {
-            item.Fail("icon \"" + name + "\" is too large for the icon atlas");
+    std::vector<uint8_t> pixels(texture.pixels.size());
+    if (!in.read(reinterpret_cast<char*>(pixels.data()),
+                 static_cast<std::streamsize>(pixels.size())) ||
+        in.peek() != std::char_traits<char>::eof()) {
+        return false;
+    }
+    texture.pixels.swap(pixels);
+    return true;
+}
+
+void WriteAtlas(const std::filesystem::path& file, uint64_t hash, const UiTexture& texture) {
+    AtlasHeader header{};
+    std::memcpy(header.magic, kAtlasMagic, sizeof kAtlasMagic);
+    header.hash = hash;
+    header.width = texture.width;
+    header.height = texture.height;
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    // Written aside and renamed, so a start that is cut short never leaves half an atlas.
+    const std::filesystem::path partial = file.string() + "." + std::to_string(getpid()) + ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        out.write(reinterpret_cast<const char*>(texture.pixels.data()),
+                  static_cast<std::streamsize>(texture.pixels.size()));
+        if (!out) {
+            out.close();
+            std::filesystem::remove(partial, error);
+            return;
         }
-        entries.push_back(Entry{name, std::move(painter), size});
-    });
-    std::vector<glm::ivec2> places;
-    places.reserve(entries.size());
-    glm::ivec2 cursor(kIconPadding);
-    int32_t rowHeight = 0;
-    for (const Entry& entry : entries) {
-        if (cursor.x + entry.size.x + kIconPadding > kIconAtlasSize) {
-            cursor = glm::ivec2(kIconPadding, cursor.y + rowHeight + kIconPadding);
-            rowHeight = 0;
-        }
-        places.push_back(cursor);
-        cursor.x += entry.size.x + kIconPadding;
-        rowHeight = std::max(rowHeight, entry.size.y);
     }
-    const int32_t used = cursor.y + rowHeight + kIconPadding;
-    int32_t height = 64;
-    while (height < used) {
-        height *= 2;
-    }
-    if (height > kIconAtlasMaxHeight) {
-        throw ContentError::InFile(UiAssets::kIconList, "the icons do not fit in one atlas");
-    }
-    UiTexture& texture = SpriteLibrary::Instance().CreateTexture(kIconAtlasSize, height);
+    std::filesystem::rename(partial, file, error);
+}
+
+struct IconEntry {
+    std::string name;
+    IconPainter painter;
+    glm::ivec2 size;
+};
+
+void PaintAtlas(const std::vector<IconEntry>& entries, const std::vector<glm::ivec2>& places,
+                float pixelsPerUnit, UiTexture& texture) {
     // Painting is most of the menu's start-up; every icon owns its own texels, so they are
     // shared out among threads, each taking the next unpainted one.
     std::atomic<size_t> next{0};
@@ -94,9 +111,74 @@ void LoadIcons(const ContentLoader& loader) {
     for (std::thread& thread : threads) {
         thread.join();
     }
+}
+
+void LoadIcons(const ContentLoader& loader, const std::filesystem::path& cacheFolder) {
+    const nlohmann::json manifest = loader.LoadJson(UiAssets::kIconList);
+    uint64_t hash = 1469598103934665603ull ^ kPainterVersion;
+    HashText(hash, manifest.dump());
+    const JsonReader root(UiAssets::kIconList, manifest);
+    root.RejectUnknownKeys({"designSize", "pixelsPerUnit", "icons", "comment"});
+    const float designSize = root.Require<float>("designSize");
+    const float pixelsPerUnit = root.Require<float>("pixelsPerUnit");
+    if (designSize <= 0.0f) {
+        root.Field("designSize").Fail("expected a size above 0");
+    }
+    if (pixelsPerUnit <= 0.0f) {
+        root.Field("pixelsPerUnit").Fail("expected a scale above 0");
+    }
+    std::vector<IconEntry> entries;
+    const JsonReader icons = root.RequireArray("icons");
+    icons.SizeAtMost(static_cast<size_t>(content_limits::kListEntries));
+    icons.ForEachElement([&](const JsonReader& item) {
+        const std::string name = item.As<std::string>();
+        const std::string file = "icons/" + name + ".json";
+        loader.PathOf(item, file);
+        const nlohmann::json recipe = loader.LoadJson(file);
+        HashText(hash, name);
+        HashText(hash, recipe.dump());
+        IconPainter painter(JsonReader(file, recipe), designSize);
+        const glm::ivec2 size(
+            static_cast<int32_t>(std::lround(painter.designSize().x * pixelsPerUnit)),
+            static_cast<int32_t>(std::lround(painter.designSize().y * pixelsPerUnit)));
+        if (size.x + kIconPadding > kIconAtlasSize || size.y + kIconPadding > kIconAtlasSize) {
+            item.Fail("icon \"" + name + "\" is too large for the icon atlas");
+        }
+        entries.push_back(IconEntry{name, std::move(painter), size});
+    });
+    std::vector<glm::ivec2> places;
+    places.reserve(entries.size());
+    glm::ivec2 cursor(kIconPadding);
+    int32_t rowHeight = 0;
+    for (const IconEntry& entry : entries) {
+        if (cursor.x + entry.size.x + kIconPadding > kIconAtlasSize) {
+            cursor = glm::ivec2(kIconPadding, cursor.y + rowHeight + kIconPadding);
+            rowHeight = 0;
+        }
+        places.push_back(cursor);
+        cursor.x += entry.size.x + kIconPadding;
+        rowHeight = std::max(rowHeight, entry.size.y);
+    }
+    const int32_t used = cursor.y + rowHeight + kIconPadding;
+    int32_t height = 64;
+    while (height < used) {
+        height *= 2;
+    }
+    if (height > kIconAtlasMaxHeight) {
+        throw ContentError::InFile(UiAssets::kIconList, "the icons do not fit in one atlas");
+    }
+    UiTexture& texture = SpriteLibrary::Instance().CreateTexture(kIconAtlasSize, height);
+    const std::filesystem::path cached =
+        cacheFolder.empty() ? std::filesystem::path() : cacheFolder / "icons.atlas";
+    if (cached.empty() || !ReadAtlas(cached, hash, texture)) {
+        PaintAtlas(entries, places, pixelsPerUnit, texture);
+        if (!cached.empty()) {
+            WriteAtlas(cached, hash, texture);
+        }
+    }
     ++texture.version;
     for (size_t i = 0; i < entries.size(); ++i) {
-        const Entry& entry = entries[i];
+        const IconEntry& entry = entries[i];
         SpriteLibrary::Instance().Add("icons/" + entry.name, texture, glm::vec2(places[i]),
                                       glm::vec2(entry.size),
                                       entry.painter.border() * pixelsPerUnit);
@@ -116,7 +198,7 @@ void UiAssets::Load(const ContentLoader& loader) {
     }
     std::unique_ptr<Font> regular = Font::Load(loader, kRegularFontPath);
     std::unique_ptr<Font> bold = Font::Load(loader, kBoldFontPath);
-    LoadIcons(loader);
+    LoadIcons(loader, cacheFolder_);
     UiTexture& glyphTexture =
         SpriteLibrary::Instance().CreateTexture(GlyphAtlas::kSize, GlyphAtlas::kSize);
     glyphs_ = std::make_unique<GlyphAtlas>(glyphTexture);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include <glm/vec4.hpp>
@@ -26,6 +27,9 @@ public:
 
     // Reads the fonts and draws the icons; later calls do nothing. Throws ContentError.
     void Load(const ContentLoader& loader);
+    // Where the painted icon atlas is kept between starts, remade when missing or when its
+    // recipes change; empty (the default) paints it at every start.
+    void SetCacheFolder(std::filesystem::path folder) { cacheFolder_ = std::move(folder); }
     bool loaded() const { return regular_ != nullptr; }
 
     const Font* regularFont() const { return regular_.get(); }
@@ -44,6 +48,7 @@ private:
     std::unique_ptr<Font> regular_;
     std::unique_ptr<Font> bold_;
     std::unique_ptr<GlyphAtlas> glyphs_;
+    std::filesystem::path cacheFolder_;
 };
 
 }  // namespace platform
