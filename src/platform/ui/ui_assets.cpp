@@ -85,38 +85,60 @@ void WriteAtlas(const std::filesystem::path& file, uint64_t hash, const UiTextur
     std::filesystem::rename(partial, file, error);
 }
 
-struct IconEntry {
-    std::string name;
-    IconPainter painter;
-    glm::ivec2 size;
-};
+}  // namespace
 
-void PaintAtlas(const std::vector<IconEntry>& entries, const std::vector<glm::ivec2>& places,
-                float pixelsPerUnit, UiTexture& texture) {
-    // Painting is most of the menu's start-up; every icon owns its own texels, so they are
-    // shared out among threads, each taking the next unpainted one.
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t i = next.fetch_add(1); i < entries.size(); i = next.fetch_add(1)) {
-            entries[i].painter.PaintTexels(pixelsPerUnit, texture, places[i]);
-        }
-    };
-    const size_t workers = std::min<size_t>(
-        entries.size(), std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < workers; ++i) {
-        threads.emplace_back(work);
-    }
-    work();
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+IconAtlasPainter::IconAtlasPainter(std::string cacheName)
+    : cacheName_(std::move(cacheName)), hash_(1469598103934665603ull ^ kPainterVersion) {}
+
+IconAtlasPainter::~IconAtlasPainter() = default;
+
+void IconAtlasPainter::Hash(std::string_view text) {
+    HashText(hash_, text);
 }
 
-void LoadIcons(const ContentLoader& loader, const std::filesystem::path& cacheFolder) {
+void IconAtlasPainter::Add(IconPainter painter, glm::ivec2 at) {
+    painters_.push_back(std::move(painter));
+    places_.push_back(at);
+}
+
+void IconAtlasPainter::Paint(float pixelsPerUnit, UiTexture& texture) const {
+    const std::filesystem::path& folder = UiAssets::Instance().cacheFolder();
+    const std::filesystem::path cached =
+        folder.empty() ? std::filesystem::path() : folder / cacheName_;
+    uint64_t hash = hash_;
+    HashText(hash, std::to_string(pixelsPerUnit));
+    if (cached.empty() || !ReadAtlas(cached, hash, texture)) {
+        // Painting is most of the menu's start-up; every icon owns its own texels, so they
+        // are shared out among threads, each taking the next unpainted one.
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            for (size_t i = next.fetch_add(1); i < painters_.size(); i = next.fetch_add(1)) {
+                painters_[i].PaintTexels(pixelsPerUnit, texture, places_[i]);
+            }
+        };
+        const size_t workers = std::min<size_t>(
+            painters_.size(), std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
+        std::vector<std::thread> threads;
+        for (size_t i = 1; i < workers; ++i) {
+            threads.emplace_back(work);
+        }
+        work();
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        if (!cached.empty()) {
+            WriteAtlas(cached, hash, texture);
+        }
+    }
+    ++texture.version;
+}
+
+namespace {
+
+void LoadIcons(const ContentLoader& loader) {
     const nlohmann::json manifest = loader.LoadJson(UiAssets::kIconList);
-    uint64_t hash = 1469598103934665603ull ^ kPainterVersion;
-    HashText(hash, manifest.dump());
+    IconAtlasPainter atlas("icons.atlas");
+    atlas.Hash(manifest.dump());
     const JsonReader root(UiAssets::kIconList, manifest);
     root.RejectUnknownKeys({"designSize", "pixelsPerUnit", "icons", "comment"});
     const float designSize = root.Require<float>("designSize");
@@ -127,7 +149,12 @@ void LoadIcons(const ContentLoader& loader, const std::filesystem::path& cacheFo
     if (pixelsPerUnit <= 0.0f) {
         root.Field("pixelsPerUnit").Fail("expected a scale above 0");
     }
-    std::vector<IconEntry> entries;
+    struct Entry {
+        std::string name;
+        IconPainter painter;
+        glm::ivec2 size;
+    };
+    std::vector<Entry> entries;
     const JsonReader icons = root.RequireArray("icons");
     icons.SizeAtMost(static_cast<size_t>(content_limits::kListEntries));
     icons.ForEachElement([&](const JsonReader& item) {
@@ -135,8 +162,8 @@ void LoadIcons(const ContentLoader& loader, const std::filesystem::path& cacheFo
         const std::string file = "icons/" + name + ".json";
         loader.PathOf(item, file);
         const nlohmann::json recipe = loader.LoadJson(file);
-        HashText(hash, name);
-        HashText(hash, recipe.dump());
+        atlas.Hash(name);
+        atlas.Hash(recipe.dump());
         IconPainter painter(JsonReader(file, recipe), designSize);
         const glm::ivec2 size(
             static_cast<int32_t>(std::lround(painter.designSize().x * pixelsPerUnit)),
@@ -144,13 +171,13 @@ void LoadIcons(const ContentLoader& loader, const std::filesystem::path& cacheFo
         if (size.x + kIconPadding > kIconAtlasSize || size.y + kIconPadding > kIconAtlasSize) {
             item.Fail("icon \"" + name + "\" is too large for the icon atlas");
         }
-        entries.push_back(IconEntry{name, std::move(painter), size});
+        entries.push_back(Entry{name, std::move(painter), size});
     });
     std::vector<glm::ivec2> places;
     places.reserve(entries.size());
     glm::ivec2 cursor(kIconPadding);
     int32_t rowHeight = 0;
-    for (const IconEntry& entry : entries) {
+    for (const Entry& entry : entries) {
         if (cursor.x + entry.size.x + kIconPadding > kIconAtlasSize) {
             cursor = glm::ivec2(kIconPadding, cursor.y + rowHeight + kIconPadding);
             rowHeight = 0;
@@ -168,21 +195,14 @@ void LoadIcons(const ContentLoader& loader, const std::filesystem::path& cacheFo
         throw ContentError::InFile(UiAssets::kIconList, "the icons do not fit in one atlas");
     }
     UiTexture& texture = SpriteLibrary::Instance().CreateTexture(kIconAtlasSize, height);
-    const std::filesystem::path cached =
-        cacheFolder.empty() ? std::filesystem::path() : cacheFolder / "icons.atlas";
-    if (cached.empty() || !ReadAtlas(cached, hash, texture)) {
-        PaintAtlas(entries, places, pixelsPerUnit, texture);
-        if (!cached.empty()) {
-            WriteAtlas(cached, hash, texture);
-        }
-    }
-    ++texture.version;
     for (size_t i = 0; i < entries.size(); ++i) {
-        const IconEntry& entry = entries[i];
+        Entry& entry = entries[i];
         SpriteLibrary::Instance().Add("icons/" + entry.name, texture, glm::vec2(places[i]),
                                       glm::vec2(entry.size),
                                       entry.painter.border() * pixelsPerUnit);
+        atlas.Add(std::move(entry.painter), places[i]);
     }
+    atlas.Paint(pixelsPerUnit, texture);
 }
 
 }  // namespace
@@ -198,7 +218,7 @@ void UiAssets::Load(const ContentLoader& loader) {
     }
     std::unique_ptr<Font> regular = Font::Load(loader, kRegularFontPath);
     std::unique_ptr<Font> bold = Font::Load(loader, kBoldFontPath);
-    LoadIcons(loader, cacheFolder_);
+    LoadIcons(loader);
     UiTexture& glyphTexture =
         SpriteLibrary::Instance().CreateTexture(GlyphAtlas::kSize, GlyphAtlas::kSize);
     glyphs_ = std::make_unique<GlyphAtlas>(glyphTexture);
