@@ -29,6 +29,7 @@
 #include "platform/render/register_render_components.h"
 #include "platform/template.h"
 #include "platform/ui/register_ui_components.h"
+#include "platform/ui/ui_assets.h"
 #include "presentation/register_presentation_components.h"
 #include "progression/register_progression_components.h"
 #include "road/register_road_components.h"
@@ -77,6 +78,7 @@ void SetUpCommon(const CommandLine& options) {
                                                           platform::SqlitePreferences::FileName);
     platform::Preferences::SetStore(store.get());
     platform::ClipLibrary::Instance().SetCacheFolder(folder / "sound-cache");
+    platform::UiAssets::Instance().SetCacheFolder(folder / "icon-cache");
 #endif
 }
 

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/content_loader.h"
 #include "platform/template.h"
 #include "platform/ui/icon_painter.h"
+#include "platform/ui/ui_assets.h"
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/ui_color.h"
 
@@ -95,6 +97,8 @@ void ResourcesManager::LoadCarPictures(const platform::ContentLoader& loader) {
         root.Field("pixelsPerUnit").Fail("designSize and pixelsPerUnit must be above 0");
     }
     platform::UiTexture& texture = sprites.CreateTexture(kCarAtlasSize, kCarAtlasSize);
+    platform::IconAtlasPainter atlas("cars.atlas");
+    atlas.Hash(manifest.dump());
     glm::ivec2 cursor(kCarAtlasPadding);
     int32_t rowHeight = 0;
     const platform::JsonReader icons = root.RequireArray("icons");
@@ -104,7 +108,9 @@ void ResourcesManager::LoadCarPictures(const platform::ContentLoader& loader) {
         const std::string file = "icons/cars/" + name + ".json";
         loader.PathOf(item, file);
         const nlohmann::json recipe = loader.LoadJson(file);
-        const platform::IconPainter painter(platform::JsonReader(file, recipe), designSize);
+        platform::IconPainter painter(platform::JsonReader(file, recipe), designSize);
+        atlas.Hash(name);
+        atlas.Hash(recipe.dump());
         const glm::ivec2 size(
             static_cast<int32_t>(std::lround(painter.designSize().x * pixelsPerUnit)),
             static_cast<int32_t>(std::lround(painter.designSize().y * pixelsPerUnit)));
@@ -116,12 +122,13 @@ void ResourcesManager::LoadCarPictures(const platform::ContentLoader& loader) {
             cursor.x + size.x + kCarAtlasPadding > kCarAtlasSize) {
             item.Fail("the car pictures do not fit in one atlas");
         }
-        painter.Paint(pixelsPerUnit, texture, cursor);
         sprites.Add(std::string(kCarSpritePrefix) + name, texture, glm::vec2(cursor),
                     glm::vec2(size));
+        atlas.Add(std::move(painter), cursor);
         cursor.x += size.x + kCarAtlasPadding;
         rowHeight = std::max(rowHeight, size.y);
     });
+    atlas.Paint(pixelsPerUnit, texture);
     loadedFrom = folder;
 }
 

@@ -18,12 +18,15 @@ namespace {
 
 enum class Kind : uint8_t { Rect, Circle, Polygon, Line, Arc };
 
-float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+// Squared, so that the nearest of many segments takes one square root: the root of the
+// least square is the least root, to the last bit.
+float SegmentDistance2(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
     const glm::vec2 pa = p - a;
     const glm::vec2 ba = b - a;
     const float length2 = glm::dot(ba, ba);
     const float t = length2 > 0.0f ? std::clamp(glm::dot(pa, ba) / length2, 0.0f, 1.0f) : 0.0f;
-    return glm::length(pa - ba * t);
+    const glm::vec2 off = pa - ba * t;
+    return glm::dot(off, off);
 }
 
 // Distance to a box along the segment, as wide as width, with flat ends.
@@ -47,17 +50,18 @@ float RoundedBoxDistance(glm::vec2 p, glm::vec2 center, glm::vec2 half, float ra
 }
 
 float PolygonDistance(glm::vec2 p, const std::vector<glm::vec2>& points) {
-    float nearest = std::numeric_limits<float>::max();
+    float nearest2 = std::numeric_limits<float>::max();
     bool inside = false;
     const size_t count = points.size();
     for (size_t i = 0, j = count - 1; i < count; j = i++) {
         const glm::vec2 a = points[j];
         const glm::vec2 b = points[i];
-        nearest = std::min(nearest, SegmentDistance(p, a, b));
+        nearest2 = std::min(nearest2, SegmentDistance2(p, a, b));
         if ((b.y > p.y) != (a.y > p.y) && p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x) {
             inside = !inside;
         }
     }
+    const float nearest = std::sqrt(nearest2);
     return inside ? -nearest : nearest;
 }
 
@@ -119,12 +123,17 @@ struct IconPainter::Shape {
             case Kind::Polygon:
                 return PolygonDistance(p, points);
             case Kind::Line: {
+                if (roundCaps) {
+                    float nearest2 = std::numeric_limits<float>::max();
+                    for (size_t i = 1; i < points.size(); ++i) {
+                        nearest2 = std::min(nearest2, SegmentDistance2(p, points[i - 1], points[i]));
+                    }
+                    return std::sqrt(nearest2) - width * 0.5f;
+                }
                 float nearest = std::numeric_limits<float>::max();
                 for (size_t i = 1; i < points.size(); ++i) {
-                    nearest = std::min(
-                        nearest, roundCaps
-                                     ? SegmentDistance(p, points[i - 1], points[i]) - width * 0.5f
-                                     : ButtSegmentDistance(p, points[i - 1], points[i], width));
+                    nearest =
+                        std::min(nearest, ButtSegmentDistance(p, points[i - 1], points[i], width));
                 }
                 return nearest;
             }
@@ -303,6 +312,11 @@ IconPainter::IconPainter(const JsonReader& recipe, float designSize) {
 }
 
 void IconPainter::Paint(float pixelsPerUnit, UiTexture& texture, glm::ivec2 at) const {
+    PaintTexels(pixelsPerUnit, texture, at);
+    ++texture.version;
+}
+
+void IconPainter::PaintTexels(float pixelsPerUnit, UiTexture& texture, glm::ivec2 at) const {
     const int32_t width = static_cast<int32_t>(std::lround(size_.x * pixelsPerUnit));
     const int32_t height = static_cast<int32_t>(std::lround(size_.y * pixelsPerUnit));
     const float unitsPerPixel = 1.0f / pixelsPerUnit;
@@ -357,13 +371,14 @@ void IconPainter::Paint(float pixelsPerUnit, UiTexture& texture, glm::ivec2 at) 
             uint8_t* texel =
                 &texture.pixels[(static_cast<size_t>(row) * texture.width + column) * 4];
             for (int i = 0; i < 4; ++i) {
-                texel[i] =
-                    static_cast<uint8_t>(std::lround(std::clamp(out[i], 0.0f, 1.0f) * 255.0f));
+                // Half away from zero like lround, which is a library call per byte; in
+                // double, adding the half is exact.
+                const float scaled = std::clamp(out[i], 0.0f, 1.0f) * 255.0f;
+                texel[i] = static_cast<uint8_t>(static_cast<double>(scaled) + 0.5);
             }
         }
     }
     BleedEdges(texture, at, glm::ivec2(width, height));
-    ++texture.version;
 }
 
 void IconPainter::BleedEdges(UiTexture& texture, glm::ivec2 at, glm::ivec2 size) {

@@ -46,6 +46,10 @@ public:
     const glm::vec4& border() const { return border_; }
     // Paints at pixelsPerUnit into the texture with the icon's top-left corner at texel `at`.
     void Paint(float pixelsPerUnit, UiTexture& texture, glm::ivec2 at) const;
+    // Paint without marking the texture changed: it reads and writes only the icon's own
+    // texels, so icons in disjoint places may be painted on several threads at once. The
+    // caller bumps texture.version once they are all done.
+    void PaintTexels(float pixelsPerUnit, UiTexture& texture, glm::ivec2 at) const;
 
 private:
     static void BleedEdges(UiTexture& texture, glm::ivec2 at, glm::ivec2 size);

@@ -1,9 +1,16 @@
 #include "platform/ui/ui_assets.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/content_loader.h"
 #include "platform/ui/icon_painter.h"
@@ -18,8 +25,120 @@ constexpr int32_t kIconAtlasSize = 1024;
 constexpr int32_t kIconAtlasMaxHeight = 2048;
 constexpr int32_t kIconPadding = 2;
 
+// Raise whenever the painter would paint any recipe differently.
+constexpr uint64_t kPainterVersion = 1;
+constexpr char kAtlasMagic[8] = {'R', 'W', 'I', 'C', 'O', 'N', 'S', '1'};
+
+struct AtlasHeader {
+    char magic[8];
+    uint64_t hash;
+    int32_t width;
+    int32_t height;
+};
+
+void HashText(uint64_t& hash, std::string_view text) {
+    for (const char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    hash = (hash ^ 0xffu) * 1099511628211ull;  // so that "ab", "c" differs from "a", "bc"
+}
+
+bool ReadAtlas(const std::filesystem::path& file, uint64_t hash, UiTexture& texture) {
+    std::ifstream in(file, std::ios::binary);
+    AtlasHeader header{};
+    if (!in.read(reinterpret_cast<char*>(&header), sizeof header) ||
+        std::memcmp(header.magic, kAtlasMagic, sizeof kAtlasMagic) != 0 || header.hash != hash ||
+        header.width != texture.width || header.height != texture.height) {
+        return false;
+    }
+    std::vector<uint8_t> pixels(texture.pixels.size());
+    if (!in.read(reinterpret_cast<char*>(pixels.data()),
+                 static_cast<std::streamsize>(pixels.size())) ||
+        in.peek() != std::char_traits<char>::eof()) {
+        return false;
+    }
+    texture.pixels.swap(pixels);
+    return true;
+}
+
+void WriteAtlas(const std::filesystem::path& file, uint64_t hash, const UiTexture& texture) {
+    AtlasHeader header{};
+    std::memcpy(header.magic, kAtlasMagic, sizeof kAtlasMagic);
+    header.hash = hash;
+    header.width = texture.width;
+    header.height = texture.height;
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    // Written aside and renamed, so a start that is cut short never leaves half an atlas.
+    const std::filesystem::path partial = file.string() + "." + std::to_string(getpid()) + ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        out.write(reinterpret_cast<const char*>(texture.pixels.data()),
+                  static_cast<std::streamsize>(texture.pixels.size()));
+        if (!out) {
+            out.close();
+            std::filesystem::remove(partial, error);
+            return;
+        }
+    }
+    std::filesystem::rename(partial, file, error);
+}
+
+}  // namespace
+
+IconAtlasPainter::IconAtlasPainter(std::string cacheName)
+    : cacheName_(std::move(cacheName)), hash_(1469598103934665603ull ^ kPainterVersion) {}
+
+IconAtlasPainter::~IconAtlasPainter() = default;
+
+void IconAtlasPainter::Hash(std::string_view text) {
+    HashText(hash_, text);
+}
+
+void IconAtlasPainter::Add(IconPainter painter, glm::ivec2 at) {
+    painters_.push_back(std::move(painter));
+    places_.push_back(at);
+}
+
+void IconAtlasPainter::Paint(float pixelsPerUnit, UiTexture& texture) const {
+    const std::filesystem::path& folder = UiAssets::Instance().cacheFolder();
+    const std::filesystem::path cached =
+        folder.empty() ? std::filesystem::path() : folder / cacheName_;
+    uint64_t hash = hash_;
+    HashText(hash, std::to_string(pixelsPerUnit));
+    if (cached.empty() || !ReadAtlas(cached, hash, texture)) {
+        // Painting is most of the menu's start-up; every icon owns its own texels, so they
+        // are shared out among threads, each taking the next unpainted one.
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            for (size_t i = next.fetch_add(1); i < painters_.size(); i = next.fetch_add(1)) {
+                painters_[i].PaintTexels(pixelsPerUnit, texture, places_[i]);
+            }
+        };
+        const size_t workers = std::min<size_t>(
+            painters_.size(), std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
+        std::vector<std::thread> threads;
+        for (size_t i = 1; i < workers; ++i) {
+            threads.emplace_back(work);
+        }
+        work();
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        if (!cached.empty()) {
+            WriteAtlas(cached, hash, texture);
+        }
+    }
+    ++texture.version;
+}
+
+namespace {
+
 void LoadIcons(const ContentLoader& loader) {
     const nlohmann::json manifest = loader.LoadJson(UiAssets::kIconList);
+    IconAtlasPainter atlas("icons.atlas");
+    atlas.Hash(manifest.dump());
     const JsonReader root(UiAssets::kIconList, manifest);
     root.RejectUnknownKeys({"designSize", "pixelsPerUnit", "icons", "comment"});
     const float designSize = root.Require<float>("designSize");
@@ -43,6 +162,8 @@ void LoadIcons(const ContentLoader& loader) {
         const std::string file = "icons/" + name + ".json";
         loader.PathOf(item, file);
         const nlohmann::json recipe = loader.LoadJson(file);
+        atlas.Hash(name);
+        atlas.Hash(recipe.dump());
         IconPainter painter(JsonReader(file, recipe), designSize);
         const glm::ivec2 size(
             static_cast<int32_t>(std::lround(painter.designSize().x * pixelsPerUnit)),
@@ -75,12 +196,13 @@ void LoadIcons(const ContentLoader& loader) {
     }
     UiTexture& texture = SpriteLibrary::Instance().CreateTexture(kIconAtlasSize, height);
     for (size_t i = 0; i < entries.size(); ++i) {
-        const Entry& entry = entries[i];
-        entry.painter.Paint(pixelsPerUnit, texture, places[i]);
+        Entry& entry = entries[i];
         SpriteLibrary::Instance().Add("icons/" + entry.name, texture, glm::vec2(places[i]),
                                       glm::vec2(entry.size),
                                       entry.painter.border() * pixelsPerUnit);
+        atlas.Add(std::move(entry.painter), places[i]);
     }
+    atlas.Paint(pixelsPerUnit, texture);
 }
 
 }  // namespace

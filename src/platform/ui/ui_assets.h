@@ -1,16 +1,44 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
 
 #include <glm/vec4.hpp>
 
 #include "platform/ui/font.h"
 #include "platform/ui/glyph_atlas.h"
+#include "platform/ui/icon_painter.h"
 #include "platform/ui/text_layout.h"
 
 namespace platform {
 
 class ContentLoader;
+
+// Paints many icons into one atlas texture, sharing them out among threads (each icon owns its
+// own texels), or takes the atlas kept under UiAssets' cache folder when it was painted from
+// the very same recipes.
+class IconAtlasPainter {
+public:
+    // The kept atlas's file name in the cache folder.
+    explicit IconAtlasPainter(std::string cacheName);
+    ~IconAtlasPainter();
+    // Everything the pictures depend on besides the painter: the recipes and their scale.
+    void Hash(std::string_view text);
+    void Add(IconPainter painter, glm::ivec2 at);
+    // Paints (or reads) every icon added and marks the texture changed.
+    void Paint(float pixelsPerUnit, UiTexture& texture) const;
+
+private:
+    std::string cacheName_;
+    uint64_t hash_;
+    std::vector<IconPainter> painters_;
+    std::vector<glm::ivec2> places_;
+};
 
 // The UI's shared assets: the two faces of the font, the glyph atlas and the icon atlas, whose
 // sprites are named "icons/<recipe>" in the sprite library.
@@ -26,6 +54,10 @@ public:
 
     // Reads the fonts and draws the icons; later calls do nothing. Throws ContentError.
     void Load(const ContentLoader& loader);
+    // Where the painted icon atlas is kept between starts, remade when missing or when its
+    // recipes change; empty (the default) paints it at every start.
+    void SetCacheFolder(std::filesystem::path folder) { cacheFolder_ = std::move(folder); }
+    const std::filesystem::path& cacheFolder() const { return cacheFolder_; }
     bool loaded() const { return regular_ != nullptr; }
 
     const Font* regularFont() const { return regular_.get(); }
@@ -44,6 +76,7 @@ private:
     std::unique_ptr<Font> regular_;
     std::unique_ptr<Font> bold_;
     std::unique_ptr<GlyphAtlas> glyphs_;
+    std::filesystem::path cacheFolder_;
 };
 
 }  // namespace platform
