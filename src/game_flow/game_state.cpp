@@ -4,7 +4,7 @@
 
 #include "audio/audio_manager.h"
 #include "game_flow/menu_manager.h"
-#include "platform/template.h"
+#include "platform/field_reader.h"
 #include "platform/time.h"
 #include "platform/ui/text.h"
 #include "progression/account_data.h"

@@ -1,8 +1,8 @@
 #include "menus/tutorial_menu.h"
 
 #include "localization/localization_manager.h"
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
-#include "platform/template.h"
 #include "platform/ui/text.h"
 
 namespace game {

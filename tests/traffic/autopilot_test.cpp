@@ -23,7 +23,7 @@
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_assets.h"
@@ -168,12 +168,11 @@ app::RunReport CloseCrossingAsItWaits(AutopilotMode mode, uint64_t seed, float s
         if (closed || car == nullptr || car->speed != 0.0f) {
             continue;
         }
-        const bool atStopLine =
-            std::any_of(car->specialCareAreas.begin(), car->specialCareAreas.end(),
-                        [](const auto& entry) {
-                            return entry.first.Get() != nullptr &&
-                                   entry.first->dangerType == DangerType::NotStoppingBeforeRails;
-                        });
+        const bool atStopLine = std::any_of(
+            car->specialCareAreas.begin(), car->specialCareAreas.end(), [](const auto& entry) {
+                return entry.first.Get() != nullptr &&
+                       entry.first->dangerType == DangerType::NotStoppingBeforeRails;
+            });
         if (!atStopLine) {
             continue;
         }
