@@ -18,7 +18,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 
 namespace {

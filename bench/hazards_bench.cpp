@@ -13,7 +13,7 @@
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 #include "traffic/car_controller.h"
 #include "traffic/obstacle_manager.h"

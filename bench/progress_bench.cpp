@@ -4,10 +4,11 @@
 
 #include "allocation_counter.h"
 
+#include "platform/component_registry.h"
 #include "platform/content_loader.h"
 #include "platform/preferences.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 #include "platform/ui/register_ui_components.h"
 #include "platform/ui/ui_assets.h"

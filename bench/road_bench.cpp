@@ -10,7 +10,7 @@
 #include "app/app_setup.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "road/main_segment.h"
 #include "road/segment_manager.h"
 #include "traffic/interactive_obstacle.h"

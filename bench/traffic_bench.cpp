@@ -12,7 +12,7 @@
 #include "platform/object_pool.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 #include "road/main_segment.h"
 #include "road/segment_manager.h"

@@ -22,8 +22,6 @@ set(web_flags -Wno-deprecated-experimental-coroutine -fexceptions)
 
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/backends/")
-# FreeType has no web build here: the web font backend reads the faces with stb_truetype.
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/ui/font\\.cpp$")
 add_library(platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(platform PUBLIC src)
 target_include_directories(platform SYSTEM PUBLIC ${ROADWISE_WEB_DIR}/include ${web_headers})

@@ -36,7 +36,7 @@
 #include "platform/audio/sound_recipe.h"
 #include "platform/content_loader.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/ui/icon_painter.h"
 #include "presentation/resources_manager.h"
 #include "road/segment_catalogue.h"

@@ -28,7 +28,7 @@
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 #include "platform/ui/ui_assets.h"
 #include "road/theme.h"

@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -35,7 +35,7 @@
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "platform/ui/ui_assets.h"
@@ -184,10 +184,10 @@ void FindFarthest(const platform::Scene& scene, int64_t frame, Farthest& farthes
             farthest.path = PathOf(component->gameObject());
             farthest.frame = frame;
             const game::MenuManager* menus = game::MenuManager::Instance.Get();
-            farthest.screen = menus == nullptr || menus->menuQueue.empty()
-                                  ? "-"
-                                  : std::string(game::kMenuTypeNames[static_cast<size_t>(
-                                        menus->LastInQueue())]);
+            farthest.screen =
+                menus == nullptr || menus->menuQueue.empty()
+                    ? "-"
+                    : std::string(game::kMenuTypeNames[static_cast<size_t>(menus->LastInQueue())]);
         }
     }
 }
@@ -196,7 +196,8 @@ void FindFarthest(const platform::Scene& scene, int64_t frame, Farthest& farthes
 class CostHistogram {
 public:
     void Add(double micros) {
-        const size_t bucket = std::min(static_cast<size_t>(std::max(micros, 0.0)), counts_.size() - 1);
+        const size_t bucket =
+            std::min(static_cast<size_t>(std::max(micros, 0.0)), counts_.size() - 1);
         counts_[bucket]++;
         total_++;
     }
@@ -283,8 +284,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path data =
-        std::filesystem::temp_directory_path() /
-        ("roadwise_soak_" + std::to_string(::getpid()));
+        std::filesystem::temp_directory_path() / ("roadwise_soak_" + std::to_string(::getpid()));
     app::CommandLine setup;
     setup.seed = options.seed;
     setup.dataDir = data.string();
@@ -337,9 +337,9 @@ int main(int argc, char** argv) {
         while (frame < totalFrames) {
             const auto begin = std::chrono::steady_clock::now();
             const bool going = run.Frame();
-            costs.Add(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() -
-                                                                begin)
-                          .count());
+            costs.Add(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin)
+                    .count());
             ++frame;
             if (!going) {
                 break;
@@ -376,7 +376,8 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     // The first tenth warms pools and caches; growth is measured after it.
     const size_t skip = sampleHours.size() / 10;
-    const std::vector<double> hours(sampleHours.begin() + static_cast<long>(skip), sampleHours.end());
+    const std::vector<double> hours(sampleHours.begin() + static_cast<long>(skip),
+                                    sampleHours.end());
     const std::vector<double> rss(sampleRss.begin() + static_cast<long>(skip), sampleRss.end());
     const double growth = Slope(hours, rss);
 
@@ -386,8 +387,9 @@ int main(int argc, char** argv) {
     std::printf("wall_s: %.1f\n", wallSeconds);
     std::printf("runs: %d\n", runs);
     for (int32_t t = 0; t < game::kThemeCount; ++t) {
-        std::printf("runs_%.*s: %d\n", static_cast<int>(game::kThemeNames[static_cast<size_t>(t)].size()),
-                    game::kThemeNames[static_cast<size_t>(t)].data(), runsPerTheme[static_cast<size_t>(t)]);
+        std::printf(
+            "runs_%.*s: %d\n", static_cast<int>(game::kThemeNames[static_cast<size_t>(t)].size()),
+            game::kThemeNames[static_cast<size_t>(t)].data(), runsPerTheme[static_cast<size_t>(t)]);
     }
     for (int32_t d = 0; d < kDangerCount; ++d) {
         const auto name = game::kDangerTypeNames[static_cast<size_t>(d)];
@@ -404,7 +406,8 @@ int main(int argc, char** argv) {
     std::printf("peak_rss_mb: %.1f\n", PeakResidentMegabytes());
     std::printf("rss_growth_mb_per_hour: %.2f\n", growth);
     std::printf("largest_coordinate: %.1f\n", static_cast<double>(farthest.distance));
-    std::printf("largest_coordinate_object: %s\n", farthest.path.empty() ? "-" : farthest.path.c_str());
+    std::printf("largest_coordinate_object: %s\n",
+                farthest.path.empty() ? "-" : farthest.path.c_str());
     std::printf("largest_coordinate_at: frame %lld, screen %s\n",
                 static_cast<long long>(farthest.frame), farthest.screen.c_str());
     std::printf("objects_alive_max: %zu\n", objectsMax);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <random>
 #include <cstdio>
+#include <random>
 
 #include "app/app_setup.h"
 #include "app/game_app.h"
@@ -12,7 +12,7 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 #include "platform/ui/ui_assets.h"
 #include "road/main_segment.h"
@@ -28,8 +28,9 @@ FrameCost MeasureFrameCost(std::vector<double>& frameUs) {
     }
     std::sort(frameUs.begin(), frameUs.end());
     const auto at = [&](double fraction) {
-        const size_t index = std::min(frameUs.size() - 1,
-                                      static_cast<size_t>(fraction * static_cast<double>(frameUs.size())));
+        const size_t index =
+            std::min(frameUs.size() - 1,
+                     static_cast<size_t>(fraction * static_cast<double>(frameUs.size())));
         return frameUs[index];
     };
     cost.medianUs = at(0.5);
@@ -120,7 +121,8 @@ int RunAutoplay(const CommandLine& given) {
         }
     }
     const bool reckless = options.autoplay == "reckless";
-    const game::DangerType fault = game::Autopilot::FaultForSeed(options.seed.value_or(kReplaySeed));
+    const game::DangerType fault =
+        game::Autopilot::FaultForSeed(options.seed.value_or(kReplaySeed));
     SetUpCommon(options);
     platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
 

@@ -13,7 +13,7 @@
 #include "platform/game_object.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "road/main_segment.h"
 #include "road/segment_catalogue.h"
 #include "road/segment_manager.h"

@@ -9,10 +9,10 @@
 #include "app/app_setup.h"
 #include "localization/localization_manager.h"
 #include "platform/content_loader.h"
-#include "platform/random.h"
 #include "platform/game_object.h"
+#include "platform/random.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/ui/ui_assets.h"
 #include "road/segment_catalogue.h"
 #include "road/segment_manager.h"
@@ -108,8 +108,8 @@ void CheckStrings(ContentCheckContext& context) {
     // Strings with variants draw one; the game's own draws stay as they were.
     const platform::SeededRandom random = platform::Random::Default();
     const game::Language language = game::LocalizationManager::selectedLanguage;
-    for (const auto& [shown, name] : {std::pair{game::Language::EN, "English"},
-                                      std::pair{game::Language::PL, "Polish"}}) {
+    for (const auto& [shown, name] :
+         {std::pair{game::Language::EN, "English"}, std::pair{game::Language::PL, "Polish"}}) {
         game::LocalizationManager::selectedLanguage = shown;
         std::string missing;
         int32_t count = 0;
@@ -123,12 +123,11 @@ void CheckStrings(ContentCheckContext& context) {
             }
         }
         if (count > 0) {
-            const std::string message = "no " + std::string(name) + " text for " +
-                                        std::to_string(count);
+            const std::string message =
+                "no " + std::string(name) + " text for " + std::to_string(count);
             context.Try(file, [&] {
                 throw platform::ContentError::InFile(
-                    file, message +
-                              (count == 1 ? " string (" : " strings (") + missing +
+                    file, message + (count == 1 ? " string (" : " strings (") + missing +
                               (count > 5 ? ", ..." : "") + "): the game shows \"error\" there");
             });
         }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
+#include <iterator>
+#include <optional>
 
 #include "platform/number_text.h"
 
@@ -44,8 +46,8 @@ void CheckFlagsFitTheMode(CommandLine& options) {
         allowed = {"--help", "--data-dir"};
     } else if (options.renderAudio) {
         mode = "--render-audio";
-        allowed = {"--help", "--seed", "--data-dir", "--seconds", "--preview", "--replay",
-                   "--from-start"};
+        allowed = {"--help",    "--seed",   "--data-dir",  "--seconds",
+                   "--preview", "--replay", "--from-start"};
     } else if (options.autoplay) {
         mode = "--autoplay";
         allowed = {"--help", "--seed", "--data-dir", "--seconds", "--preview", "--headless"};
@@ -75,8 +77,7 @@ void CheckFlagsFitTheMode(CommandLine& options) {
         allowed.insert(allowed.end(), std::begin(kRun), std::end(kRun));
     }
     for (const std::string& flag : options.given) {
-        if (std::find(allowed.begin(), allowed.end(), flag) == allowed.end() &&
-            flag != mode) {
+        if (std::find(allowed.begin(), allowed.end(), flag) == allowed.end() && flag != mode) {
             options.errors.push_back(flag + " is not used by " + std::string(mode));
         }
     }
@@ -95,8 +96,9 @@ void CheckFlagsFitTheMode(CommandLine& options) {
 }
 
 void CheckWindowSize(CommandLine& options) {
-    for (const auto& [flag, value] : {std::pair<std::string_view, int32_t>{"--width", options.width},
-                                      {"--height", options.height}}) {
+    for (const auto& [flag, value] :
+         {std::pair<std::string_view, int32_t>{"--width", options.width},
+          {"--height", options.height}}) {
         if (value <= 0) {
             options.errors.push_back(std::string(flag) + " must be at least 1");
         } else if (value > kMaxWindowSide) {
@@ -135,7 +137,8 @@ std::string_view UsageText() {
            "  --record FILE            start a run at once and write every input to FILE\n"
            "  --replay FILE            start a run at once and feed it the inputs in FILE\n"
            "  --seconds N              end the run after N seconds of game time\n"
-           "  --autoplay lawful|reckless  a run driven by the autopilot (reckless breaks one rule,\n"
+           "  --autoplay lawful|reckless  a run driven by the autopilot (reckless breaks one "
+           "rule,\n"
            "                           chosen by --seed), from the start as PLAY does; prints the\n"
            "                           run's report and sim_us_median/sim_us_p99 of a game frame\n"
            "  --check-content          load every content file, build every template once and\n"
@@ -156,151 +159,166 @@ std::string_view UsageText() {
            "  F11, Alt+Enter           switch between a window and the full screen\n";
 }
 
+namespace {
+
+// The value after an option that takes one; empty when the command line ended first.
+using Value = std::optional<std::string_view>;
+
+struct Option {
+    std::string_view name;
+    bool takesValue;
+    void (*set)(CommandLine& options, std::string_view flag, Value value);
+};
+
+template <class T>
+std::optional<T> WholeNumber(CommandLine& options, std::string_view flag, Value text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    T parsed{};
+    if (ParseNumber(*text, parsed) && parsed >= 0) {
+        return parsed;
+    }
+    options.errors.push_back(std::string(flag) + " needs a whole number, not \"" +
+                             std::string(*text) + "\"");
+    return std::nullopt;
+}
+
+// A count that is 1 unless a whole number was given; below 1 it is kept, but refused.
+int32_t Count(CommandLine& options, std::string_view flag, Value text, std::string_view what) {
+    const int32_t n = WholeNumber<int32_t>(options, flag, text).value_or(1);
+    if (n < 1) {
+        options.errors.push_back(std::string(flag) + " needs at least 1 " + std::string(what));
+    }
+    return n;
+}
+
+// A missing value leaves what was there.
+void Keep(std::optional<std::string>& out, Value text) {
+    if (text) {
+        out = std::string(*text);
+    }
+}
+
+// An empty value is refused, but kept all the same.
+void KeepNonEmpty(CommandLine& options, std::optional<std::string>& out, Value text,
+                  std::string_view refusal) {
+    if (text && text->empty()) {
+        options.errors.emplace_back(refusal);
+    }
+    Keep(out, text);
+}
+
+constexpr Option kOptions[] = {
+    {"--help", false, [](CommandLine& o, std::string_view, Value) { o.help = true; }},
+    {"-h", false, [](CommandLine& o, std::string_view, Value) { o.help = true; }},
+    {"--headless", false, [](CommandLine& o, std::string_view, Value) { o.headless = true; }},
+    {"--frames", true,
+     [](CommandLine& o, std::string_view f, Value v) { o.frames = Count(o, f, v, "frame"); }},
+    {"--seed", true,
+     [](CommandLine& o, std::string_view f, Value v) {
+         o.seed = WholeNumber<uint64_t>(o, f, v).value_or(0);
+     }},
+    {"--data-dir", true,
+     [](CommandLine& o, std::string_view, Value v) {
+         KeepNonEmpty(o, o.dataDir, v, "--data-dir needs a folder, not an empty name");
+     }},
+    {"--fullscreen", false, [](CommandLine& o, std::string_view, Value) { o.fullscreen = true; }},
+    {"--windowed", false, [](CommandLine& o, std::string_view, Value) { o.windowed = true; }},
+    {"--print-layout", false,
+     [](CommandLine& o, std::string_view, Value) { o.printLayout = true; }},
+    {"--width", true,
+     [](CommandLine& o, std::string_view f, Value v) {
+         o.width = WholeNumber<int32_t>(o, f, v).value_or(o.width);
+     }},
+    {"--height", true,
+     [](CommandLine& o, std::string_view f, Value v) {
+         o.height = WholeNumber<int32_t>(o, f, v).value_or(o.height);
+     }},
+    {"--touch-ui", false, [](CommandLine& o, std::string_view, Value) { o.touchUi = true; }},
+    {"--preview", true, [](CommandLine& o, std::string_view, Value v) { Keep(o.preview, v); }},
+    {"--start", true, [](CommandLine& o, std::string_view, Value v) { Keep(o.start, v); }},
+    {"--screenshot", true,
+     [](CommandLine& o, std::string_view, Value v) {
+         KeepNonEmpty(o, o.screenshot, v, "--screenshot needs a file name, not an empty one");
+     }},
+    {"--bench-frames", true,
+     [](CommandLine& o, std::string_view f, Value v) { o.benchFrames = Count(o, f, v, "frame"); }},
+    {"--ui-gallery", false, [](CommandLine& o, std::string_view, Value) { o.uiGallery = true; }},
+    {"--lang", true,
+     [](CommandLine& o, std::string_view, Value v) {
+         if (v && (*v == "en" || *v == "pl")) {
+             o.language = std::string(*v);
+         } else if (v) {
+             o.errors.push_back("--lang takes en or pl");
+         }
+     }},
+    {"--screen", true, [](CommandLine& o, std::string_view, Value v) { Keep(o.screen, v); }},
+    {"--check-catalogue", true,
+     [](CommandLine& o, std::string_view f, Value v) {
+         o.checkCatalogue = Count(o, f, v, "segment");
+     }},
+    {"--print-progress", false,
+     [](CommandLine& o, std::string_view, Value) { o.printProgress = true; }},
+    {"--record", true, [](CommandLine& o, std::string_view, Value v) { Keep(o.record, v); }},
+    {"--replay", true, [](CommandLine& o, std::string_view, Value v) { Keep(o.replay, v); }},
+    {"--from-start", false, [](CommandLine& o, std::string_view, Value) { o.fromStart = true; }},
+    {"--seconds", true,
+     [](CommandLine& o, std::string_view, Value v) {
+         float parsed = 0.0f;
+         if (v && ParseNumber(*v, parsed) && parsed > 0.0f && parsed <= 86400.0f) {
+             o.seconds = parsed;
+         } else if (v) {
+             o.errors.push_back(
+                 "--seconds needs a number of seconds above 0 and up to 86400, not \"" +
+                 std::string(*v) + "\"");
+         }
+     }},
+    {"--autoplay", true,
+     [](CommandLine& o, std::string_view, Value v) {
+         if (!v) {
+             return;
+         }
+         // Kept even when refused, so that the other flags are judged against this mode.
+         o.autoplay = std::string(*v);
+         if (*v != "lawful" && *v != "reckless") {
+             o.errors.push_back("--autoplay takes lawful or reckless, not \"" + std::string(*v) +
+                                "\"");
+         }
+     }},
+    {"--check-content", false,
+     [](CommandLine& o, std::string_view, Value) { o.checkContent = true; }},
+    {"--render-audio", true,
+     [](CommandLine& o, std::string_view, Value v) { Keep(o.renderAudio, v); }},
+};
+
+const Option* FindOption(std::string_view name) {
+    const auto found = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                    [&](const Option& option) { return option.name == name; });
+    return found == std::end(kOptions) ? nullptr : found;
+}
+
+}  // namespace
+
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine options;
-    auto value = [&](int& i, std::string_view flag) -> std::optional<std::string_view> {
-        if (i + 1 >= argc) {
-            options.errors.push_back(std::string(flag) + " needs a value");
-            return std::nullopt;
-        }
-        return std::string_view(argv[++i]);
-    };
-    auto integer = [&](int& i, std::string_view flag, auto& out) {
-        if (const auto text = value(i, flag)) {
-            std::remove_reference_t<decltype(*(&out))> parsed{};
-            if (ParseNumber(*text, parsed) && parsed >= 0) {
-                out = parsed;
-            } else {
-                options.errors.push_back(std::string(flag) + " needs a whole number, not \"" +
-                                         std::string(*text) + "\"");
-            }
-        }
-    };
-    auto atLeastOne = [&](std::string_view flag, int32_t n, std::string_view what) {
-        if (n < 1) {
-            options.errors.push_back(std::string(flag) + " needs at least 1 " + std::string(what));
-        }
-    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        const Option* option = FindOption(arg);
+        if (option == nullptr) {
+            options.errors.push_back("unknown option \"" + std::string(arg) + "\"");
+            continue;
+        }
         if (arg.starts_with("--")) {
             options.given.emplace_back(arg);
         }
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--frames") {
-            int32_t n = 1;
-            integer(i, arg, n);
-            atLeastOne(arg, n, "frame");
-            options.frames = n;
-        } else if (arg == "--seed") {
-            uint64_t n = 0;
-            integer(i, arg, n);
-            options.seed = n;
-        } else if (arg == "--data-dir") {
-            if (const auto text = value(i, arg)) {
-                if (text->empty()) {
-                    options.errors.push_back("--data-dir needs a folder, not an empty name");
-                }
-                options.dataDir = std::string(*text);
-            }
-        } else if (arg == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (arg == "--windowed") {
-            options.windowed = true;
-        } else if (arg == "--print-layout") {
-            options.printLayout = true;
-        } else if (arg == "--width") {
-            integer(i, arg, options.width);
-        } else if (arg == "--height") {
-            integer(i, arg, options.height);
-        } else if (arg == "--touch-ui") {
-            options.touchUi = true;
-        } else if (arg == "--preview") {
-            if (const auto text = value(i, arg)) {
-                options.preview = std::string(*text);
-            }
-        } else if (arg == "--start") {
-            if (const auto text = value(i, arg)) {
-                options.start = std::string(*text);
-            }
-        } else if (arg == "--screenshot") {
-            if (const auto text = value(i, arg)) {
-                if (text->empty()) {
-                    options.errors.push_back("--screenshot needs a file name, not an empty one");
-                }
-                options.screenshot = std::string(*text);
-            }
-        } else if (arg == "--bench-frames") {
-            int32_t n = 1;
-            integer(i, arg, n);
-            atLeastOne(arg, n, "frame");
-            options.benchFrames = n;
-        } else if (arg == "--ui-gallery") {
-            options.uiGallery = true;
-        } else if (arg == "--lang") {
-            if (const auto text = value(i, arg)) {
-                if (*text == "en" || *text == "pl") {
-                    options.language = std::string(*text);
-                } else {
-                    options.errors.push_back("--lang takes en or pl");
-                }
-            }
-        } else if (arg == "--screen") {
-            if (const auto text = value(i, arg)) {
-                options.screen = std::string(*text);
-            }
-        } else if (arg == "--check-catalogue") {
-            int32_t n = 1;
-            integer(i, arg, n);
-            atLeastOne(arg, n, "segment");
-            options.checkCatalogue = n;
-        } else if (arg == "--print-progress") {
-            options.printProgress = true;
-        } else if (arg == "--record") {
-            if (const auto text = value(i, arg)) {
-                options.record = std::string(*text);
-            }
-        } else if (arg == "--replay") {
-            if (const auto text = value(i, arg)) {
-                options.replay = std::string(*text);
-            }
-        } else if (arg == "--from-start") {
-            options.fromStart = true;
-        } else if (arg == "--seconds") {
-            if (const auto text = value(i, arg)) {
-                float parsed = 0.0f;
-                if (ParseNumber(*text, parsed) && parsed > 0.0f && parsed <= 86400.0f) {
-                    options.seconds = parsed;
-                } else {
-                    options.errors.push_back(
-                        "--seconds needs a number of seconds above 0 and up to 86400, not \"" +
-                        std::string(*text) + "\"");
-                }
-            }
-        } else if (arg == "--autoplay") {
-            if (const auto text = value(i, arg)) {
-                // Kept even when refused, so that the other flags are judged against this mode.
-                options.autoplay = std::string(*text);
-                if (*text != "lawful" && *text != "reckless") {
-                    options.errors.push_back("--autoplay takes lawful or reckless, not \"" +
-                                             std::string(*text) + "\"");
-                }
-            }
-        } else if (arg == "--check-content") {
-            options.checkContent = true;
-        } else if (arg == "--render-audio") {
-            if (const auto text = value(i, arg)) {
-                options.renderAudio = std::string(*text);
-            }
-        } else {
-            if (!options.given.empty() && options.given.back() == arg) {
-                options.given.pop_back();
-            }
-            options.errors.push_back("unknown option \"" + std::string(arg) + "\"");
+        Value value;
+        if (option->takesValue && i + 1 < argc) {
+            value = std::string_view(argv[++i]);
+        } else if (option->takesValue) {
+            options.errors.push_back(std::string(arg) + " needs a value");
         }
+        option->set(options, arg, value);
     }
     if (options.record && options.replay) {
         options.errors.push_back("--record and --replay cannot be used together");

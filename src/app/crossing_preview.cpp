@@ -7,7 +7,7 @@
 #include "hazards/rail_crossing_controller.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "presentation/resources_manager.h"
 
 namespace app {

@@ -22,7 +22,7 @@
 #include "platform/engine.h"
 #include "platform/preferences.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 #include "platform/ui/ui_assets.h"
 #include "platform/ui/ui_draw_list.h"

@@ -14,7 +14,7 @@
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 #include "platform/ui/ui_assets.h"
 #include "progression/account_data.h"
@@ -103,8 +103,9 @@ bool FromStartRun::Frame() {
     if (replay_.finished()) {
         ++idleFrames_;
     }
-    const bool timeUp = run_.time >= seconds_ ||
-                        idleFrames_ >= static_cast<int32_t>(std::lround(2.0f * seconds_ / GameSession::kStep));
+    const bool timeUp =
+        run_.time >= seconds_ ||
+        idleFrames_ >= static_cast<int32_t>(std::lround(2.0f * seconds_ / GameSession::kStep));
     over_ = (frameLimit_ && frames_ >= *frameLimit_) || platform::Application::quitRequested() ||
             (!frameLimit_ && (timeUp || (replay_.finished() && WaitsForThePlayer())));
     return !over_;

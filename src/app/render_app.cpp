@@ -16,6 +16,7 @@
 #include "app/app_setup.h"
 #include "app/crossing_preview.h"
 #include "autopilot/attract_mode.h"
+#include "game_flow/game_state.h"
 #include "platform/application.h"
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/gl_screenshot.h"
@@ -29,7 +30,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 #include "platform/ui/ui_assets.h"
 #include "platform/ui/ui_draw_list.h"
@@ -42,9 +43,8 @@
 #include "road/segment_catalogue.h"
 #include "road/segment_manager.h"
 #include "road/theme.h"
-#include "traffic/interactive_obstacle.h"
-#include "game_flow/game_state.h"
 #include "traffic/car_controller.h"
+#include "traffic/interactive_obstacle.h"
 #include "traffic/obstacle_manager.h"
 
 namespace app {

@@ -14,6 +14,7 @@
 #include "app/game_session.h"
 #include "app/headless_app.h"
 #include "app/replay.h"
+#include "autopilot/autopilot.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/clip_library.h"
 #include "platform/audio/sound_recipe.h"
@@ -22,11 +23,10 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 #include "platform/ui/ui_assets.h"
 #include "road/theme.h"
-#include "autopilot/autopilot.h"
 
 namespace app {
 

@@ -1,8 +1,8 @@
 #include "audio/audio_controller.h"
 
 #include "audio/audio_manager.h"
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
-#include "platform/template.h"
 #include "platform/time.h"
 
 namespace game {

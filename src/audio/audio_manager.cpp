@@ -5,10 +5,10 @@
 
 #include "game_flow/menu_manager.h"
 #include "platform/audio/clip_library.h"
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "platform/template.h"
 #include "platform/time.h"
 #include "platform/ui/button.h"
 #include "road/segment_manager.h"

@@ -3,7 +3,7 @@
 #include "audio/audio_controller.h"
 #include "audio/audio_manager.h"
 #include "audio/car_audio_controller.h"
-#include "platform/template.h"
+#include "platform/component_registry.h"
 
 namespace game {
 

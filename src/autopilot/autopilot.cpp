@@ -9,9 +9,9 @@
 #include "hazards/traffic_light_controller.h"
 #include "hazards/traffic_light_cycle.h"
 #include "platform/box_collider.h"
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/render/light.h"
-#include "platform/template.h"
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "road/main_segment.h"
@@ -167,13 +167,13 @@ struct Autopilot::View {
     const bool settled;
 
     // What lies ahead, nearest first where it matters; distances in metres from the car's front.
-    float markerNear = kSight;     // a double continuous line, behind or ahead
-    float hazardNear = kSight;     // anything a pass must not meet
-    float leaderStart = kSight;    // the rear of the car ahead in this lane
-    float leaderSpeed = 0.0f;      // its speed along the car's heading, negative when oncoming
-    float oncomingLeft = kSight;   // the nearest car in the lane to the left, ahead or beside
-    float besideRight = kSight;    // a car in the lane to the right near the car's side
-    bool inNoStop = false;         // the car is on the tracks or between the lines
+    float markerNear = kSight;    // a double continuous line, behind or ahead
+    float hazardNear = kSight;    // anything a pass must not meet
+    float leaderStart = kSight;   // the rear of the car ahead in this lane
+    float leaderSpeed = 0.0f;     // its speed along the car's heading, negative when oncoming
+    float oncomingLeft = kSight;  // the nearest car in the lane to the left, ahead or beside
+    float besideRight = kSight;   // a car in the lane to the right near the car's side
+    bool inNoStop = false;        // the car is on the tracks or between the lines
     struct NoStop {
         float start;
         float end;
@@ -424,9 +424,8 @@ float Autopilot::View::Following() {
     }
     const float gap = leaderStart - kQueueGap - 0.4f * std::max(leaderSpeed, 0.0f);
     const float lead = std::max(leaderSpeed, 0.0f);
-    const float following = gap <= 0.0f
-                                ? std::min(lead, v) * 0.5f
-                                : std::sqrt(lead * lead + 2.0f * b * std::max(0.0f, gap));
+    const float following = gap <= 0.0f ? std::min(lead, v) * 0.5f
+                                        : std::sqrt(lead * lead + 2.0f * b * std::max(0.0f, gap));
     if (leaderSpeed < 0.0f && car.pathNumber > 0 && besideRight >= kSight && settled) {
         plan.laneStep = -1;
     }

@@ -1,7 +1,7 @@
 #include "autopilot/register_autopilot_components.h"
 
 #include "autopilot/autopilot.h"
-#include "platform/template.h"
+#include "platform/component_registry.h"
 
 namespace game {
 

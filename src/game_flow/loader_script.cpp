@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "platform/application.h"
-#include "platform/template.h"
 #include "localization/saved_language.h"
+#include "platform/application.h"
+#include "platform/field_reader.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include "game_flow/game_state.h"
 #include "game_flow/loader_script.h"
 #include "game_flow/menu_manager.h"
-#include "platform/template.h"
+#include "platform/component_registry.h"
 
 namespace game {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "hazards/rail_crossing.h"
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "platform/template.h"
 #include "platform/time.h"
 #include "presentation/resources_manager.h"
 #include "traffic/interactive_obstacle.h"

@@ -2,8 +2,8 @@
 
 #include "audio/audio_manager.h"
 #include "platform/audio/audio_source.h"
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
-#include "platform/template.h"
 #include "platform/time.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include "hazards/railway_light_controller.h"
 #include "hazards/traffic_light_controller.h"
 #include "hazards/traffic_light_cycle.h"
-#include "platform/template.h"
+#include "platform/component_registry.h"
 
 namespace game {
 

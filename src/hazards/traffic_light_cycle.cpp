@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "hazards/traffic_light_controller.h"
+#include "platform/field_reader.h"
 #include "platform/input.h"
-#include "platform/template.h"
 #include "traffic/interactive_obstacle.h"
 
 namespace game {

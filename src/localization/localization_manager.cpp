@@ -2,9 +2,10 @@
 
 #include <cctype>
 
+#include "platform/field_reader.h"
 #include "platform/log.h"
 #include "platform/random.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 
 namespace game {
 

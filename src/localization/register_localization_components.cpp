@@ -1,7 +1,7 @@
 #include "localization/register_localization_components.h"
 
 #include "localization/localization_manager.h"
-#include "platform/template.h"
+#include "platform/component_registry.h"
 
 namespace game {
 

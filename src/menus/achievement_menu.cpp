@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "localization/localization_manager.h"
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
-#include "platform/template.h"
 #include "platform/time.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"

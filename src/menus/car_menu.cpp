@@ -6,10 +6,10 @@
 
 #include "localization/localization_manager.h"
 #include "menus/car_selection.h"
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/scene.h"
-#include "platform/template.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"

@@ -6,8 +6,8 @@
 
 #include "audio/audio_manager.h"
 #include "menus/car_menu.h"
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
-#include "platform/template.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"

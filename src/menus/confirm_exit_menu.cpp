@@ -7,7 +7,7 @@
 #include "localization/localization_manager.h"
 #include "menus/run_exit.h"
 #include "platform/application.h"
-#include "platform/template.h"
+#include "platform/field_reader.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 

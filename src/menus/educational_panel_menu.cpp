@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "localization/localization_manager.h"
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/random.h"
-#include "platform/template.h"
 #include "platform/ui/text.h"
 
 namespace game {

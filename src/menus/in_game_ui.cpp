@@ -6,8 +6,8 @@
 
 #include "game_flow/menu_manager.h"
 #include "platform/application.h"
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
-#include "platform/template.h"
 #include "platform/ui/text.h"
 #include "traffic/input_manager.h"
 #include "traffic/player_controller.h"

@@ -1,7 +1,7 @@
 #include "menus/info_menu.h"
 
 #include "localization/localization_manager.h"
-#include "platform/template.h"
+#include "platform/field_reader.h"
 #include "platform/ui/text.h"
 
 namespace game {

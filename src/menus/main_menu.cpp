@@ -1,7 +1,7 @@
 #include "menus/main_menu.h"
 
 #include "platform/application.h"
-#include "platform/template.h"
+#include "platform/field_reader.h"
 #include "progression/account_data.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include "game_flow/menu_manager.h"
 #include "menus/run_exit.h"
-#include "platform/template.h"
+#include "platform/field_reader.h"
 #include "platform/ui/text.h"
 #include "progression/progress.h"
 

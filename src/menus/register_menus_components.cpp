@@ -18,7 +18,7 @@
 #include "menus/summary_menu.h"
 #include "menus/tutorial_menu.h"
 #include "menus/tutorial_mini_menu.h"
-#include "platform/template.h"
+#include "platform/component_registry.h"
 #include "progression/register_progression_components.h"
 
 namespace game {

@@ -4,8 +4,8 @@
 #include "game_flow/menu_manager.h"
 #include "localization/localization_manager.h"
 #include "menus/run_exit.h"
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
-#include "platform/template.h"
 #include "platform/ui/text.h"
 #include "progression/account_data.h"
 #include "progression/progress.h"
@@ -38,8 +38,8 @@ bool SummaryMenu::RunUnlockedACar() {
     if (state == nullptr || account == nullptr || state->attract) {
         return false;
     }
-    const int32_t startingStars = state->startingDistanceStars + state->startingScoreStars +
-                                  state->startingTimeStars;
+    const int32_t startingStars =
+        state->startingDistanceStars + state->startingScoreStars + state->startingTimeStars;
     int32_t carsBefore = 0;
     while (startingStars >= AccountData::StarsRequiredForCar(carsBefore + 1)) {
         ++carsBefore;

@@ -2,8 +2,8 @@
 
 #include "localization/localization_manager.h"
 #include "platform/application.h"
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
-#include "platform/template.h"
 #include "platform/ui/text.h"
 
 namespace game {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
-#include "platform/template.h"
 
 namespace platform {
 
@@ -96,8 +96,12 @@ void BoxCollider::ReadFields(FieldReader& fields) {
     }
 }
 
-void BoxCollider::OnEnabled() { scene().physics().Add(*this); }
+void BoxCollider::OnEnabled() {
+    scene().physics().Add(*this);
+}
 
-void BoxCollider::OnDisabled() { scene().physics().Remove(*this); }
+void BoxCollider::OnDisabled() {
+    scene().physics().Remove(*this);
+}
 
 }  // namespace platform

@@ -1,14 +1,18 @@
 #include "platform/component.h"
 
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
-#include "platform/template.h"
 
 namespace platform {
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
-Scene& Component::scene() const { return owner_->scene(); }
+Scene& Component::scene() const {
+    return owner_->scene();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) {

@@ -4,11 +4,13 @@
 
 #include "platform/game_object.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 
 namespace platform {
 
-ObjectPool::ObjectPool(Scene& scene) : scene_(scene) { scratch_.reserve(256); }
+ObjectPool::ObjectPool(Scene& scene) : scene_(scene) {
+    scratch_.reserve(256);
+}
 
 GameObject& ObjectPool::root() {
     if (GameObject* existing = root_.Get()) {

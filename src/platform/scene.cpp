@@ -5,7 +5,7 @@
 
 #include "platform/object_pool.h"
 #include "platform/physics.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 
 namespace platform {
@@ -276,7 +276,9 @@ void Scene::TrimDestroyedComponents() {
     ownersToTrim_.clear();
 }
 
-void Scene::DestroyNow(Component& component) { DestroyComponentNow(component, true); }
+void Scene::DestroyNow(Component& component) {
+    DestroyComponentNow(component, true);
+}
 
 GameObject* Scene::Find(std::string_view name) const {
     for (const auto& object : objects_) {
@@ -297,44 +299,50 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
     return nullptr;
 }
 
-size_t Scene::objectCount() const { return objects_.size() - freeObjectSlots_; }
+size_t Scene::objectCount() const {
+    return objects_.size() - freeObjectSlots_;
+}
 
 // The frame's walks visit only the live components, found through liveBits_, so that the
 // object pool's parked instances cost nothing; each one checks the component again as the
 // plain walk over components_ did.
 void Scene::RunStartAndFrame() {
     // Components added during this walk get their first-frame hook in it too.
-    ForEachLive([this] { return components_.size(); }, [](Component& component) {
-        if (component.live_ && !component.started_) {
-            component.started_ = true;
-            component.OnStart();
-        }
-    });
+    ForEachLive([this] { return components_.size(); },
+                [](Component& component) {
+                    if (component.live_ && !component.started_) {
+                        component.started_ = true;
+                        component.OnStart();
+                    }
+                });
     // Components added from here on wait for the next frame's first-frame step.
     const size_t count = components_.size();
-    ForEachLive([count] { return count; }, [](Component& component) {
-        if (component.live_ && component.started_) {
-            component.OnFrame();
-        }
-    });
+    ForEachLive([count] { return count; },
+                [](Component& component) {
+                    if (component.live_ && component.started_) {
+                        component.OnFrame();
+                    }
+                });
 }
 
 void Scene::RunLateFrame() {
     const size_t count = components_.size();
-    ForEachLive([count] { return count; }, [](Component& component) {
-        if (component.live_ && component.started_) {
-            component.OnLateFrame();
-        }
-    });
+    ForEachLive([count] { return count; },
+                [](Component& component) {
+                    if (component.live_ && component.started_) {
+                        component.OnLateFrame();
+                    }
+                });
 }
 
 void Scene::RunAfterRender() {
     const size_t count = components_.size();
-    ForEachLive([count] { return count; }, [](Component& component) {
-        if (component.live_ && component.started_) {
-            component.OnAfterRender();
-        }
-    });
+    ForEachLive([count] { return count; },
+                [](Component& component) {
+                    if (component.live_ && component.started_) {
+                        component.OnAfterRender();
+                    }
+                });
 }
 
 void Scene::FlushDestroyed() {

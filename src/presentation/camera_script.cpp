@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
-#include "platform/template.h"
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "presentation/player_car.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
-#include "platform/template.h"
 #include "platform/transform.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "presentation/post_effect_script.h"
 
+#include "platform/field_reader.h"
 #include "platform/render/post_effect.h"
-#include "platform/template.h"
 
 namespace game {
 

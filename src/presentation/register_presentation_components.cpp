@@ -1,6 +1,6 @@
 #include "presentation/register_presentation_components.h"
 
-#include "platform/template.h"
+#include "platform/component_registry.h"
 #include "presentation/camera_script.h"
 #include "presentation/destroyer_boundary.h"
 #include "presentation/fog_evasion.h"

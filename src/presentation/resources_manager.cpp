@@ -6,7 +6,8 @@
 #include <utility>
 
 #include "platform/content_loader.h"
-#include "platform/template.h"
+#include "platform/field_reader.h"
+#include "platform/template_library.h"
 #include "platform/ui/icon_painter.h"
 #include "platform/ui/ui_assets.h"
 #include "platform/ui/sprite_library.h"

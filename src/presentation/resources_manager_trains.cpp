@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/object_pool.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
+#include "platform/template_node.h"
 #include "platform/transform.h"
 #include "presentation/resources_manager.h"
 

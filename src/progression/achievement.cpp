@@ -4,7 +4,7 @@
 
 #include "game_flow/game_state.h"
 #include "localization/localization_manager.h"
-#include "platform/template.h"
+#include "platform/field_reader.h"
 #include "presentation/resources_manager.h"
 #include "progression/account_data.h"
 
@@ -87,8 +87,9 @@ void Achievement::UpdateUnlock(bool unlocked) {
 
 void Achievement::SetValue(int32_t value) {
     SetLabel(descriptionText, Localized(achievementType));
-    SetLabel(valueText,
-             GameState::ConvertAchievementValueToString(achievementType, value, false).value_or(""));
+    SetLabel(
+        valueText,
+        GameState::ConvertAchievementValueToString(achievementType, value, false).value_or(""));
 }
 
 }  // namespace game

@@ -4,10 +4,10 @@
 #include <numbers>
 
 #include "game_flow/menu_manager.h"
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/object_pool.h"
 #include "platform/scene.h"
-#include "platform/template.h"
 #include "platform/time.h"
 #include "presentation/resources_manager.h"
 
@@ -24,7 +24,8 @@ void AchievementPopUpManager::OnStart() {
     if (const ResourcesManager* resources = ResourcesManager::Instance.Get();
         resources != nullptr && resources->achievement != nullptr) {
         platform::ObjectPool& pool = scene().pool();
-        pool.Prewarm(*resources->achievement, kWarmTiles - pool.SpareCount(*resources->achievement));
+        pool.Prewarm(*resources->achievement,
+                     kWarmTiles - pool.SpareCount(*resources->achievement));
         if (const MenuManager* menu = MenuManager::Instance.Get()) {
             if (platform::GameObject* popUps = menu->PopUps.Get()) {
                 popUps->transform().ReserveChildren(popUps->transform().childCount() + kWarmTiles);

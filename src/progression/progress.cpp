@@ -5,7 +5,7 @@
 
 #include "game_flow/game_state.h"
 #include "localization/localization_manager.h"
-#include "platform/template.h"
+#include "platform/field_reader.h"
 #include "presentation/resources_manager.h"
 #include "progression/account_data.h"
 

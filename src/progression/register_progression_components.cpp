@@ -1,6 +1,6 @@
 #include "progression/register_progression_components.h"
 
-#include "platform/template.h"
+#include "platform/component_registry.h"
 #include "progression/account_data.h"
 #include "progression/achievement.h"
 #include "progression/achievement_pop_up_manager.h"

@@ -1,6 +1,6 @@
 #include "road/bezier.h"
 
-#include "platform/template.h"
+#include "platform/field_reader.h"
 
 namespace game {
 

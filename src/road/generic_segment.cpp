@@ -4,7 +4,7 @@
 #include "platform/object_pool.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "road/transform_randomizer.h"
 
 namespace game {

@@ -9,7 +9,7 @@
 #include "platform/object_pool.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "road/generic_segment.h"
 
 namespace game {

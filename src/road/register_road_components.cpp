@@ -1,6 +1,6 @@
 #include "road/register_road_components.h"
 
-#include "platform/template.h"
+#include "platform/component_registry.h"
 #include "road/bezier.h"
 #include "road/segment_manager.h"
 

@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "platform/content_loader.h"
-#include "platform/template.h"
+#include "platform/field_reader.h"
+#include "platform/template_library.h"
+#include "platform/template_node.h"
 #include "traffic/interactive_obstacle.h"
 
 namespace game {

@@ -8,12 +8,13 @@
 #include <glm/geometric.hpp>
 
 #include "platform/content_loader.h"
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/object_pool.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/world_shift.h"
 #include "road/generic_segment.h"
 #include "road/main_segment.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game_flow/menu_manager.h"
-#include "platform/template.h"
+#include "platform/field_reader.h"
 #include "platform/time.h"
 
 namespace game {

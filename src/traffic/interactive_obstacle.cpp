@@ -1,8 +1,8 @@
 #include "traffic/interactive_obstacle.h"
 
 #include "game_flow/game_state.h"
+#include "platform/field_reader.h"
 #include "platform/number_text.h"
-#include "platform/template.h"
 #include "traffic/obstacle_manager.h"
 
 namespace game {

@@ -6,12 +6,12 @@
 
 #include "game_flow/game_state.h"
 #include "platform/box_collider.h"
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/smoke_particles.h"
-#include "platform/template.h"
 #include "platform/time.h"
 #include "presentation/player_car.h"
 #include "progression/account_data.h"

@@ -1,6 +1,6 @@
 #include "traffic/register_traffic_components.h"
 
-#include "platform/template.h"
+#include "platform/component_registry.h"
 #include "traffic/car_controller.h"
 #include "traffic/input_manager.h"
 #include "traffic/interactive_obstacle.h"

@@ -1,6 +1,6 @@
 #include "traffic/special_care_area.h"
 
-#include "platform/template.h"
+#include "platform/field_reader.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include "app/app_setup.h"
 #include "platform/animation/animation_set.h"
 #include "platform/content_loader.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/ui/icon_painter.h"
 #include "platform/ui/sprite_library.h"
 #include "presentation/resources_manager.h"

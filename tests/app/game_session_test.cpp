@@ -18,7 +18,7 @@
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_assets.h"
@@ -249,8 +249,9 @@ TEST(GameScene, AMissingReplayFileIsNamed) {
         app::LoadReplayFile("/nonexistent/run.json");
         FAIL() << "accepted";
     } catch (const platform::ContentError& error) {
-        EXPECT_STREQ(error.what(),
-                     "/nonexistent/run.json: cannot read the replay file: No such file or directory");
+        EXPECT_STREQ(
+            error.what(),
+            "/nonexistent/run.json: cannot read the replay file: No such file or directory");
     }
 }
 

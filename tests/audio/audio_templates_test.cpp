@@ -5,7 +5,8 @@
 #include "audio/register_audio_components.h"
 #include "audio_fixture.h"
 #include "platform/audio/register_audio_components.h"
-#include "platform/template.h"
+#include "platform/component_registry.h"
+#include "platform/template_library.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "app/app_setup.h"
 #include "app/autoplay.h"
 #include "audio/audio_manager.h"
+#include "autopilot/autopilot.h"
 #include "game_flow/menu_manager.h"
 #include "platform/application.h"
 #include "platform/audio/audio_output.h"
@@ -19,11 +20,10 @@
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 #include "platform/ui/ui_assets.h"
 #include "road/theme.h"
-#include "autopilot/autopilot.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/component_registry.h"
 #include "platform/content_loader.h"
 #include "platform/game_object.h"
 #include "platform/render/material.h"
@@ -20,7 +21,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/transform.h"
 
 namespace {
@@ -94,15 +95,34 @@ protected:
 
 // The ids the road catalogue and the car and train code name.
 TEST_F(ModelTemplates, EveryNamedModelExists) {
-    const char* const required[] = {
-        "scenery/tree_pine", "scenery/tree_leafy", "scenery/bush", "scenery/rock",
-        "scenery/house_small", "scenery/house_large", "scenery/farm_barn",
-        "scenery/block_of_flats", "scenery/office", "scenery/shop", "scenery/fence",
-        "scenery/pole", "scenery/street_lamp", "scenery/field_wheat", "scenery/field_green",
-        "scenery/field_rapeseed", "scenery/hay_bale", "scenery/hill", "signs/school",
-        "signs/pedestrian_crossing", "signs/stop", "signs/level_crossing", "signs/no_overtaking",
-        "signs/village", "signs/speed_limit", "trains/locomotive", "trains/wagon_passenger",
-        "trains/wagon_cargo"};
+    const char* const required[] = {"scenery/tree_pine",
+                                    "scenery/tree_leafy",
+                                    "scenery/bush",
+                                    "scenery/rock",
+                                    "scenery/house_small",
+                                    "scenery/house_large",
+                                    "scenery/farm_barn",
+                                    "scenery/block_of_flats",
+                                    "scenery/office",
+                                    "scenery/shop",
+                                    "scenery/fence",
+                                    "scenery/pole",
+                                    "scenery/street_lamp",
+                                    "scenery/field_wheat",
+                                    "scenery/field_green",
+                                    "scenery/field_rapeseed",
+                                    "scenery/hay_bale",
+                                    "scenery/hill",
+                                    "signs/school",
+                                    "signs/pedestrian_crossing",
+                                    "signs/stop",
+                                    "signs/level_crossing",
+                                    "signs/no_overtaking",
+                                    "signs/village",
+                                    "signs/speed_limit",
+                                    "trains/locomotive",
+                                    "trains/wagon_passenger",
+                                    "trains/wagon_cargo"};
     std::set<std::string> present;
     for (const char* folder : {"scenery", "signs", "cars", "trains"}) {
         for (const std::string& id : TemplateIds(folder)) {
@@ -127,8 +147,8 @@ TEST_F(ModelTemplates, EveryModelBuildsOnTheGround) {
         const char* name;
         int32_t maxParts;
     };
-    for (const Folder folder : {Folder{"scenery", 14}, Folder{"signs", 16}, Folder{"cars", 30},
-                                Folder{"trains", 24}}) {
+    for (const Folder folder :
+         {Folder{"scenery", 14}, Folder{"signs", 16}, Folder{"cars", 30}, Folder{"trains", 24}}) {
         const std::vector<std::string> ids = TemplateIds(folder.name);
         ASSERT_FALSE(ids.empty()) << folder.name;
         for (const std::string& id : ids) {

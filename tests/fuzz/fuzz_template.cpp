@@ -12,9 +12,11 @@
 
 #include "app/app_setup.h"
 #include "platform/component.h"
+#include "platform/component_registry.h"
 #include "platform/content_loader.h"
+#include "platform/field_reader.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 
 namespace {
 

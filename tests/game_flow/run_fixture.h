@@ -15,7 +15,7 @@
 #include "menus/summary_menu.h"
 #include "platform/application.h"
 #include "platform/preferences.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"

@@ -12,7 +12,7 @@
 #include "hazards/railway_light_controller.h"
 #include "platform/animation/animation_player.h"
 #include "platform/game_object.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "presentation/resources_manager.h"
 #include "support/world.h"
 

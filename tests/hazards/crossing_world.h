@@ -10,7 +10,6 @@
 #include "hazards/rail_crossing.h"
 #include "hazards/rail_crossing_controller.h"
 #include "platform/game_object.h"
-#include "platform/template.h"
 #include "presentation/resources_manager.h"
 #include "support/world.h"
 #include "traffic/car_controller.h"

@@ -7,7 +7,7 @@
 #include "crossing_world.h"
 #include "hazards/register_hazards_components.h"
 #include "platform/content_loader.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 
 namespace {
 

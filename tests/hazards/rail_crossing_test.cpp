@@ -9,6 +9,7 @@
 #include "platform/animation/animation_player.h"
 #include "platform/animation/animation_set.h"
 #include "platform/box_collider.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 
 namespace {

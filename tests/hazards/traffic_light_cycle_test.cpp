@@ -9,7 +9,7 @@
 #include "hazards/traffic_light_controller.h"
 #include "platform/game_object.h"
 #include "platform/render/light.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "support/world.h"
 #include "traffic/interactive_obstacle.h"
 

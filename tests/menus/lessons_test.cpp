@@ -20,7 +20,7 @@
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "platform/ui/button.h"

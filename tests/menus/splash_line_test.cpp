@@ -8,7 +8,7 @@
 #include "platform/game_object.h"
 #include "platform/preferences.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_assets.h"
 #include "progression/account_data.h"

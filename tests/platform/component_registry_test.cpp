@@ -7,7 +7,7 @@
 
 #include "app/app_setup.h"
 #include "platform/component.h"
-#include "platform/template.h"
+#include "platform/component_registry.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/object_pool.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "support/recorder.h"
 #include "support/world.h"
 

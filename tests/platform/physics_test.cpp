@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "platform/box_collider.h"
+#include "platform/component_registry.h"
 #include "platform/content_loader.h"
 #include "platform/object_pool.h"
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "support/names.h"
 #include "support/recorder.h"
 #include "support/world.h"
@@ -40,7 +41,8 @@ protected:
     std::vector<std::string> Events() {
         std::vector<std::string> events;
         for (const auto& line : log) {
-            if (line.find("enter") != std::string::npos || line.find("leave") != std::string::npos) {
+            if (line.find("enter") != std::string::npos ||
+                line.find("leave") != std::string::npos) {
                 events.push_back(line);
             }
         }
@@ -251,8 +253,8 @@ TEST(PhysicsSweepTest, FindsExactlyThePairsABruteForceTestFinds) {
     std::vector<BoxCollider*> colliders;
     for (int i = 0; i < 120; ++i) {
         GameObject& object = world.scene.CreateObject("box");
-        object.transform().SetPosition(glm::vec3(random.Range(-6.0f, 6.0f), random.Range(0.0f, 1.0f),
-                                                 random.Range(-60.0f, 60.0f)));
+        object.transform().SetPosition(glm::vec3(
+            random.Range(-6.0f, 6.0f), random.Range(0.0f, 1.0f), random.Range(-60.0f, 60.0f)));
         object.transform().SetEulerAngles(glm::vec3(0, random.Range(0.0f, 360.0f), 0));
         BoxCollider& collider = object.AddComponent<BoxCollider>();
         collider.size = glm::vec3(random.Range(0.5f, 2.0f), 1.0f, random.Range(1.0f, 5.0f));
@@ -262,7 +264,8 @@ TEST(PhysicsSweepTest, FindsExactlyThePairsABruteForceTestFinds) {
     size_t expected = 0;
     for (size_t i = 0; i < colliders.size(); ++i) {
         for (size_t j = i + 1; j < colliders.size(); ++j) {
-            const bool touching = platform::Overlaps(colliders[i]->WorldBox(), colliders[j]->WorldBox());
+            const bool touching =
+                platform::Overlaps(colliders[i]->WorldBox(), colliders[j]->WorldBox());
             expected += touching ? 1 : 0;
             EXPECT_EQ(world.scene.physics().AreTouching(*colliders[i], *colliders[j]), touching);
         }
@@ -324,8 +327,8 @@ TEST(PhysicsSweepTest, EventsOverRandomisedStepsMatchABruteForceModel) {
             BoxCollider& c = *colliders[i];
             const int32_t what = step == 0 ? 0 : random.Range(0, 40);
             if (what == 0) {
-                c.transform().SetPosition(glm::vec3(random.Range(-4.0f, 4.0f), 0.0f,
-                                                    random.Range(-40.0f, 40.0f)));
+                c.transform().SetPosition(
+                    glm::vec3(random.Range(-4.0f, 4.0f), 0.0f, random.Range(-40.0f, 40.0f)));
                 c.transform().SetEulerAngles(glm::vec3(0, random.Range(0.0f, 360.0f), 0));
                 c.size = glm::vec3(random.Range(0.5f, 3.0f), 1.0f, random.Range(0.5f, 6.0f));
             } else if (what == 1) {
@@ -346,9 +349,9 @@ TEST(PhysicsSweepTest, EventsOverRandomisedStepsMatchABruteForceModel) {
                 colliders.erase(colliders.begin() + static_cast<std::ptrdiff_t>(i));
                 make();
             } else if (what < 13) {
-                c.transform().SetPosition(c.transform().position() +
-                                          glm::vec3(random.Range(-0.5f, 0.5f), 0.0f,
-                                                    random.Range(-1.0f, 1.0f)));
+                c.transform().SetPosition(
+                    c.transform().position() +
+                    glm::vec3(random.Range(-0.5f, 0.5f), 0.0f, random.Range(-1.0f, 1.0f)));
             }
         }
         log.clear();

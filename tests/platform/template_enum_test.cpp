@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/component.h"
+#include "platform/component_registry.h"
 #include "platform/content_loader.h"
-#include "platform/template.h"
+#include "platform/field_reader.h"
+#include "platform/template_library.h"
 #include "support/names.h"
 #include "support/world.h"
 
@@ -29,12 +31,10 @@ TEST(TemplateEnumTest, NamesAndNumbersInRangeAreRead_OnePastTheLastNameIsAConten
         bool valid;
         Weather expected;
     } cases[] = {
-        {R"("Fog")", true, Weather::Fog},
-        {"0", true, Weather::Clear},
-        {"2", true, Weather::Fog},   // the last name, by number
+        {R"("Fog")", true, Weather::Fog}, {"0", true, Weather::Clear},
+        {"2", true, Weather::Fog},     // the last name, by number
         {"3", false, Weather::Clear},  // one past it
-        {"-1", false, Weather::Clear},
-        {R"("fog")", false, Weather::Clear},
+        {"-1", false, Weather::Clear},    {R"("fog")", false, Weather::Clear},
     };
     int32_t n = 0;
     for (const auto& c : cases) {
@@ -45,8 +45,7 @@ TEST(TemplateEnumTest, NamesAndNumbersInRangeAreRead_OnePastTheLastNameIsAConten
         try {
             const auto& asset =
                 platform::TemplateLibrary::Instance().Add(id, nlohmann::json::parse(json));
-            const WeatherVane* vane =
-                world.scene.Instantiate(asset).GetComponent<WeatherVane>();
+            const WeatherVane* vane = world.scene.Instantiate(asset).GetComponent<WeatherVane>();
             ASSERT_TRUE(c.valid) << c.value << " was accepted";
             ASSERT_NE(vane, nullptr);
             EXPECT_EQ(vane->weather, c.expected) << c.value;

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "platform/box_collider.h"
+#include "platform/component_registry.h"
 #include "platform/content_loader.h"
+#include "platform/field_reader.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "support/world.h"
 
 using platform::ContentError;

@@ -3,10 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/box_collider.h"
+#include "platform/component_registry.h"
 #include "platform/game_object.h"
 #include "platform/object_pool.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "presentation/destroyer_boundary.h"
 #include "support/world.h"
 

@@ -3,11 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content_loader.h"
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/render/material.h"
 #include "platform/render/post_effect.h"
 #include "platform/scene.h"
-#include "platform/template.h"
 #include "presentation/post_effect_script.h"
 #include "support/world.h"
 

@@ -9,6 +9,7 @@
 
 #include "localization/register_localization_components.h"
 #include "platform/content_loader.h"
+#include "platform/template_library.h"
 #include "platform/ui/sprite_library.h"
 #include "presentation/register_presentation_components.h"
 #include "progression/progress.h"

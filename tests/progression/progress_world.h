@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "platform/ui/ui_world.h"
 #include "audio/audio_manager.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
 #include "localization/localization_manager.h"
 #include "platform/date_time.h"
 #include "platform/preferences.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_assets.h"
+#include "platform/ui/ui_world.h"
 #include "presentation/resources_manager.h"
 #include "progression/account_data.h"
 #include "progression/achievement_pop_up_manager.h"

@@ -8,8 +8,9 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/component_registry.h"
 #include "platform/game_object.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "road/generic_segment.h"
 #include "road/main_segment.h"
 #include "road/register_road_components.h"

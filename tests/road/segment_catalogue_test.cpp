@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/content_loader.h"
+#include "platform/template_library.h"
 #include "road_fixtures.h"
 #include "support/names.h"
 #include "traffic/register_traffic_components.h"

@@ -5,6 +5,7 @@
 #include "app/app_setup.h"
 #include "platform/log.h"
 #include "platform/object_pool.h"
+#include "platform/template_library.h"
 #include "platform/world_shift.h"
 #include "presentation/camera_script.h"
 #include "road/generic_segment.h"
@@ -615,11 +616,12 @@ protected:
         tree.possibleSegments = {Segment(&treeTemplate)};
         pickOne.possibleSegments.clear();
         pickOne.subsegmentMode = game::SubsegmentMode::OR;
-        pickOne.Subsegments = {game::Subsegment({0, 0, 1}, &tree), game::Subsegment({0, 0, 2}, &house)};
+        pickOne.Subsegments = {game::Subsegment({0, 0, 1}, &tree),
+                               game::Subsegment({0, 0, 2}, &house)};
         content.possibleSegments = {Segment(&groundTemplate)};
-        content.Subsegments = {game::Subsegment({1, 0, 0}, &tree), game::Subsegment({2, 0, 0}, &tree),
-                               game::Subsegment({3, 0, 0}, &pickOne),
-                               game::Subsegment({4, 0, 0}, &house)};
+        content.Subsegments = {
+            game::Subsegment({1, 0, 0}, &tree), game::Subsegment({2, 0, 0}, &tree),
+            game::Subsegment({3, 0, 0}, &pickOne), game::Subsegment({4, 0, 0}, &house)};
         start.segment = &content;
         // Not reachable from start at first: warmed only once a road may start there.
         far.segment = &tree;
@@ -693,7 +695,7 @@ TEST_F(WarmPoolTest, RoadOfAWarmPool_BuildsNoObjectAsItAdvances) {
             road.world.random.QueueFloat(0.5f).QueueInt(0);  // a tree
         }
         road.world.random.QueueFloat(0.5f).QueueInt(1).QueueInt(0);  // OR: the house
-        road.world.random.QueueFloat(0.5f).QueueInt(0);               // the house again
+        road.world.random.QueueFloat(0.5f).QueueInt(0);              // the house again
         if (segment >= 3) {
             road.world.random.QueueInt(0);  // no traffic car
         }

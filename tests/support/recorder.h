@@ -6,8 +6,8 @@
 
 #include "platform/box_collider.h"
 #include "platform/component.h"
+#include "platform/component_registry.h"
 #include "platform/game_object.h"
-#include "platform/template.h"
 
 namespace platform_test {
 

@@ -10,7 +10,7 @@
 #include "platform/render/register_render_components.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "traffic/car_controller.h"
 #include "traffic/car_pool.h"
 #include "traffic/player_controller.h"

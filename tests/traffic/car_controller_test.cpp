@@ -7,7 +7,7 @@
 #include "app/app_setup.h"
 #include "platform/object_pool.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "platform/time.h"
 #include "road/segment_manager.h"
 #include "traffic/car_fixtures.h"

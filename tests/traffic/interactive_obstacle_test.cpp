@@ -4,7 +4,7 @@
 
 #include "game_flow/game_state.h"
 #include "platform/object_pool.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "support/world.h"
 #include "traffic/obstacle_manager.h"
 #include "traffic/register_traffic_components.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/object_pool.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "support/world.h"
 #include "traffic/interactive_obstacle.h"
 #include "traffic/register_traffic_components.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/animation/animation_set.h"
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
-#include "platform/template.h"
 #include "platform/time.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "platform/content_loader.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 
 namespace platform {
 

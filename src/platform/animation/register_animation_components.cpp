@@ -1,7 +1,7 @@
 #include "platform/animation/register_animation_components.h"
 
 #include "platform/animation/animation_player.h"
-#include "platform/template.h"
+#include "platform/component_registry.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/clip_library.h"
-#include "platform/template.h"
+#include "platform/field_reader.h"
 #include "platform/time.h"
 
 namespace platform {

@@ -2,7 +2,7 @@
 
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
-#include "platform/template.h"
+#include "platform/component_registry.h"
 
 namespace platform {
 

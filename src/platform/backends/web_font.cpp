@@ -23,10 +23,6 @@ struct Font::Impl {
 Font::Font() : impl_(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
-std::unique_ptr<Font> Font::Load(const ContentLoader& loader, std::string_view path) {
-    return FromBytes(path, loader.ReadText(path));
-}
-
 std::unique_ptr<Font> Font::FromBytes(std::string_view path, std::string data) {
     std::unique_ptr<Font> font(new Font());
     font->path_ = std::string(path);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/template.h"
+#include "platform/field_reader.h"
 
 namespace platform {
 

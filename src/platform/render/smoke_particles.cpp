@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/template.h"
+#include "platform/field_reader.h"
 #include "platform/time.h"
 #include "platform/transform.h"
 

@@ -1,6 +1,6 @@
 #include "platform/render/sprite_renderer.h"
 
-#include "platform/template.h"
+#include "platform/field_reader.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include "platform/ui/button.h"
 
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
-#include "platform/template.h"
 #include "platform/ui/ui_color.h"
 
 namespace platform {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
-#include "platform/template.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_mask.h"

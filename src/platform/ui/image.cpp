@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/template.h"
+#include "platform/field_reader.h"
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/ui_assets.h"
 #include "platform/ui/ui_mesh_writer.h"

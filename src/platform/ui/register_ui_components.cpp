@@ -1,6 +1,6 @@
 #include "platform/ui/register_ui_components.h"
 
-#include "platform/template.h"
+#include "platform/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"

@@ -4,7 +4,8 @@
 
 #include "platform/content_loader.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
+#include "platform/template_node.h"
 #include "platform/ui/button.h"
 
 namespace platform {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
-#include "platform/template.h"
 #include "platform/ui/rect_transform.h"
 
 namespace platform {

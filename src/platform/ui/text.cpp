@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "platform/field_reader.h"
 #include "platform/game_object.h"
-#include "platform/template.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_assets.h"
 #include "platform/ui/ui_mesh_writer.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/template.h"
+#include "platform/field_reader.h"
 
 namespace platform {
 

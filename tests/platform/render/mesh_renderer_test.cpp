@@ -11,7 +11,7 @@
 #include "platform/render/register_render_components.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene.h"
-#include "platform/template.h"
+#include "platform/template_library.h"
 #include "support/world.h"
 
 using platform::MeshKind;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/template_library.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "ui_world.h"

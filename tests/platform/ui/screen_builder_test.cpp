@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/content_loader.h"
+#include "platform/template_library.h"
 #include "platform/ui/button.h"
 #include "platform/ui/screen_builder.h"
 #include "platform/ui/text.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/template_library.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/scroll_rect.h"

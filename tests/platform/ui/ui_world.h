@@ -4,10 +4,10 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/component_registry.h"
 #include "platform/content_loader.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
-#include "platform/template.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"

@@ -1,11 +1,9 @@
-#include "platform/template.h"
+#include "platform/template_library.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
-#include "platform/box_collider.h"
 #include "platform/content_loader.h"
 #include "platform/scene.h"
 
@@ -143,35 +141,6 @@ void CheckPaths(const TemplateNode& node, const std::string& file,
 }
 
 }  // namespace
-
-// ---- registry ----
-
-ComponentRegistry& ComponentRegistry::Instance() {
-    static ComponentRegistry registry;
-    return registry;
-}
-
-void ComponentRegistry::Register(std::string_view name, Factory factory, const char* file,
-                                 int line) {
-    const auto [it, added] = factories_.try_emplace(std::string(name), Entry{factory, file, line});
-    const Entry& first = it->second;
-    if (added || (first.factory == factory && first.line == line &&
-                  std::string_view(first.file) == file)) {
-        return;
-    }
-    throw std::logic_error("component type \"" + std::string(name) + "\" registered at " + file +
-                           ":" + std::to_string(line) + " is registered already, at " +
-                           first.file + ":" + std::to_string(first.line));
-}
-
-ComponentRegistry::Factory ComponentRegistry::Find(std::string_view name) const {
-    const auto it = factories_.find(name);
-    return it == factories_.end() ? nullptr : it->second.factory;
-}
-
-void RegisterPlatformComponents() {
-    ComponentRegistry::Instance().Register<BoxCollider>("BoxCollider");
-}
 
 // ---- field reader ----
 
