@@ -17,6 +17,7 @@
 #include "road/main_segment.h"
 #include "traffic/car_controller.h"
 #include "traffic/interactive_obstacle.h"
+#include "traffic/lane_span.h"
 #include "traffic/obstacle_manager.h"
 #include "traffic/player_controller.h"
 #include "traffic/special_care_area.h"
@@ -42,30 +43,6 @@ constexpr float kHoldBelow = 0.15f;
 constexpr float kDashWindow = 1.8f;
 // A zone limit is held this far below the limit, since the accelerator adds a step per frame.
 constexpr float kLimitMargin = 0.4f;
-
-// A box's reach along the car's heading, measured from the car's front, and whether it covers
-// a point beside the car.
-struct Span {
-    float start = 0.0f;
-    float end = 0.0f;
-};
-
-Span Measure(const platform::BoxCollider& box, const glm::vec3& front, const glm::vec3& forward) {
-    const platform::Transform& t = box.transform();
-    const glm::vec3 half(0.0f, 0.0f, box.size.z * 0.5f);
-    const float a = glm::dot(t.TransformPoint(box.center - half) - front, forward);
-    const float b = glm::dot(t.TransformPoint(box.center + half) - front, forward);
-    return {std::min(a, b), std::max(a, b)};
-}
-
-bool Covers(const platform::BoxCollider& box, const glm::vec3& point) {
-    const glm::vec3 local = box.transform().InverseTransformPoint(point);
-    return std::abs(local.x - box.center.x) < box.size.x * 0.5f + CarController::kBodyWidth * 0.5f;
-}
-
-float StopSpeed(float distance, float braking) {
-    return std::sqrt(2.0f * braking * std::max(0.0f, distance));
-}
 
 // The traffic light that guards a stop line shows amber or red: a player stops if he can.
 bool LightSaysStop(const InteractiveObstacle& line) {

@@ -9,38 +9,10 @@
 #include "platform/game_object.h"
 #include "platform/transform.h"
 #include "traffic/car_controller.h"
+#include "traffic/lane_span.h"
 #include "traffic/obstacle_manager.h"
 
 namespace game {
-
-namespace {
-
-// A box's extent along the car's heading, measured from the car's front.
-struct Span {
-    float start = 0.0f;
-    float end = 0.0f;
-};
-
-Span Measure(const platform::BoxCollider& box, const glm::vec3& front, const glm::vec3& forward) {
-    const platform::Transform& t = box.transform();
-    const glm::vec3 half(0.0f, 0.0f, box.size.z * 0.5f);
-    const float a = glm::dot(t.TransformPoint(box.center - half) - front, forward);
-    const float b = glm::dot(t.TransformPoint(box.center + half) - front, forward);
-    return {std::min(a, b), std::max(a, b)};
-}
-
-// The box lies across the car's lane.
-bool Covers(const platform::BoxCollider& box, const glm::vec3& point) {
-    const glm::vec3 local = box.transform().InverseTransformPoint(point);
-    return std::abs(local.x - box.center.x) < box.size.x * 0.5f + CarController::kBodyWidth * 0.5f;
-}
-
-// The speed from which full braking stops the car within `distance`.
-float StoppableFrom(float distance, float braking) {
-    return std::sqrt(2.0f * braking * std::max(0.0f, distance));
-}
-
-}  // namespace
 
 bool TrafficRules::CrossingShutsLane(const InteractiveObstacle& barrier) {
     return barrier.ShutsLane();
@@ -64,8 +36,8 @@ float TrafficRules::AllowedSpeed(const CarController& car) {
     const float gentle = 0.8f * car.braking;
     float allowed = kNoLimit;
     const auto stopAt = [&](float line) {
-        if (v <= StoppableFrom(line - kStopTolerance, car.braking)) {
-            allowed = std::min(allowed, StoppableFrom(line - kStopShort, gentle));
+        if (v <= StopSpeed(line - kStopTolerance, car.braking)) {
+            allowed = std::min(allowed, StopSpeed(line - kStopShort, gentle));
         }
     };
 

@@ -192,12 +192,15 @@ def run(args):
         # A hidden page (another tab) pauses a run in progress.
         if status(browser).get("screen") == "InGameUI":
             set_hidden(browser, True)
-            paused = wait_status(browser, lambda s: s.get("screen") == "PauseMenu", 5,
-                                 "the pause screen while the page is hidden")
+            # A fault in the frames between the look and the hiding ends the run first: its
+            # summary has no run left to pause.
+            paused = wait_status(
+                browser, lambda s: s.get("screen") in ("PauseMenu", "SummaryMenu"), 5,
+                "the pause screen while the page is hidden")
             set_hidden(browser, False)
             time.sleep(0.5)
             print(f"hidden_page: {paused['screen']}")
-            if status(browser).get("screen") != "PauseMenu":
+            if paused["screen"] == "PauseMenu" and status(browser).get("screen") != "PauseMenu":
                 raise Failure("the run went on by itself when the page was shown again")
 
         stars_after = wait_status(browser, lambda s: "stars" in s, 5, "the stars")["stars"]

@@ -16,6 +16,7 @@
 
 #include "platform/audio/sound_recipe.h"
 #include "platform/content_loader.h"
+#include "platform/worker_threads.h"
 
 namespace platform {
 
@@ -174,16 +175,7 @@ void ClipLibrary::LoadAll(const ContentLoader& loader) {
             }
         }
     };
-    const size_t workers = std::min<size_t>(
-        jobs.size(), std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < workers; ++i) {
-        threads.emplace_back(work);
-    }
-    work();
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    RunOnWorkers(jobs.size(), work);
     // Every good clip is kept, so one broken recipe is reported once, not again through
     // every other sound that would go missing with it.
     std::exception_ptr firstError;

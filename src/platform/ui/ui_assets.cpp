@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include "platform/content_loader.h"
 #include "platform/ui/icon_painter.h"
 #include "platform/ui/sprite_library.h"
+#include "platform/worker_threads.h"
 
 namespace platform {
 
@@ -116,16 +116,7 @@ void IconAtlasPainter::Paint(float pixelsPerUnit, UiTexture& texture) const {
                 painters_[i].PaintTexels(pixelsPerUnit, texture, places_[i]);
             }
         };
-        const size_t workers = std::min<size_t>(
-            painters_.size(), std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
-        std::vector<std::thread> threads;
-        for (size_t i = 1; i < workers; ++i) {
-            threads.emplace_back(work);
-        }
-        work();
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
+        RunOnWorkers(painters_.size(), work);
         if (!cached.empty()) {
             WriteAtlas(cached, hash, texture);
         }
