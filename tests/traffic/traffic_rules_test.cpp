@@ -226,12 +226,19 @@ struct LandscapeCase {
 
 class TrafficKeepsTheRules : public testing::TestWithParam<LandscapeCase> {};
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitized build plays a run some twenty times slower: it watches three of the seeds.
+constexpr uint64_t kSeeds = 3;
+#else
+constexpr uint64_t kSeeds = 8;
+#endif
+
 // Many traffic cars meet crossings (and, in town, traffic lights) over several seeded runs:
 // none passes a line it must stop at, and none is ever left standing on the tracks or the zebra.
 TEST_P(TrafficKeepsTheRules, AtEveryCrossingAndLightOverManySeeds) {
     const LandscapeCase c = GetParam();
     Tally tally;
-    for (uint64_t seed = 11; seed < 19; ++seed) {
+    for (uint64_t seed = 11; seed < 11 + kSeeds; ++seed) {
         AutoplayedGame game(seed, c.theme);
         RuleWatcher watcher(tally);
         app::GameSession run(*game.engine, 300.0f);
@@ -246,10 +253,10 @@ TEST_P(TrafficKeepsTheRules, AtEveryCrossingAndLightOverManySeeds) {
         all += line + "\n";
     }
     EXPECT_TRUE(tally.violations.empty()) << all;
-    EXPECT_GT(tally.lineCrossings, 12);
-    EXPECT_GT(tally.waitsAtCrossings, 3) << "no car was seen waiting at a crossing";
+    EXPECT_GT(tally.lineCrossings, 12 * kSeeds / 8) << all;
+    EXPECT_GT(tally.waitsAtCrossings, 3 * kSeeds / 8) << "no car was seen waiting at a crossing";
     if (c.hasLights) {
-        EXPECT_GT(tally.waitsAtLights, 3) << "no car was seen waiting at a light";
+        EXPECT_GT(tally.waitsAtLights, 3 * kSeeds / 8) << "no car was seen waiting at a light";
     }
 }
 
