@@ -185,8 +185,8 @@ class Game:
 
     def pixels(self, path, points):
         """The colours at the points of a screenshot, as (r, g, b)."""
-        spec = " ".join(f"%[pixel:p{{{x},{y}}}]" for x, y in points)
-        out = subprocess.run(["convert", path, "-format", spec, "info:"], capture_output=True,
+        query = " ".join(f"%[pixel:p{{{x},{y}}}]" for x, y in points)
+        out = subprocess.run(["convert", path, "-format", query, "info:"], capture_output=True,
                              text=True).stdout.split()
         colours = []
         for entry in out:

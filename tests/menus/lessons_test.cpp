@@ -8,6 +8,7 @@
 #include "app/app_setup.h"
 #include "app/screen_app.h"
 #include "audio/audio_fixture.h"
+#include "screen_world.h"
 #include "game_flow/menu_manager.h"
 #include "game_types/danger_type.h"
 #include "localization/localization_manager.h"
@@ -36,40 +37,11 @@ using game::MenuType;
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
-
 // The real game scene with its real screens, headless, the random generator seeded.
-class Lessons : public testing::Test {
+class Lessons : public screen_test::ScreenWorld {
 protected:
-    Lessons() {
-        platform::Preferences::SetStore(&store);
-        platform::AudioOutput::SetBackend(&backend);
-        app::RegisterComponentTypes();
-        platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
-        platform::Application::Reset();
-        platform::Random::SetGenerator(nullptr);
-        platform::Random::Default().Seed(5);
-        engine = std::make_unique<platform::Engine>(scene, input);
-        platform::Time::Reset();
-        platform::LoadSceneFile(scene, "scenes/game");
-        game::LocalizationManager::ChangeLanguage(Language::EN);
-        Step();
-    }
-    ~Lessons() override {
-        engine.reset();
-        platform::Time::Reset();
-        platform::AudioOutput::SetBackend(nullptr);
-        platform::Preferences::SetStore(nullptr);
-        game::LocalizationManager::ChangeLanguage(Language::PL);
-        platform::Application::Reset();
-    }
+    Lessons() : ScreenWorld(5) {}
 
-    void Step(int32_t frames = 1) {
-        for (int32_t i = 0; i < frames; ++i) {
-            engine->Frame(kStep);
-        }
-    }
-    game::MenuManager& menus() { return *game::MenuManager::Instance.Get(); }
     game::TutorialMenu& ShowTutorial() {
         menus().ShowMenu(MenuType::TutorialMenu);
         return *static_cast<game::TutorialMenu*>(menus().GetMenu(MenuType::TutorialMenu));
@@ -80,12 +52,6 @@ protected:
                           << ": " << overflow.text;
         }
     }
-
-    platform::MemoryPreferences store;
-    audio_test::RecordingBackend backend;
-    platform::Scene scene;
-    platform::ScriptedInput input;
-    std::unique_ptr<platform::Engine> engine;
 };
 
 // The name of the icon the slide pictures its rule with (the first sprite under its band).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "app/app_setup.h"
@@ -30,14 +31,14 @@ class ScreenWorld : public testing::Test {
 protected:
     static constexpr float kStep = 1.0f / 60.0f;
 
-    ScreenWorld() {
+    explicit ScreenWorld(uint64_t seed = 11) {
         platform::Preferences::SetStore(&store);
         platform::AudioOutput::SetBackend(&backend);
         app::RegisterComponentTypes();
         platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
         platform::Application::Reset();
         platform::Random::SetGenerator(nullptr);
-        platform::Random::Default().Seed(11);
+        platform::Random::Default().Seed(seed);
         engine = std::make_unique<platform::Engine>(scene, input);
         platform::Time::Reset();
         platform::LoadSceneFile(scene, "scenes/game");

@@ -8,6 +8,7 @@
 #include "app/app_setup.h"
 #include "app/screen_app.h"
 #include "audio/audio_fixture.h"
+#include "screen_world.h"
 #include "audio/audio_manager.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
@@ -53,42 +54,8 @@ using game::MenuType;
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
-
-// The real game scene with its real screens, headless, its sound going to a recording
-// backend, the random generator seeded.
-class Screens : public testing::Test {
+class Screens : public screen_test::ScreenWorld {
 protected:
-    Screens() {
-        platform::Preferences::SetStore(&store);
-        platform::AudioOutput::SetBackend(&backend);
-        app::RegisterComponentTypes();
-        platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
-        platform::Application::Reset();
-        platform::Random::SetGenerator(nullptr);
-        platform::Random::Default().Seed(11);
-        engine = std::make_unique<platform::Engine>(scene, input);
-        platform::Time::Reset();
-        platform::LoadSceneFile(scene, "scenes/game");
-        game::LocalizationManager::ChangeLanguage(Language::EN);
-        Step();
-    }
-    ~Screens() override {
-        engine.reset();
-        platform::Time::Reset();
-        platform::AudioOutput::SetBackend(nullptr);
-        platform::Preferences::SetStore(nullptr);
-        game::LocalizationManager::ChangeLanguage(Language::PL);
-        platform::Application::Reset();
-    }
-
-    void Step(int32_t frames = 1) {
-        for (int32_t i = 0; i < frames; ++i) {
-            engine->Frame(kStep);
-        }
-    }
-    game::MenuManager& menus() { return *game::MenuManager::Instance.Get(); }
-    AccountData& account() { return *AccountData::Instance.Get(); }
     game::AudioManager& audio() { return *game::AudioManager::Instance.Get(); }
     template <class T>
     T& Show(MenuType type) {
@@ -101,12 +68,6 @@ protected:
             account().StarPlusPlus();
         }
     }
-
-    platform::MemoryPreferences store;
-    audio_test::RecordingBackend backend;
-    platform::Scene scene;
-    platform::ScriptedInput input;
-    std::unique_ptr<platform::Engine> engine;
 };
 
 // ---- settings ----

@@ -31,37 +31,15 @@
 #include "traffic/player_controller.h"
 #include "traffic/special_care_area.h"
 
+#include "autoplayed_game.h"
+
 using game::AutopilotMode;
 using game::DangerType;
 using game::Theme;
 
 namespace {
 
-// The real game scene, headless, with the autopilot at the keys.
-class AutoplayedGame {
-public:
-    AutoplayedGame(AutopilotMode mode, uint64_t seed, std::optional<Theme> theme) {
-        app::RegisterComponentTypes();
-        platform::Preferences::DeleteAll();
-        platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
-        platform::Application::Reset();
-        platform::Random::SetGenerator(nullptr);
-        platform::Random::Default().Seed(seed);
-        engine = std::make_unique<platform::Engine>(scene, input);
-        platform::Time::Reset();
-        platform::LoadSceneFile(scene, "scenes/game");
-        pilot = &app::AddAutopilot(scene, mode, game::Autopilot::FaultForSeed(seed), theme);
-    }
-    ~AutoplayedGame() {
-        engine.reset();
-        platform::Time::Reset();
-    }
-
-    platform::Scene scene;
-    game::AutopilotInput input;
-    std::unique_ptr<platform::Engine> engine;
-    game::Autopilot* pilot = nullptr;
-};
+using autopilot_test::AutoplayedGame;
 
 std::string FaultName(const std::optional<DangerType>& fault) {
     return fault ? std::string(game::kDangerTypeNames[static_cast<size_t>(*fault)]) : "none";

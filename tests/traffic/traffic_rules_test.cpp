@@ -31,34 +31,14 @@
 #include "traffic/player_controller.h"
 #include "traffic/traffic_rules.h"
 
+#include "autoplayed_game.h"
+
 using game::DangerType;
 using game::Theme;
 
 namespace {
 
-class AutoplayedGame {
-public:
-    AutoplayedGame(uint64_t seed, Theme theme) {
-        app::RegisterComponentTypes();
-        platform::Preferences::DeleteAll();
-        platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
-        platform::Application::Reset();
-        platform::Random::SetGenerator(nullptr);
-        platform::Random::Default().Seed(seed);
-        engine = std::make_unique<platform::Engine>(scene, input);
-        platform::Time::Reset();
-        platform::LoadSceneFile(scene, "scenes/game");
-        app::AddAutopilot(scene, game::AutopilotMode::Lawful, DangerType::CollisionWithCar, theme);
-    }
-    ~AutoplayedGame() {
-        engine.reset();
-        platform::Time::Reset();
-    }
-
-    platform::Scene scene;
-    game::AutopilotInput input;
-    std::unique_ptr<platform::Engine> engine;
-};
+using autopilot_test::AutoplayedGame;
 
 // What the watcher saw over a run: the rules kept (so the run proves something) and broken.
 struct Tally {
@@ -239,7 +219,7 @@ TEST_P(TrafficKeepsTheRules, AtEveryCrossingAndLightOverManySeeds) {
     const LandscapeCase c = GetParam();
     Tally tally;
     for (uint64_t seed = 11; seed < 11 + kSeeds; ++seed) {
-        AutoplayedGame game(seed, c.theme);
+        AutoplayedGame game(game::AutopilotMode::Lawful, seed, c.theme, DangerType::CollisionWithCar);
         RuleWatcher watcher(tally);
         app::GameSession run(*game.engine, 300.0f);
         while (run.Frame()) {
