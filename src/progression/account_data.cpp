@@ -1,5 +1,6 @@
 #include "progression/account_data.h"
 
+#include "options/player_options.h"
 #include "platform/date_time.h"
 #include "platform/input.h"
 #include "platform/preferences.h"
@@ -20,6 +21,7 @@ void AccountData::OnCreated() {
     LoadMusic();
     LoadSound();
     LoadLanguage();
+    PlayerOptions::Load();
     if (!repairedMoments_.empty()) {
         platform::Preferences::SetStrings(repairedMoments_);
         repairedMoments_.clear();
