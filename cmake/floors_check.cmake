@@ -2,7 +2,8 @@
 # The floors and the allowed upward includes are read from FLOORS_DOC (docs/architecture.md):
 # the numbered list of folders under "## Floors" gives the order, bottom first, and every table
 # row of the form | `src/<file>` | `<folder>/<header>` | <reason> | allows one upward include.
-#   cmake -DSOURCE_DIR=<tree> -DFLOORS_DOC=<doc> -P floors_check.cmake
+#   cmake -DSOURCE_DIR=<tree> -DFLOORS_DOC=<doc> [-DMAX_ALLOWED=<n>] -P floors_check.cmake
+# MAX_ALLOWED caps the table: a house that needs more exceptions than that has lost its order.
 # Prints one line per fault and a closing "floors: N faults" line; fails when N > 0.
 cmake_minimum_required(VERSION 3.25)
 
@@ -131,6 +132,9 @@ foreach(entry IN LISTS allowed)
 endforeach()
 
 list(LENGTH allowed allowed_count)
+if(DEFINED MAX_ALLOWED AND allowed_count GREATER MAX_ALLOWED)
+  report_fault("${FLOORS_DOC}: ${allowed_count} allowed upward includes, more than the ${MAX_ALLOWED} the house may have")
+endif()
 message("floors: ${floor_count} floors, ${crossing} includes between them, ${upward} upward, ${allowed_count} allowed")
 if(faults GREATER 0)
   message(FATAL_ERROR "floors: ${faults} faults")

@@ -2,7 +2,7 @@
 # own unless the doc names that include with its reason.
 add_test(NAME floors_game_folders
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}
-    -DFLOORS_DOC=${CMAKE_CURRENT_SOURCE_DIR}/docs/architecture.md
+    -DFLOORS_DOC=${CMAKE_CURRENT_SOURCE_DIR}/docs/architecture.md -DMAX_ALLOWED=9
     -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/floors_check.cmake)
 set_tests_properties(floors_game_folders PROPERTIES LABELS build)
 
@@ -27,3 +27,10 @@ foreach(probe_case IN LISTS floors_probe_cases)
   set_tests_properties(floors_check_reports_${case_name} PROPERTIES LABELS build
     PASS_REGULAR_EXPRESSION "${case_expected}")
 endforeach()
+
+# The cap on the table: the small house allows three, so a cap of two is one fault more.
+add_test(NAME floors_check_reports_too_many_exceptions
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${floors_probe} -DFLOORS_DOC=${floors_probe}/architecture.md
+    -DMAX_ALLOWED=2 -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/floors_check.cmake)
+set_tests_properties(floors_check_reports_too_many_exceptions PROPERTIES LABELS build
+  PASS_REGULAR_EXPRESSION "architecture\\.md: 3 allowed upward includes, more than the 2 the house may have\n.*floors: 6 faults")

@@ -5,13 +5,12 @@
 
 #include "audio/audio_manager.h"
 #include "game_flow/menu_manager.h"
+#include "game_flow/stars_account.h"
 #include "localization/localization_manager.h"
 #include "platform/field_reader.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "platform/ui/text.h"
-#include "progression/account_data.h"
-#include "traffic/input_manager.h"
 
 namespace game {
 
@@ -80,20 +79,17 @@ void GameState::NewGame() {
     isPlaying = true;
     attract = false;
     ++gameId;
-    if (const AccountData* account = AccountData::Instance.Get()) {
-        startingDistanceStars = account->distanceStars;
-        startingScoreStars = account->scoreStars;
-        startingTimeStars = account->timeStars;
+    if (const StarsAccount* account = StarsAccount::Instance.Get()) {
+        startingDistanceStars = account->GetCollectedStars(AchievementType::distance);
+        startingScoreStars = account->GetCollectedStars(AchievementType::score);
+        startingTimeStars = account->GetCollectedStars(AchievementType::time);
     }
     distance = 0.0f;
     score = 0.0f;
     time = 0.0f;
     lastDangerType = DangerType::NoDanger;
-    if (InputManager* input = InputManager::Instance.Get()) {
-        input->LeftTouch = false;
-        input->RightTouch = false;
-        input->LeftDoubleTouch = false;
-        input->RightDoubleTouch = false;
+    if (releaseHeldInput != nullptr) {
+        releaseHeldInput();
     }
 }
 
@@ -146,7 +142,7 @@ void GameState::ApplyNewScore() {
     if (attract) {
         return;
     }
-    if (AccountData* account = AccountData::Instance.Get()) {
+    if (StarsAccount* account = StarsAccount::Instance.Get()) {
         account->ApplyNewScore(distance, score, time);
     }
 }

@@ -51,6 +51,11 @@ public:
     // True while a run is in progress in the scene's run state (false without one).
     static bool IsPlaying();
 
+    // Run by NewGame once the counters are reset. The player's input, on a floor above, sets
+    // it when created: a new run must not begin with a pedal still held from the screen that
+    // started it.
+    static inline void (*releaseHeldInput)() = nullptr;
+
     void NewGame();
     // Starts the drive behind the starting screen: counters at 0, no run counted.
     void NewAttractDrive();

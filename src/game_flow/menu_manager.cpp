@@ -7,6 +7,7 @@
 #include "audio/audio_manager.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu.h"
+#include "game_flow/stars_account.h"
 #include "menus/summary_menu.h"
 #include "platform/application.h"
 #include "platform/audio/audio_source.h"
@@ -16,7 +17,6 @@
 #include "platform/time.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "progression/account_data.h"
 #include "road/segment_manager.h"
 
 namespace game {
@@ -82,7 +82,7 @@ void MenuManager::Init() {
     Instance = this;
     HideAll();
     ShowMenu(startingMenu);
-    if (AccountData* account = AccountData::Instance.Get()) {
+    if (StarsAccount* account = StarsAccount::Instance.Get()) {
         account->RecalculateSumOfStars();
     }
     UpdateNumberOfStars();
@@ -331,13 +331,15 @@ void MenuManager::EnableStartCounter(bool enabled) {
 }
 
 void MenuManager::UpdateNumberOfStars() {
-    platform::Text* label = UnlockedStars.Get();
-    const AccountData* account = AccountData::Instance.Get();
-    if (label == nullptr || account == nullptr) {
-        return;
+    if (const StarsAccount* account = StarsAccount::Instance.Get()) {
+        ShowNumberOfStars(account->CollectedStarsInAll(), account->StarsToCollectInAll());
     }
-    label->SetText(std::to_string(account->sumOfStars) + "/" +
-                   std::to_string(AccountData::MaximumNumberOfStars()));
+}
+
+void MenuManager::ShowNumberOfStars(int32_t collected, int32_t toCollect) {
+    if (platform::Text* label = UnlockedStars.Get()) {
+        label->SetText(std::to_string(collected) + "/" + std::to_string(toCollect));
+    }
 }
 
 platform::ScreenActions MenuManager::ButtonActions() {

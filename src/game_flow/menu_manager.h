@@ -83,7 +83,9 @@ public:
     // countdown; the starting screen then lets the drive show through its background.
     void StartAttractDrive();
     void EnableStartCounter(bool enabled);
+    // The account's stars on the stars label: collected of all there are to collect.
     void UpdateNumberOfStars();
+    void ShowNumberOfStars(int32_t collected, int32_t toCollect);
 
     // The targets screens' buttons may name, each reaching the manager of the moment.
     static platform::ScreenActions ButtonActions();

@@ -458,26 +458,10 @@ const TemplateAsset& TemplateLibrary::Add(std::string_view id, const nlohmann::j
     return *slot;
 }
 
-TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, Tally& tally) {
-    if (!node.json().is_object()) {
-        node.Fail("expected an object description");
-    }
-    // Checked before going deeper, so no file can run the parse out of stack.
-    if (depth > content_limits::kTemplateDepth) {
-        node.Fail("objects nested deeper than " + std::to_string(content_limits::kTemplateDepth) +
-                  " levels");
-    }
-    tally.deepest = std::max(tally.deepest, depth);
-    // Counted before the node is read, so no file holds more nodes than the limit allows.
-    ++tally.weight;
-    if (++tally.objects > content_limits::kTemplateObjects) {
-        node.Fail("a template builds at most " + std::to_string(content_limits::kTemplateObjects) +
-                  " objects");
-    }
-    TemplateNode result;
-    result.pointer = node.pointer();
-    node.RejectUnknownKeys({"name", "tag", "active", "position", "rotation", "scale", "template",
-                            "components", "children", "comment"});
+namespace {
+
+// The node's own object: its name, tag, state and placement under its parent.
+void ReadObject(const JsonReader& node, TemplateNode& result) {
     result.name = node.Optional<std::string>("name", "");
     if (const auto tag = node.Find("tag")) {
         result.tag = tag->As<std::string>();
@@ -494,53 +478,90 @@ TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, T
     if (const auto scale = node.Find("scale")) {
         result.scale = ReadVector3(*scale, content_limits::kScale);
     }
+}
+
+// Its fields are checked now, on a detached instance, so a bad template fails at load.
+TemplateNode::ComponentEntry ParseComponent(const JsonReader& entry, const std::string& file,
+                                            int64_t& weight) {
+    if (!entry.json().is_object() || !entry.Has("type")) {
+        entry.Fail("expected a component with a \"type\"");
+    }
+    const JsonReader typeName = entry.Field("type");
+    const std::string type = typeName.As<std::string>();
+    const auto factory = ComponentRegistry::Instance().Find(type);
+    if (factory == nullptr) {
+        typeName.Fail("unknown component type \"" + type + "\"");
+    }
+    TemplateNode::ComponentEntry added{type, factory, entry.json(), entry.pointer(), {}};
+    std::unique_ptr<Component> probe = factory();
+    FieldReader reader(entry.json(), file, entry.pointer(), type, nullptr, nullptr);
+    reader.CollectPaths(&added.paths);
+    probe->ReadFields(reader);
+    reader.CheckAllRead();
+    weight += CountValues(entry.json()) + reader.weight();
+    CheckWeight(entry, weight);
+    return added;
+}
+
+}  // namespace
+
+void TemplateLibrary::CountNode(const JsonReader& node, int32_t depth, Tally& tally) {
+    // Checked before going deeper, so no file can run the parse out of stack.
+    if (depth > content_limits::kTemplateDepth) {
+        node.Fail("objects nested deeper than " + std::to_string(content_limits::kTemplateDepth) +
+                  " levels");
+    }
+    tally.deepest = std::max(tally.deepest, depth);
+    // Counted before the node is read, so no file holds more nodes than the limit allows.
+    ++tally.weight;
+    if (++tally.objects > content_limits::kTemplateObjects) {
+        node.Fail("a template builds at most " + std::to_string(content_limits::kTemplateObjects) +
+                  " objects");
+    }
+}
+
+void TemplateLibrary::ParseNested(const JsonReader& nested, const JsonReader& node, int32_t depth,
+                                  TemplateNode& result, Tally& tally) {
+    result.nested = &LoadNamed(*this, nested.As<std::string>(), node.file(), nested.pointer());
+    const int32_t reaches = depth + result.nested->height() - 1;
+    if (reaches > content_limits::kTemplateDepth) {
+        nested.Fail("placed here, this template's objects lie " + std::to_string(reaches) +
+                    " levels deep; at most " + std::to_string(content_limits::kTemplateDepth) +
+                    " are allowed");
+    }
+    tally.deepest = std::max(tally.deepest, reaches);
+    // The nested root stands for this node, counted already.
+    tally.objects += result.nested->objects() - 1;
+    tally.weight += result.nested->weight() - 1;
+    if (tally.objects > content_limits::kTemplateObjects) {
+        nested.Fail("placed here, this template's objects make more than " +
+                    std::to_string(content_limits::kTemplateObjects) + " objects in one template");
+    }
+    CheckWeight(nested, tally.weight);
+    if (result.name.empty()) {
+        result.name = result.nested->root().name;
+    }
+}
+
+TemplateNode TemplateLibrary::ParseNode(const JsonReader& node, int32_t depth, Tally& tally) {
+    if (!node.json().is_object()) {
+        node.Fail("expected an object description");
+    }
+    CountNode(node, depth, tally);
+    TemplateNode result;
+    result.pointer = node.pointer();
+    node.RejectUnknownKeys({"name", "tag", "active", "position", "rotation", "scale", "template",
+                            "components", "children", "comment"});
+    ReadObject(node, result);
     if (const auto nested = node.Find("template")) {
-        result.nested =
-            &LoadNamed(*this, nested->As<std::string>(), node.file(), nested->pointer());
-        const int32_t reaches = depth + result.nested->height() - 1;
-        if (reaches > content_limits::kTemplateDepth) {
-            nested->Fail("placed here, this template's objects lie " + std::to_string(reaches) +
-                         " levels deep; at most " + std::to_string(content_limits::kTemplateDepth) +
-                         " are allowed");
-        }
-        tally.deepest = std::max(tally.deepest, reaches);
-        // The nested root stands for this node, counted above.
-        tally.objects += result.nested->objects() - 1;
-        tally.weight += result.nested->weight() - 1;
-        if (tally.objects > content_limits::kTemplateObjects) {
-            nested->Fail("placed here, this template's objects make more than " +
-                         std::to_string(content_limits::kTemplateObjects) +
-                         " objects in one template");
-        }
-        CheckWeight(*nested, tally.weight);
-        if (result.name.empty()) {
-            result.name = result.nested->root().name;
-        }
+        ParseNested(*nested, node, depth, result, tally);
     }
     if (const auto components = node.Find("components")) {
         const size_t count =
             components->SizeAtMost(static_cast<size_t>(content_limits::kNodeComponents));
         for (size_t i = 0; i < count; ++i) {
-            const JsonReader entry = (*components)[i];
-            if (!entry.json().is_object() || !entry.Has("type")) {
-                entry.Fail("expected a component with a \"type\"");
-            }
-            const JsonReader typeName = entry.Field("type");
-            const std::string type = typeName.As<std::string>();
-            const auto factory = ComponentRegistry::Instance().Find(type);
-            if (factory == nullptr) {
-                typeName.Fail("unknown component type \"" + type + "\"");
-            }
-            // Check the fields now, on a detached instance, so a bad template fails at load.
-            TemplateNode::ComponentEntry added{type, factory, entry.json(), entry.pointer(), {}};
-            std::unique_ptr<Component> probe = factory();
-            FieldReader reader(entry.json(), node.file(), entry.pointer(), type, nullptr, nullptr);
-            reader.CollectPaths(&added.paths);
-            probe->ReadFields(reader);
-            reader.CheckAllRead();
-            tally.weight += CountValues(entry.json()) + reader.weight();
-            CheckWeight(entry, tally.weight);
-            result.components.push_back(std::move(added));
+            result.components.push_back(
+                ParseComponent((*components)[i], node.file(), tally.weight));
         }
     }
     if (const auto children = node.Find("children")) {

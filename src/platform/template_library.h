@@ -47,6 +47,10 @@ private:
     };
     // depth: the node's level in the built tree.
     TemplateNode ParseNode(const JsonReader& node, int32_t depth, Tally& tally);
+    static void CountNode(const JsonReader& node, int32_t depth, Tally& tally);
+    // The template a node names in place of its own root: its objects join the tally.
+    void ParseNested(const JsonReader& nested, const JsonReader& node, int32_t depth,
+                     TemplateNode& result, Tally& tally);
     std::map<std::string, std::unique_ptr<TemplateAsset>, std::less<>> assets_;
     std::vector<std::unique_ptr<TemplateAsset>> retired_;
     std::vector<std::string> loading_;

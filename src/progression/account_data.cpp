@@ -9,6 +9,7 @@ namespace game {
 
 void AccountData::OnCreated() {
     Instance = this;
+    StarsAccount::Instance = this;
     for (size_t track = 0; track < AchievementUnlocked.size(); ++track) {
         const auto size = static_cast<size_t>(GetMaxStars(static_cast<AchievementType>(track)));
         AchievementUnlocked[track].assign(size, false);

@@ -9,6 +9,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "game_flow/stars_account.h"
 #include "game_types/achievement_type.h"
 #include "localization/localized_string.h"
 #include "localization/saved_language.h"
@@ -24,7 +25,7 @@ namespace game {
 //
 // Star index: 0-based, indexes the per-track arrays. Star number: 1-based (0 = no star),
 // indexes the threshold tables; star index i is star number i + 1.
-class AccountData : public platform::Component {
+class AccountData : public StarsAccount {
 public:
     using AchievementKey = std::pair<int32_t, int32_t>;  // (track value, star index)
 
@@ -85,12 +86,14 @@ public:
     // still to collect.
     int32_t ValueRequiredForNextStar(AchievementType achievementType, int32_t value) const;
     int32_t ValueRequiredForNextStar(AchievementType achievementType) const;
-    int32_t GetCollectedStars(AchievementType achievementType) const;
+    int32_t GetCollectedStars(AchievementType achievementType) const override;
     static int32_t GetMaxStars(AchievementType achievementType);
     static int32_t MaximumNumberOfStars();
+    int32_t CollectedStarsInAll() const override { return sumOfStars; }
+    int32_t StarsToCollectInAll() const override { return MaximumNumberOfStars(); }
 
     // Awarding stars.
-    void ApplyNewScore(float distance, float score, float time);
+    void ApplyNewScore(float distance, float score, float time) override;
     void SetNewDistance(float distance);
     void SetNewScore(float score);
     void SetNewTime(float time);
@@ -103,7 +106,7 @@ public:
     void UnlockAchievement(AchievementType achievementType, int32_t stars);
     void UnlockAchievement(AchievementType achievementType, int32_t stars,
                            const platform::DateTime& date);
-    void RecalculateSumOfStars();
+    void RecalculateSumOfStars() override;
     // 5 per car for cars 0..6; 100, never reached, for any other number.
     static int32_t StarsRequiredForCar(int32_t carNumber);
     // Into list, which keeps its storage (OnCreated reserves room for every star).

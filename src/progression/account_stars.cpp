@@ -266,10 +266,7 @@ void AccountData::RecalculateSumOfStars() {
     sumOfStars = distanceStars + scoreStars + timeStars;
     SortAchievements(SortedAchievements);
     if (MenuManager* menu = MenuManager::Instance.Get()) {
-        if (platform::Text* label = menu->UnlockedStars.Get()) {
-            label->SetText(std::to_string(sumOfStars) + "/" +
-                           std::to_string(MaximumNumberOfStars()));
-        }
+        menu->ShowNumberOfStars(sumOfStars, MaximumNumberOfStars());
     }
     while (sumOfStars >= StarsRequiredForCar(unlockedCars + 1)) {
         ++unlockedCars;

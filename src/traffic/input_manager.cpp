@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
 #include "platform/field_reader.h"
 #include "platform/time.h"
@@ -28,6 +29,15 @@ void InputManager::RightTouchPress() {
     }
     LastRightTouchTime = now;
     RightTouch = true;
+}
+
+void InputManager::OnCreated() {
+    Instance = this;
+    GameState::releaseHeldInput = [] {
+        if (InputManager* input = Instance.Get()) {
+            input->Reset();
+        }
+    };
 }
 
 void InputManager::Reset() {

@@ -46,7 +46,8 @@ public:
     void ReadFields(platform::FieldReader& fields) override;
 
 protected:
-    void OnCreated() override { Instance = this; }
+    // Also hands the run the way to release the pedals when a new one starts.
+    void OnCreated() override;
     void OnFrame() override;
 
 private:

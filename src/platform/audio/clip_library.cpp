@@ -95,16 +95,7 @@ void WriteCached(const std::filesystem::path& file, uint64_t hash, const Rendere
     std::filesystem::rename(partial, file, error);
 }
 
-}  // namespace
-
-ClipLibrary& ClipLibrary::Instance() {
-    static ClipLibrary library;
-    return library;
-}
-
-void ClipLibrary::LoadAll(const ContentLoader& loader) {
-    loaded_ = true;
-    const std::filesystem::path folder = loader.PathOf(kFolder);
+std::vector<std::filesystem::path> RecipeFiles(const std::filesystem::path& folder) {
     std::error_code error;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -114,40 +105,73 @@ void ClipLibrary::LoadAll(const ContentLoader& loader) {
         }
     }
     if (error) {
-        throw ContentError::InFile(std::string(kFolder),
+        throw ContentError::InFile(std::string(ClipLibrary::kFolder),
                                    "cannot list the sound recipes: " + error.message());
     }
     std::sort(files.begin(), files.end());
-    if (!cacheFolder_.empty()) {
-        // Test runs start the game hundreds of times, each in a data folder of its own: they
-        // share one cache instead of synthesising every clip each time.
-        if (const char* shared = std::getenv("ROADWISE_SOUND_CACHE");
-            shared != nullptr && *shared != '\0') {
-            cacheFolder_ = shared;
-        }
-        std::filesystem::create_directories(cacheFolder_, error);
-        if (error) {
-            cacheFolder_.clear();
-        }
+    return files;
+}
+
+// The folder the clips are cached in, made if need be; empty for none (none asked for, or
+// it cannot be made).
+std::filesystem::path UsableCacheFolder(std::filesystem::path folder) {
+    if (folder.empty()) {
+        return folder;
     }
-    struct Job {
-        std::string relative;
-        std::string name;
-        std::string text;
-        RecipeKind kind = RecipeKind::Effect;
-        RenderedRecipe rendered;
-        std::exception_ptr error;
-    };
-    std::vector<Job> jobs(files.size());
+    // Test runs start the game hundreds of times, each in a data folder of its own: they
+    // share one cache instead of synthesising every clip each time.
+    if (const char* shared = std::getenv("ROADWISE_SOUND_CACHE");
+        shared != nullptr && *shared != '\0') {
+        folder = shared;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        folder.clear();
+    }
+    return folder;
+}
+
+struct RecipeJob {
+    std::string relative;  // the recipe's file under the content root
+    std::string name;      // the clip's name: the file's without its extension
+    std::string text;
+    RecipeKind kind = RecipeKind::Effect;
+    RenderedRecipe rendered;
+    std::exception_ptr error;
+};
+
+std::vector<RecipeJob> ReadRecipes(const ContentLoader& loader,
+                                   const std::vector<std::filesystem::path>& files) {
+    std::vector<RecipeJob> jobs(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
-        Job& job = jobs[i];
-        job.relative = std::string(kFolder) + "/" + files[i].filename().string();
+        RecipeJob& job = jobs[i];
+        job.relative = std::string(ClipLibrary::kFolder) + "/" + files[i].filename().string();
         job.name = files[i].stem().string();
         job.text = loader.ReadText(job.relative);
         job.kind = files[i].extension() == ".sfx" ? RecipeKind::Effect : RecipeKind::Music;
     }
-    // Synthesis is pure work on each recipe's own data, so the recipes render side by side
-    // and start-up waits only for the longest tune; tunes (the long texts) go first.
+    return jobs;
+}
+
+// From the cache where it holds this very recipe; otherwise synthesised, and cached.
+void Render(RecipeJob& job, const std::filesystem::path& cacheFolder) {
+    const uint64_t hash = RecipeHash(job.text);
+    const std::filesystem::path cached =
+        cacheFolder.empty() ? std::filesystem::path() : cacheFolder / (job.name + ".clip");
+    if (!cached.empty() && ReadCached(cached, hash, job.rendered)) {
+        return;
+    }
+    job.rendered = RenderRecipe(job.text, job.relative, job.kind);
+    if (!cached.empty()) {
+        WriteCached(cached, hash, job.rendered);
+    }
+}
+
+// Synthesis is pure work on each recipe's own data, so the recipes render side by side and
+// start-up waits only for the longest tune; tunes (the long texts) go first. A job's failure
+// stays in the job.
+void RenderAll(std::vector<RecipeJob>& jobs, const std::filesystem::path& cacheFolder) {
     std::vector<size_t> order(jobs.size());
     for (size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
@@ -157,29 +181,34 @@ void ClipLibrary::LoadAll(const ContentLoader& loader) {
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t n = next.fetch_add(1); n < jobs.size(); n = next.fetch_add(1)) {
-            Job& job = jobs[order[n]];
+            RecipeJob& job = jobs[order[n]];
             try {
-                const uint64_t hash = RecipeHash(job.text);
-                const std::filesystem::path cached = cacheFolder_.empty()
-                                                         ? std::filesystem::path()
-                                                         : cacheFolder_ / (job.name + ".clip");
-                if (!cached.empty() && ReadCached(cached, hash, job.rendered)) {
-                    continue;
-                }
-                job.rendered = RenderRecipe(job.text, job.relative, job.kind);
-                if (!cached.empty()) {
-                    WriteCached(cached, hash, job.rendered);
-                }
+                Render(job, cacheFolder);
             } catch (...) {
                 job.error = std::current_exception();
             }
         }
     };
     RunOnWorkers(jobs.size(), work);
+}
+
+}  // namespace
+
+ClipLibrary& ClipLibrary::Instance() {
+    static ClipLibrary library;
+    return library;
+}
+
+void ClipLibrary::LoadAll(const ContentLoader& loader) {
+    loaded_ = true;
+    const std::vector<std::filesystem::path> files = RecipeFiles(loader.PathOf(kFolder));
+    cacheFolder_ = UsableCacheFolder(std::move(cacheFolder_));
+    std::vector<RecipeJob> jobs = ReadRecipes(loader, files);
+    RenderAll(jobs, cacheFolder_);
     // Every good clip is kept, so one broken recipe is reported once, not again through
     // every other sound that would go missing with it.
     std::exception_ptr firstError;
-    for (Job& job : jobs) {
+    for (RecipeJob& job : jobs) {
         if (job.error) {
             firstError = firstError ? firstError : job.error;
             continue;

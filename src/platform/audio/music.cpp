@@ -331,6 +331,7 @@ private:
         }
     }
 
+    // pad, beat, arp or bass: the instrument, then the octave and pattern (beat has none).
     void AddPattern(const Line& line) {
         const auto& w = line.words;
         const std::string_view kind = w[0];
@@ -341,42 +342,58 @@ private:
         }
         const int32_t instrument = Instrument(line, w[1]);
         if (kind == "pad") {
-            const int32_t octave = static_cast<int32_t>(parser_.Number(line, w[2], 1, 7));
-            for (const Chord& chord : chords_) {
-                if (!InBars(bars, chord.beat)) {
-                    continue;
-                }
-                for (const int32_t interval : chord.intervals) {
-                    notes_.push_back({instrument, 12 * (octave + 1) + chord.root + interval,
-                                      chord.beat, chord.beats, 0.8f});
-                }
-            }
-            return;
+            AddPad(line, instrument, bars);
+        } else if (kind == "beat") {
+            AddBeat(line, instrument, bars, end);
+        } else {
+            AddSteps(line, instrument, bars, end);
         }
-        if (kind == "beat") {
-            if (end < 3) {
-                parser_.Fail(line, "beat needs an instrument and a pattern of x, o and .");
+    }
+
+    // Every chord held whole, all its tones at once.
+    void AddPad(const Line& line, int32_t instrument, const BarRange& bars) {
+        const int32_t octave = static_cast<int32_t>(parser_.Number(line, line.words[2], 1, 7));
+        for (const Chord& chord : chords_) {
+            if (!InBars(bars, chord.beat)) {
+                continue;
             }
-            std::string pattern;
-            for (size_t i = 2; i < end; ++i) {
-                pattern += w[i];
+            for (const int32_t interval : chord.intervals) {
+                notes_.push_back({instrument, 12 * (octave + 1) + chord.root + interval, chord.beat,
+                                  chord.beats, 0.8f});
             }
-            const float step = 0.25f;  // sixteenths
-            const Tone& tone = instruments_[static_cast<size_t>(instrument)];
-            for (size_t i = 0; static_cast<float>(i) * step < totalBeats_ - 1e-4f; ++i) {
-                const char c = pattern[i % pattern.size()];
-                const float beat = static_cast<float>(i) * step;
-                if (c != 'x' && c != 'o' && c != '.') {
-                    parser_.Fail(line, "a beat pattern holds x (hit), o (soft hit) and . (rest)");
-                }
-                if (c != '.' && InBars(bars, beat)) {
-                    notes_.push_back({instrument, -1, beat, tone.length * tempo_ / 60.0f,
-                                      c == 'x' ? 1.0f : 0.55f});
-                }
-            }
-            return;
         }
-        // arp and bass: eighth steps through the chords, the pattern repeating.
+    }
+
+    // Unpitched hits in sixteenths, the pattern repeating.
+    void AddBeat(const Line& line, int32_t instrument, const BarRange& bars, size_t end) {
+        const auto& w = line.words;
+        if (end < 3) {
+            parser_.Fail(line, "beat needs an instrument and a pattern of x, o and .");
+        }
+        std::string pattern;
+        for (size_t i = 2; i < end; ++i) {
+            pattern += w[i];
+        }
+        const float step = 0.25f;
+        const Tone& tone = instruments_[static_cast<size_t>(instrument)];
+        for (size_t i = 0; static_cast<float>(i) * step < totalBeats_ - 1e-4f; ++i) {
+            const char c = pattern[i % pattern.size()];
+            const float beat = static_cast<float>(i) * step;
+            if (c != 'x' && c != 'o' && c != '.') {
+                parser_.Fail(line, "a beat pattern holds x (hit), o (soft hit) and . (rest)");
+            }
+            if (c != '.' && InBars(bars, beat)) {
+                notes_.push_back(
+                    {instrument, -1, beat, tone.length * tempo_ / 60.0f, c == 'x' ? 1.0f : 0.55f});
+            }
+        }
+    }
+
+    // arp and bass: eighth steps through the chords, the pattern repeating; "-" holds the
+    // step before, "." rests.
+    void AddSteps(const Line& line, int32_t instrument, const BarRange& bars, size_t end) {
+        const auto& w = line.words;
+        const std::string_view kind = w[0];
         const int32_t octave = static_cast<int32_t>(parser_.Number(line, w[2], 0, 7));
         std::vector<std::string_view> steps(w.begin() + 3, w.begin() + static_cast<long>(end));
         if (steps.empty()) {

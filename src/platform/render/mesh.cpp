@@ -247,10 +247,20 @@ void Wedge(MeshData& out) {
     out.ComputeBounds();
 }
 
-void Ribbon(const RibbonShape& shape, MeshData& out) {
-    out.Clear();
-    // Consecutive points closer than a millimetre, or straight above each other, add nothing.
+namespace {
+
+// A ribbon's middle line, with at each point the offset to its right edge and the distance
+// along the line from its start.
+struct RibbonLine {
     std::vector<glm::vec3> points;
+    std::vector<glm::vec3> offsets;
+    std::vector<float> along;
+};
+
+RibbonLine TraceRibbon(const RibbonShape& shape) {
+    RibbonLine line;
+    // Consecutive points closer than a millimetre, or straight above each other, add nothing.
+    std::vector<glm::vec3>& points = line.points;
     points.reserve(shape.points.size());
     for (const glm::vec3& p : shape.points) {
         if (points.empty() || glm::length(Horizontal(p - points.back())) > 1e-3f) {
@@ -258,80 +268,112 @@ void Ribbon(const RibbonShape& shape, MeshData& out) {
         }
     }
     const size_t n = points.size();
-    if (n < 2 || shape.width <= 0.0f) {
-        return;
+    if (n < 2) {
+        return line;
     }
     const float half = 0.5f * shape.width;
-    std::vector<glm::vec3> offsets(n);
-    std::vector<float> along(n, 0.0f);
+    line.offsets.resize(n);
+    line.along.assign(n, 0.0f);
     for (size_t i = 0; i < n; ++i) {
         const glm::vec3 in =
             i > 0 ? glm::normalize(Horizontal(points[i] - points[i - 1])) : glm::vec3(0.0f);
-        const glm::vec3 out2 =
+        const glm::vec3 out =
             i + 1 < n ? glm::normalize(Horizontal(points[i + 1] - points[i])) : glm::vec3(0.0f);
-        const glm::vec3 segment = i + 1 < n ? out2 : in;
-        glm::vec3 tangent = in + out2;
+        const glm::vec3 segment = i + 1 < n ? out : in;
+        glm::vec3 tangent = in + out;
         if (glm::length(tangent) < 1e-4f) {
             tangent = segment;
         }
         const glm::vec3 miter = RightOf(glm::normalize(tangent));
         // Keep the strip's width across a bend; very sharp bends are capped.
         const float cosine = std::max(glm::dot(miter, RightOf(segment)), 0.35f);
-        offsets[i] = miter * (half / cosine);
+        line.offsets[i] = miter * (half / cosine);
         if (i > 0) {
-            along[i] = along[i - 1] + glm::length(points[i] - points[i - 1]);
+            line.along[i] = line.along[i - 1] + glm::length(points[i] - points[i - 1]);
         }
     }
-    const glm::vec3 lift(0.0f, shape.lift, 0.0f);
-    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    return line;
+}
 
-    auto pushPair = [&](const glm::vec3& center, const glm::vec3& offset) {
-        Push(out, center - offset + lift, up);
-        Push(out, center + offset + lift, up);
-    };
-    auto closeQuad = [&]() {
-        const uint32_t last = static_cast<uint32_t>(out.vertices.size()) - 1;
-        AddTriangle(out, last - 3, last - 2, last - 1, up);
-        AddTriangle(out, last - 2, last, last - 1, up);
-    };
-    auto pointAt = [&](float s, size_t& segment, glm::vec3& center, glm::vec3& offset) {
-        while (segment + 2 < n && along[segment + 1] < s) {
+// Lays the strip as pairs of vertices, left then right, each pair after the first closing a
+// quad with the one before.
+class RibbonWriter {
+public:
+    RibbonWriter(const RibbonLine& line, float lift, MeshData& out)
+        : line_(line), lift_(0.0f, lift, 0.0f), out_(out) {}
+
+    void PushPair(const glm::vec3& center, const glm::vec3& offset) {
+        Push(out_, center - offset + lift_, up_);
+        Push(out_, center + offset + lift_, up_);
+    }
+    void PushPoint(size_t i) { PushPair(line_.points[i], line_.offsets[i]); }
+    void CloseQuad() {
+        const uint32_t last = static_cast<uint32_t>(out_.vertices.size()) - 1;
+        AddTriangle(out_, last - 3, last - 2, last - 1, up_);
+        AddTriangle(out_, last - 2, last, last - 1, up_);
+    }
+    // The pair at distance s along the line; segment only moves forward, so a dashed ribbon
+    // walks the line once.
+    void PushAt(float s, size_t& segment) {
+        const std::vector<float>& along = line_.along;
+        while (segment + 2 < along.size() && along[segment + 1] < s) {
             ++segment;
         }
         const float length = along[segment + 1] - along[segment];
         const float t =
             length > 0.0f ? std::clamp((s - along[segment]) / length, 0.0f, 1.0f) : 0.0f;
-        center = glm::mix(points[segment], points[segment + 1], t);
-        offset = glm::mix(offsets[segment], offsets[segment + 1], t);
-    };
+        PushPair(glm::mix(line_.points[segment], line_.points[segment + 1], t),
+                 glm::mix(line_.offsets[segment], line_.offsets[segment + 1], t));
+    }
 
-    const bool dashed = shape.dash.x > 0.0f && shape.dash.y > 0.0f;
-    if (!dashed) {
-        for (size_t i = 0; i < n; ++i) {
-            pushPair(points[i], offsets[i]);
-            if (i > 0)
-                closeQuad();
+private:
+    const RibbonLine& line_;
+    glm::vec3 lift_;
+    glm::vec3 up_{0.0f, 1.0f, 0.0f};
+    MeshData& out_;
+};
+
+void WriteSolidRibbon(const RibbonLine& line, RibbonWriter& writer) {
+    for (size_t i = 0; i < line.points.size(); ++i) {
+        writer.PushPoint(i);
+        if (i > 0)
+            writer.CloseQuad();
+    }
+}
+
+void WriteDashedRibbon(const RibbonLine& line, glm::vec2 dash, RibbonWriter& writer) {
+    const size_t n = line.points.size();
+    const float total = line.along[n - 1];
+    const float period = dash.x + dash.y;
+    size_t segment = 0;
+    // Counted too: far enough out, adding a short period no longer moves a float start.
+    int32_t dashes = 0;
+    for (float start = 0.0f; start < total && dashes < content_limits::kRibbonDashes;
+         start += period, ++dashes) {
+        const float end = std::min(start + dash.x, total);
+        writer.PushAt(start, segment);
+        for (size_t i = segment + 1; i < n && line.along[i] < end; ++i) {
+            writer.PushPoint(i);
+            writer.CloseQuad();
         }
+        writer.PushAt(end, segment);
+        writer.CloseQuad();
+    }
+}
+
+}  // namespace
+
+void Ribbon(const RibbonShape& shape, MeshData& out) {
+    out.Clear();
+    const RibbonLine line = TraceRibbon(shape);
+    if (line.points.size() < 2 || shape.width <= 0.0f) {
+        return;
+    }
+    RibbonWriter writer(line, shape.lift, out);
+    if (shape.dash.x > 0.0f && shape.dash.y > 0.0f) {
+        WriteDashedRibbon(line, shape.dash, writer);
     } else {
-        const float total = along[n - 1];
-        const float period = shape.dash.x + shape.dash.y;
-        size_t segment = 0;
-        // Counted too: far enough out, adding a short period no longer moves a float start.
-        int32_t dashes = 0;
-        for (float start = 0.0f; start < total && dashes < content_limits::kRibbonDashes;
-             start += period, ++dashes) {
-            const float end = std::min(start + shape.dash.x, total);
-            glm::vec3 center, offset;
-            pointAt(start, segment, center, offset);
-            pushPair(center, offset);
-            for (size_t i = segment + 1; i < n && along[i] < end; ++i) {
-                pushPair(points[i], offsets[i]);
-                closeQuad();
-            }
-            pointAt(end, segment, center, offset);
-            pushPair(center, offset);
-            closeQuad();
-        }
+        WriteSolidRibbon(line, writer);
     }
     out.ComputeBounds();
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <string_view>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -126,7 +127,8 @@ struct IconPainter::Shape {
                 if (roundCaps) {
                     float nearest2 = std::numeric_limits<float>::max();
                     for (size_t i = 1; i < points.size(); ++i) {
-                        nearest2 = std::min(nearest2, SegmentDistance2(p, points[i - 1], points[i]));
+                        nearest2 =
+                            std::min(nearest2, SegmentDistance2(p, points[i - 1], points[i]));
                     }
                     return std::sqrt(nearest2) - width * 0.5f;
                 }
@@ -162,6 +164,172 @@ struct IconPainter::Shape {
 IconPainter::~IconPainter() = default;
 IconPainter::IconPainter(IconPainter&&) noexcept = default;
 
+namespace {
+
+using Shape = IconPainter::Shape;
+
+void ReadRect(const JsonReader& entry, const JsonReader& rect, Shape& shape) {
+    const std::vector<float> r = ReadNumbers(rect, 4);
+    shape.kind = Kind::Rect;
+    shape.half = glm::vec2(r[2], r[3]) * 0.5f;
+    shape.center = glm::vec2(r[0], r[1]) + shape.half;
+    shape.radius = entry.Optional<float>("radius", 0.0f);
+}
+
+void ReadCircle(const JsonReader& /*entry*/, const JsonReader& circle, Shape& shape) {
+    const std::vector<float> c = ReadNumbers(circle, 3);
+    shape.kind = Kind::Circle;
+    shape.center = glm::vec2(c[0], c[1]);
+    shape.radius = c[2];
+}
+
+void ReadPoints(const JsonReader& list, size_t fewest, Shape& shape) {
+    list.SizeAtMost(static_cast<size_t>(content_limits::kLanePoints));
+    list.ForEachElement([&](const JsonReader& p) { shape.points.push_back(ReadPoint(p)); });
+    if (shape.points.size() < fewest) {
+        list.Fail("expected at least " + std::to_string(fewest) + " points");
+    }
+}
+
+void ReadPolygon(const JsonReader& /*entry*/, const JsonReader& polygon, Shape& shape) {
+    shape.kind = Kind::Polygon;
+    ReadPoints(polygon, 3, shape);
+}
+
+// A star is a polygon whose corners alternate between the outer and the inner radius.
+void ReadStar(const JsonReader& entry, const JsonReader& star, Shape& shape) {
+    const std::vector<float> s = ReadNumbers(star, 4);
+    // Each point of a star is two corners, painted at every pixel.
+    constexpr int32_t kMostStarPoints = content_limits::kLanePoints / 2;
+    const int32_t points =
+        entry.Has("points") ? entry.Field("points").AsIntegerIn(3, kMostStarPoints) : 5;
+    const float rotation = glm::radians(entry.Optional<float>("rotation", 270.0f));
+    shape.kind = Kind::Polygon;
+    for (int32_t i = 0; i < points * 2; ++i) {
+        const float angle = rotation + static_cast<float>(i) * std::numbers::pi_v<float> /
+                                           static_cast<float>(points);
+        const float radius = i % 2 == 0 ? s[2] : s[3];
+        shape.points.emplace_back(s[0] + radius * std::cos(angle), s[1] + radius * std::sin(angle));
+    }
+}
+
+void ReadLine(const JsonReader& /*entry*/, const JsonReader& line, Shape& shape) {
+    shape.kind = Kind::Line;
+    ReadPoints(line, 2, shape);
+}
+
+void ReadArc(const JsonReader& entry, const JsonReader& arc, Shape& shape) {
+    const std::vector<float> a = ReadNumbers(arc, 3);
+    shape.kind = Kind::Arc;
+    shape.center = glm::vec2(a[0], a[1]);
+    shape.radius = a[2];
+    shape.from = glm::radians(entry.Require<float>("from"));
+    shape.to = glm::radians(entry.Require<float>("to"));
+    if (shape.to < shape.from) {
+        entry.Field("to").Fail("expected an angle after \"from\"");
+    }
+}
+
+struct Geometry {
+    std::string_view key;
+    void (*read)(const JsonReader& entry, const JsonReader& value, Shape& shape);
+};
+constexpr Geometry kGeometries[] = {{"rect", ReadRect},       {"circle", ReadCircle},
+                                    {"polygon", ReadPolygon}, {"star", ReadStar},
+                                    {"line", ReadLine},       {"arc", ReadArc}};
+
+void ReadGeometry(const JsonReader& entry, Shape& shape) {
+    int32_t geometries = 0;
+    for (const Geometry& geometry : kGeometries) {
+        if (const auto value = entry.Find(geometry.key)) {
+            geometry.read(entry, *value, shape);
+            ++geometries;
+        }
+    }
+    if (geometries != 1) {
+        entry.Fail("expected exactly one of rect, circle, polygon, star, line or arc");
+    }
+}
+
+bool IsStroke(const Shape& shape) {
+    return shape.kind == Kind::Line || shape.kind == Kind::Arc;
+}
+
+// Lines and arcs are strokes only; the other shapes are filled, outlined or both.
+void ReadPaint(const JsonReader& entry, Shape& shape) {
+    if (IsStroke(shape)) {
+        shape.width = entry.Require<float>("width");
+        shape.stroked = true;
+        shape.stroke = ReadColor(entry.Field("stroke"));
+        shape.strokeWidth = 0.0f;
+        if (entry.Has("caps")) {
+            static constexpr std::string_view kCaps[] = {"round", "butt"};
+            shape.roundCaps = entry.RequireOneOf("caps", kCaps) == 0;
+        }
+        return;
+    }
+    if (entry.Has("fill")) {
+        shape.filled = true;
+        shape.fill = ReadColor(entry.Field("fill"));
+    }
+    if (entry.Has("stroke")) {
+        shape.stroked = true;
+        shape.stroke = ReadColor(entry.Field("stroke"));
+        shape.strokeWidth = entry.Require<float>("strokeWidth");
+    }
+    if (!shape.filled && !shape.stroked) {
+        entry.Fail("expected a \"fill\" or a \"stroke\"");
+    }
+}
+
+// Bounds for skipping pixels the shape cannot touch.
+void SetBounds(Shape& shape) {
+    float reach = (IsStroke(shape) ? shape.width : shape.strokeWidth) * 0.5f + 2.0f;
+    switch (shape.kind) {
+        case Kind::Rect:
+            shape.boundsMin = shape.center - shape.half;
+            shape.boundsMax = shape.center + shape.half;
+            break;
+        case Kind::Circle:
+        case Kind::Arc:
+            shape.boundsMin = shape.center - glm::vec2(shape.radius);
+            shape.boundsMax = shape.center + glm::vec2(shape.radius);
+            break;
+        case Kind::Polygon:
+        case Kind::Line:
+            shape.boundsMin = shape.boundsMax = shape.points.front();
+            for (const glm::vec2 p : shape.points) {
+                shape.boundsMin = glm::min(shape.boundsMin, p);
+                shape.boundsMax = glm::max(shape.boundsMax, p);
+            }
+            if (shape.kind == Kind::Line && !shape.roundCaps) {
+                reach = shape.width;
+            }
+            break;
+    }
+    shape.boundsMin -= glm::vec2(reach);
+    shape.boundsMax += glm::vec2(reach);
+}
+
+// One entry of "shapes"; corners counts those of every polygon, star and line so far.
+Shape ReadShape(const JsonReader& entry, size_t& corners) {
+    entry.RejectUnknownKeys({"rect", "circle", "polygon", "star", "line", "arc", "radius", "fill",
+                             "stroke", "strokeWidth", "width", "caps", "points", "rotation", "from",
+                             "to", "comment"});
+    Shape shape;
+    ReadGeometry(entry, shape);
+    corners += shape.points.size();
+    if (corners > static_cast<size_t>(content_limits::kLanePoints)) {
+        entry.Fail("the icon's shapes have more than " +
+                   std::to_string(content_limits::kLanePoints) + " corners in all");
+    }
+    ReadPaint(entry, shape);
+    SetBounds(shape);
+    return shape;
+}
+
+}  // namespace
+
 IconPainter::IconPainter(const JsonReader& recipe, float designSize) {
     recipe.RejectUnknownKeys({"size", "border", "clip", "shapes", "comment"});
     size_ = recipe.Optional<glm::vec2>("size", glm::vec2(designSize));
@@ -178,137 +346,9 @@ IconPainter::IconPainter(const JsonReader& recipe, float designSize) {
     }
     const JsonReader shapes = recipe.RequireArray("shapes");
     shapes.SizeAtMost(kMostShapes);
-    size_t corners = 0;  // of every polygon, star and line so far
-    shapes.ForEachElement([&](const JsonReader& entry) {
-        entry.RejectUnknownKeys({"rect", "circle", "polygon", "star", "line", "arc", "radius",
-                                 "fill", "stroke", "strokeWidth", "width", "caps", "points",
-                                 "rotation", "from", "to", "comment"});
-        Shape shape;
-        int32_t geometries = 0;
-        if (const auto rect = entry.Find("rect")) {
-            const std::vector<float> r = ReadNumbers(*rect, 4);
-            shape.kind = Kind::Rect;
-            shape.half = glm::vec2(r[2], r[3]) * 0.5f;
-            shape.center = glm::vec2(r[0], r[1]) + shape.half;
-            shape.radius = entry.Optional<float>("radius", 0.0f);
-            ++geometries;
-        }
-        if (const auto circle = entry.Find("circle")) {
-            const std::vector<float> c = ReadNumbers(*circle, 3);
-            shape.kind = Kind::Circle;
-            shape.center = glm::vec2(c[0], c[1]);
-            shape.radius = c[2];
-            ++geometries;
-        }
-        if (const auto polygon = entry.Find("polygon")) {
-            shape.kind = Kind::Polygon;
-            polygon->SizeAtMost(static_cast<size_t>(content_limits::kLanePoints));
-            polygon->ForEachElement(
-                [&](const JsonReader& p) { shape.points.push_back(ReadPoint(p)); });
-            if (shape.points.size() < 3) {
-                polygon->Fail("expected at least 3 points");
-            }
-            ++geometries;
-        }
-        if (const auto star = entry.Find("star")) {
-            const std::vector<float> s = ReadNumbers(*star, 4);
-            // Each point of a star is two corners, painted at every pixel.
-            constexpr int32_t kMostStarPoints = content_limits::kLanePoints / 2;
-            const int32_t points =
-                entry.Has("points") ? entry.Field("points").AsIntegerIn(3, kMostStarPoints) : 5;
-            const float rotation = glm::radians(entry.Optional<float>("rotation", 270.0f));
-            shape.kind = Kind::Polygon;
-            for (int32_t i = 0; i < points * 2; ++i) {
-                const float angle = rotation + static_cast<float>(i) * std::numbers::pi_v<float> /
-                                                   static_cast<float>(points);
-                const float radius = i % 2 == 0 ? s[2] : s[3];
-                shape.points.emplace_back(s[0] + radius * std::cos(angle),
-                                          s[1] + radius * std::sin(angle));
-            }
-            ++geometries;
-        }
-        if (const auto line = entry.Find("line")) {
-            shape.kind = Kind::Line;
-            line->SizeAtMost(static_cast<size_t>(content_limits::kLanePoints));
-            line->ForEachElement(
-                [&](const JsonReader& p) { shape.points.push_back(ReadPoint(p)); });
-            if (shape.points.size() < 2) {
-                line->Fail("expected at least 2 points");
-            }
-            ++geometries;
-        }
-        if (const auto arc = entry.Find("arc")) {
-            const std::vector<float> a = ReadNumbers(*arc, 3);
-            shape.kind = Kind::Arc;
-            shape.center = glm::vec2(a[0], a[1]);
-            shape.radius = a[2];
-            shape.from = glm::radians(entry.Require<float>("from"));
-            shape.to = glm::radians(entry.Require<float>("to"));
-            if (shape.to < shape.from) {
-                entry.Field("to").Fail("expected an angle after \"from\"");
-            }
-            ++geometries;
-        }
-        if (geometries != 1) {
-            entry.Fail("expected exactly one of rect, circle, polygon, star, line or arc");
-        }
-        corners += shape.points.size();
-        if (corners > static_cast<size_t>(content_limits::kLanePoints)) {
-            entry.Fail("the icon's shapes have more than " +
-                       std::to_string(content_limits::kLanePoints) + " corners in all");
-        }
-        const bool isStroke = shape.kind == Kind::Line || shape.kind == Kind::Arc;
-        if (isStroke) {
-            shape.width = entry.Require<float>("width");
-            shape.stroked = true;
-            shape.stroke = ReadColor(entry.Field("stroke"));
-            shape.strokeWidth = 0.0f;
-            if (entry.Has("caps")) {
-                static constexpr std::string_view kCaps[] = {"round", "butt"};
-                shape.roundCaps = entry.RequireOneOf("caps", kCaps) == 0;
-            }
-        } else {
-            if (entry.Has("fill")) {
-                shape.filled = true;
-                shape.fill = ReadColor(entry.Field("fill"));
-            }
-            if (entry.Has("stroke")) {
-                shape.stroked = true;
-                shape.stroke = ReadColor(entry.Field("stroke"));
-                shape.strokeWidth = entry.Require<float>("strokeWidth");
-            }
-            if (!shape.filled && !shape.stroked) {
-                entry.Fail("expected a \"fill\" or a \"stroke\"");
-            }
-        }
-        // Bounds for skipping pixels the shape cannot touch.
-        float reach = (isStroke ? shape.width : shape.strokeWidth) * 0.5f + 2.0f;
-        switch (shape.kind) {
-            case Kind::Rect:
-                shape.boundsMin = shape.center - shape.half;
-                shape.boundsMax = shape.center + shape.half;
-                break;
-            case Kind::Circle:
-            case Kind::Arc:
-                shape.boundsMin = shape.center - glm::vec2(shape.radius);
-                shape.boundsMax = shape.center + glm::vec2(shape.radius);
-                break;
-            case Kind::Polygon:
-            case Kind::Line:
-                shape.boundsMin = shape.boundsMax = shape.points.front();
-                for (const glm::vec2 p : shape.points) {
-                    shape.boundsMin = glm::min(shape.boundsMin, p);
-                    shape.boundsMax = glm::max(shape.boundsMax, p);
-                }
-                if (shape.kind == Kind::Line && !shape.roundCaps) {
-                    reach = shape.width;
-                }
-                break;
-        }
-        shape.boundsMin -= glm::vec2(reach);
-        shape.boundsMax += glm::vec2(reach);
-        shapes_.push_back(std::move(shape));
-    });
+    size_t corners = 0;
+    shapes.ForEachElement(
+        [&](const JsonReader& entry) { shapes_.push_back(ReadShape(entry, corners)); });
 }
 
 void IconPainter::Paint(float pixelsPerUnit, UiTexture& texture, glm::ivec2 at) const {

@@ -204,7 +204,8 @@ UiAssets& UiAssets::Instance() {
 }
 
 void UiAssets::Load(const ContentLoader& loader) {
-    if (loaded()) {
+    const std::filesystem::path folder = loader.PathOf("");
+    if (loaded() && folder == loadedFrom_) {
         return;
     }
     std::unique_ptr<Font> regular = Font::Load(loader, kRegularFontPath);
@@ -212,9 +213,15 @@ void UiAssets::Load(const ContentLoader& loader) {
     LoadIcons(loader);
     UiTexture& glyphTexture =
         SpriteLibrary::Instance().CreateTexture(GlyphAtlas::kSize, GlyphAtlas::kSize);
+    if (loaded()) {
+        retiredFonts_.push_back(std::move(regular_));
+        retiredFonts_.push_back(std::move(bold_));
+        retiredGlyphs_.push_back(std::move(glyphs_));
+    }
     glyphs_ = std::make_unique<GlyphAtlas>(glyphTexture);
     bold_ = std::move(bold);
     regular_ = std::move(regular);
+    loadedFrom_ = folder;
 }
 
 uint32_t UiAssets::whiteTextureId() const {

@@ -52,7 +52,10 @@ public:
 
     static UiAssets& Instance();
 
-    // Reads the fonts and draws the icons; later calls do nothing. Throws ContentError.
+    // Reads the fonts and draws the icons of the loader's content folder. Another call for the
+    // same folder does nothing; one for another folder loads that folder's assets in place of
+    // these, which stay valid for whatever was laid out or drawn with them. Throws
+    // ContentError, and then keeps the assets it had.
     void Load(const ContentLoader& loader);
     // Where the painted icon atlas is kept between starts, remade when missing or when its
     // recipes change; empty (the default) paints it at every start.
@@ -77,6 +80,9 @@ private:
     std::unique_ptr<Font> bold_;
     std::unique_ptr<GlyphAtlas> glyphs_;
     std::filesystem::path cacheFolder_;
+    std::filesystem::path loadedFrom_;  // the content folder, resolved
+    std::vector<std::unique_ptr<Font>> retiredFonts_;
+    std::vector<std::unique_ptr<GlyphAtlas>> retiredGlyphs_;
 };
 
 }  // namespace platform
