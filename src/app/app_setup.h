@@ -8,6 +8,8 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/sdl_window.h"
+#include "platform/ui/ui_draw_list.h"
+#include "platform/ui/ui_frame_renderer.h"
 
 namespace app {
 
@@ -29,6 +31,21 @@ struct Display {
 // why and gives nothing; the caller exits with kNoDisplayExitCode.
 std::optional<Display> OpenDisplay(const CommandLine& options, bool paced,
                                    std::string title = "Roadwise");
+
+// The screens drawn over a renderer's 3D image: what a scene with an interface renders through.
+class InterfaceDrawing {
+public:
+    explicit InterfaceDrawing(platform::GlRenderer& renderer) : frameRenderer_(renderer, list_) {
+        renderer.SetUiDrawList(&list_);
+    }
+    InterfaceDrawing(const InterfaceDrawing&) = delete;
+    InterfaceDrawing& operator=(const InterfaceDrawing&) = delete;
+    platform::IFrameRenderer& renderer() { return frameRenderer_; }
+
+private:
+    platform::UiDrawList list_;
+    platform::UiFrameRenderer frameRenderer_;
+};
 
 constexpr int kNoDisplayExitCode = 3;
 constexpr int kRefusedExitCode = 2;

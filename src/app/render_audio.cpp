@@ -11,7 +11,9 @@
 #include "app/app_setup.h"
 #include "app/autoplay.h"
 #include "app/game_app.h"
+#include "app/frame_loop.h"
 #include "app/game_session.h"
+#include "app/game_world.h"
 #include "app/headless_app.h"
 #include "app/replay.h"
 #include "autopilot/autopilot.h"
@@ -77,6 +79,93 @@ void PrintClipLevels() {
 
 }  // namespace
 
+namespace {
+
+// The landscape --preview names, or none; false after printing why for an unknown one.
+bool ReadLandscape(const CommandLine& options, std::optional<game::Theme>& theme) {
+    if (!options.preview) {
+        return true;
+    }
+    for (int32_t i = 0; i < game::kThemeCount; ++i) {
+        if (game::kThemeNames[static_cast<size_t>(i)] == *options.preview) {
+            theme = static_cast<game::Theme>(i);
+        }
+    }
+    if (!theme) {
+        std::fprintf(stderr, "roadwise: unknown landscape \"%s\" (Forest, City, Valley, Village)\n",
+                     options.preview->c_str());
+        return false;
+    }
+    return true;
+}
+
+// The sound of the game frame by frame, kFramesPerStep samples a frame, into `samples`; gives
+// the run's lines for a replay played from the start.
+std::string RenderFrames(const CommandLine& options, std::vector<ReplayEvent> events,
+                         std::optional<game::Theme> theme, platform::OpenAlAudio& audio,
+                         std::vector<int16_t>& samples) {
+    const auto feed = [&](float step) {
+        platform::AudioOutput::Update(step);
+        samples.resize(samples.size() + kFramesPerStep);
+        audio.Render(samples.data() + samples.size() - kFramesPerStep, kFramesPerStep);
+    };
+    if (options.fromStart) {
+        // The whole game as the window plays it.
+        ReplayInput replay(std::move(events), nullptr, options.replay.value_or("replay"));
+        FromStartRun run(options, replay, replay);
+        FrameLoop loop(Pace::Fixed, [&](float) { return run.Frame(); });
+        loop.SetSoundFeed(feed);
+        loop.Run();
+        return run.Lines();
+    }
+    const float seconds = options.seconds.value_or(10.0f);
+    game::AutopilotInput input;
+    GameWorld world(input, nullptr);
+    world.Open(kGameScene, GameWorld::Behind::Nothing);
+    std::optional<GameSession> run;
+    if (theme) {
+        AddAutopilot(world.scene(), game::AutopilotMode::Lawful, game::DangerType::NoDanger,
+                     theme);
+        run.emplace(world.engine(), seconds);
+    }
+    const int32_t frames = static_cast<int32_t>(std::lround(seconds * kFps));
+    samples.reserve(static_cast<size_t>(frames) * kFramesPerStep);
+    FrameLoop loop(Pace::Fixed, [&](float step) {
+        if (run && !run->over()) {
+            run->Frame();
+        } else {
+            world.engine().Frame(step);
+        }
+        return true;
+    });
+    loop.SetSoundFeed(feed);
+    loop.Run(frames);
+    return {};
+}
+
+void PrintSignal(const std::string& path, const std::vector<int16_t>& samples) {
+    int32_t peak = 0;
+    double sum = 0.0;
+    for (const int16_t s : samples) {
+        peak = std::max(peak, std::abs(static_cast<int32_t>(s)));
+        sum += static_cast<double>(s) * s;
+    }
+    const double rms = samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+    // What a setting changed early in a replay leaves audible later on.
+    int32_t secondHalfPeak = 0;
+    for (size_t i = samples.size() / 2; i < samples.size(); ++i) {
+        secondHalfPeak = std::max(secondHalfPeak, std::abs(static_cast<int32_t>(samples[i])));
+    }
+    std::printf("file: %s\n", path.c_str());
+    std::printf("seconds: %.2f\n", static_cast<double>(samples.size()) / kRate);
+    std::printf("peak_sample: %d\n", peak);
+    std::printf("peak_dbfs: %.1f\n", peak > 0 ? 20.0 * std::log10(peak / 32768.0) : -999.0);
+    std::printf("rms_dbfs: %.1f\n", rms > 0 ? 20.0 * std::log10(rms / 32768.0) : -999.0);
+    std::printf("second_half_peak_sample: %d\n", secondHalfPeak);
+}
+
+}  // namespace
+
 int RunRenderAudio(const CommandLine& given) {
     const CommandLine options = given.replay ? WithReplaySeed(given) : given;
     // A malformed replay is refused before anything is made.
@@ -84,23 +173,10 @@ int RunRenderAudio(const CommandLine& given) {
     if (options.replay) {
         events = LoadReplayFile(*options.replay);
     }
-    SetUpCommon(options);
-    UseFreshSaveForSessions(options);
-    platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
-    const float seconds = options.seconds.value_or(10.0f);
+    StartUp(options);
     std::optional<game::Theme> theme;
-    if (options.preview) {
-        for (int32_t i = 0; i < game::kThemeCount; ++i) {
-            if (game::kThemeNames[static_cast<size_t>(i)] == *options.preview) {
-                theme = static_cast<game::Theme>(i);
-            }
-        }
-        if (!theme) {
-            std::fprintf(stderr,
-                         "roadwise: unknown landscape \"%s\" (Forest, City, Valley, Village)\n",
-                         options.preview->c_str());
-            return 2;
-        }
+    if (!ReadLandscape(options, theme)) {
+        return 2;
     }
     const auto synthesisStart = std::chrono::steady_clock::now();
     platform::ClipLibrary::Instance().LoadAll(platform::ContentLoader());
@@ -115,44 +191,7 @@ int RunRenderAudio(const CommandLine& given) {
     }
     platform::AudioOutput::SetBackend(audio.get());
     std::vector<int16_t> samples;
-    std::string runLines;
-    if (options.fromStart) {
-        // The whole game as the window plays it, its sound rendered frame by frame.
-        ReplayInput replay(std::move(events), nullptr, options.replay.value_or("replay"));
-        FromStartRun run(options, replay, replay);
-        for (bool going = true; going;) {
-            going = run.Frame();
-            platform::AudioOutput::Update(1.0f / kFps);
-            samples.resize(samples.size() + kFramesPerStep);
-            audio->Render(samples.data() + samples.size() - kFramesPerStep, kFramesPerStep);
-        }
-        runLines = run.Lines();
-    } else {
-        platform::Scene scene;
-        platform::Scene::SetCurrent(&scene);
-        game::AutopilotInput input;
-        platform::Engine engine(scene, input);
-        platform::Time::Reset();
-        platform::LoadSceneFile(scene, "scenes/game");
-        std::optional<GameSession> run;
-        if (theme) {
-            AddAutopilot(scene, game::AutopilotMode::Lawful, game::DangerType::NoDanger, theme);
-            run.emplace(engine, seconds);
-        }
-        const int32_t frames = static_cast<int32_t>(std::lround(seconds * kFps));
-        samples.resize(static_cast<size_t>(frames) * kFramesPerStep);
-        for (int32_t frame = 0; frame < frames; ++frame) {
-            if (run && !run->over()) {
-                run->Frame();
-            } else {
-                engine.Frame(1.0f / kFps);
-            }
-            platform::AudioOutput::Update(1.0f / kFps);
-            audio->Render(samples.data() + static_cast<size_t>(frame) * kFramesPerStep,
-                          kFramesPerStep);
-        }
-        platform::Scene::SetCurrent(nullptr);
-    }
+    const std::string runLines = RenderFrames(options, std::move(events), theme, *audio, samples);
     platform::AudioOutput::SetBackend(nullptr);
     audio.reset();
 
@@ -160,27 +199,10 @@ int RunRenderAudio(const CommandLine& given) {
         std::fprintf(stderr, "roadwise: cannot write %s\n", options.renderAudio->c_str());
         return 1;
     }
-    int32_t peak = 0;
-    double sum = 0.0;
-    for (const int16_t s : samples) {
-        peak = std::max(peak, std::abs(static_cast<int32_t>(s)));
-        sum += static_cast<double>(s) * s;
-    }
-    const double rms = samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
-    // What a setting changed early in a replay leaves audible later on.
-    int32_t secondHalfPeak = 0;
-    for (size_t i = samples.size() / 2; i < samples.size(); ++i) {
-        secondHalfPeak = std::max(secondHalfPeak, std::abs(static_cast<int32_t>(samples[i])));
-    }
     PrintClipLevels();
     std::fputs(runLines.c_str(), stdout);
     std::printf("synthesis_ms: %.1f\n", synthesisMs);
-    std::printf("file: %s\n", options.renderAudio->c_str());
-    std::printf("seconds: %.2f\n", static_cast<double>(samples.size()) / kRate);
-    std::printf("peak_sample: %d\n", peak);
-    std::printf("peak_dbfs: %.1f\n", peak > 0 ? 20.0 * std::log10(peak / 32768.0) : -999.0);
-    std::printf("rms_dbfs: %.1f\n", rms > 0 ? 20.0 * std::log10(rms / 32768.0) : -999.0);
-    std::printf("second_half_peak_sample: %d\n", secondHalfPeak);
+    PrintSignal(*options.renderAudio, samples);
     return 0;
 }
 
