@@ -37,8 +37,7 @@ bool FrameLoop::StepAt(double nowSeconds) {
     if (pace_ == Pace::Fixed) {
         return StepBy(kFixedStep);
     }
-    const float step =
-        lastSeconds_ ? static_cast<float>(nowSeconds - *lastSeconds_) : kFixedStep;
+    const float step = lastSeconds_ ? static_cast<float>(nowSeconds - *lastSeconds_) : kFixedStep;
     lastSeconds_ = nowSeconds;
     return StepBy(step);
 }

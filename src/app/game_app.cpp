@@ -10,7 +10,7 @@
 #include "app/frame_capture.h"
 #include "app/frame_loop.h"
 #include "app/game_session.h"
-#include "app/layout_report.h"
+#include "app/tools/layout_report.h"
 #include "platform/application.h"
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/sdl_window.h"
@@ -62,8 +62,8 @@ private:
 };
 
 // A run that starts at once: replayed, recorded or autopiloted, at the fixed step.
-int PlayRun(const CommandLine& options, GameWorld& world, WindowInput& input,
-            FrameCapture* shot, SoundOutput& sound) {
+int PlayRun(const CommandLine& options, GameWorld& world, WindowInput& input, FrameCapture* shot,
+            SoundOutput& sound) {
     GameSession run(world.engine(), options.seconds.value_or(kDefaultRunSeconds));
     const ReplayInput* replay = input.replay();
     FrameLoop loop(Pace::Fixed, [&](float) {

@@ -1,4 +1,4 @@
-#include "app/ui_gallery.h"
+#include "app/tools/ui_gallery.h"
 
 #include <algorithm>
 #include <array>
@@ -290,7 +290,8 @@ int RunUiGallery(const CommandLine& options) {
     gallery.ScrollToStart();
 
     if (screenshot) {
-        FrameCapture shot(renderer, std::max(options.frames.value_or(kDefaultScreenshotFrames), 2) - 1);
+        FrameCapture shot(renderer,
+                          std::max(options.frames.value_or(kDefaultScreenshotFrames), 2) - 1);
         FrameLoop loop(Pace::Fixed, [&](float step) { return world.Frame(step); });
         // The first frame, stepped above, laid the gallery out.
         loop.SetFrameWatcher([&](int32_t frame) { shot.Watch(frame + 1); });

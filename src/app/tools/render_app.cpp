@@ -1,4 +1,4 @@
-#include "app/render_app.h"
+#include "app/tools/render_app.h"
 
 #include <unistd.h>
 #include <algorithm>
@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "app/app_setup.h"
-#include "app/crossing_preview.h"
 #include "app/frame_capture.h"
 #include "app/frame_loop.h"
 #include "app/game_world.h"
+#include "app/tools/crossing_preview.h"
 #include "autopilot/attract_mode.h"
 #include "game_flow/game_state.h"
 #include "platform/application.h"
@@ -362,7 +362,8 @@ int RunWindowed(const CommandLine& options) {
         return 2;
     }
     if (screenshot) {
-        FrameCapture shot(renderer, std::max(options.frames.value_or(kDefaultScreenshotFrames), 1) - 1);
+        FrameCapture shot(renderer,
+                          std::max(options.frames.value_or(kDefaultScreenshotFrames), 1) - 1);
         FrameLoop loop(Pace::Fixed, [&](float step) { return world.Frame(step); });
         loop.SetFrameWatcher([&](int32_t frame) { shot.Watch(frame); });
         loop.Run(shot.frame() + 1);

@@ -1,4 +1,4 @@
-#include "app/render_audio.h"
+#include "app/tools/render_audio.h"
 
 #include <chrono>
 #include <cmath>
@@ -10,8 +10,8 @@
 
 #include "app/app_setup.h"
 #include "app/autoplay.h"
-#include "app/game_app.h"
 #include "app/frame_loop.h"
+#include "app/game_app.h"
 #include "app/game_session.h"
 #include "app/game_world.h"
 #include "app/headless_app.h"
@@ -124,8 +124,7 @@ std::string RenderFrames(const CommandLine& options, std::vector<ReplayEvent> ev
     world.Open(kGameScene, GameWorld::Behind::Nothing);
     std::optional<GameSession> run;
     if (theme) {
-        AddAutopilot(world.scene(), game::AutopilotMode::Lawful, game::DangerType::NoDanger,
-                     theme);
+        AddAutopilot(world.scene(), game::AutopilotMode::Lawful, game::DangerType::NoDanger, theme);
         run.emplace(world.engine(), seconds);
     }
     const int32_t frames = static_cast<int32_t>(std::lround(seconds * kFps));
