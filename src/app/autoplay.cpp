@@ -54,6 +54,19 @@ std::optional<game::Theme> ParseThemeName(std::string_view name) {
     return std::nullopt;
 }
 
+bool ReadLandscape(const CommandLine& options, std::optional<game::Theme>& theme) {
+    if (!options.preview) {
+        return true;
+    }
+    theme = ParseThemeName(*options.preview);
+    if (!theme) {
+        std::fprintf(stderr, "roadwise: unknown landscape \"%s\" (Forest, City, Valley, Village)\n",
+                     options.preview->c_str());
+        return false;
+    }
+    return true;
+}
+
 game::Autopilot& AddAutopilot(platform::Scene& scene, game::AutopilotMode mode,
                               game::DangerType fault, std::optional<game::Theme> theme) {
     game::Autopilot& pilot = scene.CreateObject("Autopilot").AddComponent<game::Autopilot>();
@@ -112,14 +125,8 @@ void AddAutopilotFor(const CommandLine& options, platform::Scene& scene) {
 int RunAutoplay(const CommandLine& given) {
     const CommandLine options = WithReplaySeed(given);
     std::optional<game::Theme> theme;
-    if (options.preview) {
-        theme = ParseThemeName(*options.preview);
-        if (!theme) {
-            std::fprintf(stderr,
-                         "roadwise: unknown landscape \"%s\" (Forest, City, Valley, Village)\n",
-                         options.preview->c_str());
-            return kRefusedExitCode;
-        }
+    if (!ReadLandscape(options, theme)) {
+        return kRefusedExitCode;
     }
     const bool reckless = options.autoplay == "reckless";
     const game::DangerType fault =

@@ -123,27 +123,29 @@ std::vector<ReplayEvent> LoadReplayFile(const std::string& path) {
     return ReadReplayFile(path);
 }
 
-int RunGame(const CommandLine& given) {
-    const CommandLine options = WithReplaySeed(given);
-    // A malformed replay is refused before anything opens.
-    std::vector<ReplayEvent> events;
-    if (options.replay) {
-        events = LoadReplayFile(*options.replay);
+RunStart StartRun(const CommandLine& given) {
+    RunStart start{WithReplaySeed(given), {}};
+    if (start.options.replay) {
+        start.events = LoadReplayFile(*start.options.replay);
     }
-    StartUp(options);
+    StartUp(start.options);
+    return start;
+}
+
+int RunGame(const CommandLine& given) {
+    RunStart start = StartRun(given);
+    const CommandLine& options = start.options;
     const bool screenshot = options.screenshot.has_value();
     const bool session = options.replay || options.record || options.autoplay;
 
-    std::optional<Display> display = OpenDisplay(options, !screenshot);
+    std::optional<Display> display = OpenDisplay(options, !screenshot, screenshot);
     if (!display) {
         return kNoDisplayExitCode;
     }
     // After the window: a game that cannot draw says so alone, without the sound device's lines.
     SoundOutput sound;
-    display->renderer->SetFinishEachFrame(screenshot);
-    InterfaceDrawing drawing(*display->renderer);
-    WindowInput input(options, std::move(events), display->window->events());
-    GameWorld world(input.input(), &drawing.renderer());
+    WindowInput input(options, std::move(start.events), display->window->events());
+    GameWorld world(input.input(), &display->Interface());
     std::optional<FrameCapture> shot;
     if (screenshot) {
         shot.emplace(*display->renderer,

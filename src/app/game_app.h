@@ -12,6 +12,14 @@ namespace app {
 // The events of a replay file; throws ContentError naming the file and line of a problem.
 std::vector<ReplayEvent> LoadReplayFile(const std::string& path);
 
+// The start-up of a run that may play a replay: the options with the replay seed, the events
+// of --replay (a malformed file is refused here, before anything opens), then StartUp.
+struct RunStart {
+    CommandLine options;
+    std::vector<ReplayEvent> events;
+};
+RunStart StartRun(const CommandLine& given);
+
 // The game in a window, on its starting screen after a splash. With --replay or --record a
 // run starts at once at a fixed step and prints its report when it ends (--record then writes
 // the file); --screenshot FILE --frames N writes the N-th frame.

@@ -141,15 +141,9 @@ std::string PlayGameScene(const CommandLine& options, const ReplayInput& replay,
 }  // namespace
 
 int RunHeadless(const CommandLine& given) {
-    const CommandLine options = WithReplaySeed(given);
-    // A malformed replay is refused before the run starts.
-    std::vector<ReplayEvent> events;
-    if (options.replay) {
-        events = LoadReplayFile(*options.replay);
-    }
-    StartUp(options);
-
-    ReplayInput replay(std::move(events), nullptr, options.replay.value_or("replay"));
+    RunStart start = StartRun(given);
+    const CommandLine& options = start.options;
+    ReplayInput replay(std::move(start.events), nullptr, options.replay.value_or("replay"));
     RecordingInput recorder(replay);
     std::string lines;
     if (options.fromStart) {

@@ -158,14 +158,11 @@ int RunScreen(const CommandLine& options) {
         return 2;
     }
     StartUp(options);
-    std::optional<Display> display = OpenDisplay(options, false);
+    std::optional<Display> display = OpenDisplay(options, false, true);
     if (!display) {
         return kNoDisplayExitCode;
     }
-    platform::GlRenderer& renderer = *display->renderer;
-    renderer.SetFinishEachFrame(true);
-    InterfaceDrawing drawing(renderer);
-    GameWorld world(display->window->events(), &drawing.renderer());
+    GameWorld world(display->window->events(), &display->Interface());
     world.Open(kGameScene, GameWorld::Behind::Nothing);
     if (options.language) {
         // Only for this look: the stored choice stays as it is.
@@ -178,7 +175,7 @@ int RunScreen(const CommandLine& options) {
     FrameLoop loop(Pace::Fixed, [&](float step) { return world.Frame(step); });
     ReachScreen(*type, loop);
     const int32_t settle = std::max(options.frames.value_or(kDefaultSettleFrames), 1);
-    FrameCapture shot(renderer, loop.frames() + settle - 1);
+    FrameCapture shot(*display->renderer, loop.frames() + settle - 1);
     if (options.screenshot) {
         loop.SetFrameWatcher([&](int32_t frame) { shot.Watch(frame); });
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app_setup.h"
+#include "app/autoplay.h"
 #include "app/frame_capture.h"
 #include "app/frame_loop.h"
 #include "app/game_world.h"
@@ -84,20 +85,6 @@ double MillisecondsSinceProcessStart() {
     const double current =
         static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
     return 1000.0 * (current - started);
-}
-
-std::optional<game::Theme> ParseTheme(std::string_view name) {
-    for (int32_t i = 0; i < game::kThemeCount; ++i) {
-        const std::string_view candidate = game::kThemeNames[static_cast<size_t>(i)];
-        if (candidate.size() == name.size() &&
-            std::equal(candidate.begin(), candidate.end(), name.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) ==
-                       std::tolower(static_cast<unsigned char>(b));
-            })) {
-            return static_cast<game::Theme>(i);
-        }
-    }
-    return std::nullopt;
 }
 
 bool ContentExists(std::string_view relativePath) {
@@ -320,11 +307,10 @@ void Bench(int32_t count, GameWorld& world, const platform::GlRenderer& renderer
 // Without a landscape the figures are those of the game as it opens: the starting screen
 // over the drive behind it. Gives false when the landscape's road cannot be built.
 bool FillWorld(const CommandLine& options, std::optional<game::Theme>& theme, GameWorld& world,
-               std::optional<InterfaceDrawing>& drawing, platform::GlRenderer& renderer) {
+               Display& display) {
     if (!theme && ContentExists("scenes/game.json")) {
         platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
-        drawing.emplace(renderer);
-        world.SetRenderer(&drawing->renderer());
+        world.SetRenderer(&display.Interface());
         world.Open(kGameScene, GameWorld::Behind::AttractDrive);
         return true;
     }
@@ -338,27 +324,19 @@ int RunWindowed(const CommandLine& options) {
     SetUpCommon(options);
     const bool screenshot = options.screenshot.has_value();
     std::optional<game::Theme> theme;
-    if (options.preview) {
-        theme = ParseTheme(*options.preview);
-        if (!theme) {
-            std::fprintf(stderr,
-                         "roadwise: unknown landscape \"%s\" (Forest, City, Valley, Village)\n",
-                         options.preview->c_str());
-            return 2;
-        }
+    if (!ReadLandscape(options, theme)) {
+        return kRefusedExitCode;
     }
     std::optional<Display> display =
-        OpenDisplay(options, !(screenshot || options.benchFrames.has_value()));
+        OpenDisplay(options, !(screenshot || options.benchFrames.has_value()), screenshot);
     if (!display) {
         return kNoDisplayExitCode;
     }
     // After the window: a run that cannot draw says so alone, without the sound device's lines.
     SoundOutput sound;
     platform::GlRenderer& renderer = *display->renderer;
-    renderer.SetFinishEachFrame(screenshot);
     GameWorld world(display->window->events(), &renderer);
-    std::optional<InterfaceDrawing> drawing;
-    if (!FillWorld(options, theme, world, drawing, renderer)) {
+    if (!FillWorld(options, theme, world, *display)) {
         return 2;
     }
     if (screenshot) {

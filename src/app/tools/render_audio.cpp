@@ -81,24 +81,6 @@ void PrintClipLevels() {
 
 namespace {
 
-// The landscape --preview names, or none; false after printing why for an unknown one.
-bool ReadLandscape(const CommandLine& options, std::optional<game::Theme>& theme) {
-    if (!options.preview) {
-        return true;
-    }
-    for (int32_t i = 0; i < game::kThemeCount; ++i) {
-        if (game::kThemeNames[static_cast<size_t>(i)] == *options.preview) {
-            theme = static_cast<game::Theme>(i);
-        }
-    }
-    if (!theme) {
-        std::fprintf(stderr, "roadwise: unknown landscape \"%s\" (Forest, City, Valley, Village)\n",
-                     options.preview->c_str());
-        return false;
-    }
-    return true;
-}
-
 // The sound of the game frame by frame, kFramesPerStep samples a frame, into `samples`; gives
 // the run's lines for a replay played from the start.
 std::string RenderFrames(const CommandLine& options, std::vector<ReplayEvent> events,
@@ -166,13 +148,8 @@ void PrintSignal(const std::string& path, const std::vector<int16_t>& samples) {
 }  // namespace
 
 int RunRenderAudio(const CommandLine& given) {
-    const CommandLine options = given.replay ? WithReplaySeed(given) : given;
-    // A malformed replay is refused before anything is made.
-    std::vector<ReplayEvent> events;
-    if (options.replay) {
-        events = LoadReplayFile(*options.replay);
-    }
-    StartUp(options);
+    RunStart start = StartRun(given);
+    const CommandLine& options = start.options;
     std::optional<game::Theme> theme;
     if (!ReadLandscape(options, theme)) {
         return 2;
@@ -190,7 +167,8 @@ int RunRenderAudio(const CommandLine& given) {
     }
     platform::AudioOutput::SetBackend(audio.get());
     std::vector<int16_t> samples;
-    const std::string runLines = RenderFrames(options, std::move(events), theme, *audio, samples);
+    const std::string runLines =
+        RenderFrames(options, std::move(start.events), theme, *audio, samples);
     platform::AudioOutput::SetBackend(nullptr);
     audio.reset();
 

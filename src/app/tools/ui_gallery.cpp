@@ -275,14 +275,12 @@ int RunUiGallery(const CommandLine& options) {
     const Language language = options.language.value_or("en") == "pl" ? Polish : English;
     const bool screenshot = options.screenshot.has_value();
 
-    std::optional<Display> display = OpenDisplay(options, !screenshot, "Roadwise UI gallery");
+    std::optional<Display> display =
+        OpenDisplay(options, !screenshot, screenshot, "Roadwise UI gallery");
     if (!display) {
         return kNoDisplayExitCode;
     }
-    platform::GlRenderer& renderer = *display->renderer;
-    renderer.SetFinishEachFrame(screenshot);
-    InterfaceDrawing drawing(renderer);
-    GameWorld world(display->window->events(), &drawing.renderer());
+    GameWorld world(display->window->events(), &display->Interface());
     GameObject& canvasObject = world.scene().CreateObject("Canvas");
     canvasObject.AddComponent<platform::Canvas>();
     Gallery gallery(world.scene(), canvasObject.transform(), language);
@@ -290,7 +288,7 @@ int RunUiGallery(const CommandLine& options) {
     gallery.ScrollToStart();
 
     if (screenshot) {
-        FrameCapture shot(renderer,
+        FrameCapture shot(*display->renderer,
                           std::max(options.frames.value_or(kDefaultScreenshotFrames), 2) - 1);
         FrameLoop loop(Pace::Fixed, [&](float step) { return world.Frame(step); });
         // The first frame, stepped above, laid the gallery out.
