@@ -15,18 +15,12 @@
 #include "localization/localization_manager.h"
 #include "platform/application.h"
 #include "platform/backends/gl_renderer.h"
-#include "platform/backends/gl_screenshot.h"
 #include "platform/backends/sdl_window.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
-#include "platform/template_library.h"
-#include "platform/time.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "platform/ui/ui_assets.h"
-#include "platform/ui/ui_draw_list.h"
-#include "platform/ui/ui_frame_renderer.h"
 
 namespace app {
 

@@ -25,9 +25,6 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/scene.h"
-#include "platform/template_library.h"
-#include "platform/time.h"
-#include "platform/ui/ui_assets.h"
 #include "road/theme.h"
 
 namespace app {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,14 +14,12 @@
 #include "app/game_world.h"
 #include "platform/application.h"
 #include "platform/backends/gl_renderer.h"
-#include "platform/backends/gl_screenshot.h"
 #include "platform/backends/sdl_window.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/template_library.h"
-#include "platform/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -32,8 +29,6 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/text.h"
-#include "platform/ui/ui_assets.h"
-#include "platform/ui/ui_frame_renderer.h"
 
 namespace app {
 
