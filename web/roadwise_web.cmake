@@ -46,6 +46,7 @@ target_link_libraries(game PUBLIC platform)
 
 # The web entry point, and of the app only what it shares with the desktop game.
 add_executable(roadwise src/app/web_main.cpp src/app/web_game.cpp src/app/app_setup.cpp
+  src/app/game_world.cpp src/app/frame_loop.cpp
   src/app/command_line.cpp)
 target_link_libraries(roadwise PRIVATE game platform_web)
 set_target_properties(roadwise PROPERTIES OUTPUT_NAME roadwise SUFFIX ".js")

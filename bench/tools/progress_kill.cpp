@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "app/app_setup.h"
-#include "app/print_progress.h"
+#include "app/tools/print_progress.h"
 #include "platform/backends/sqlite_preferences.h"
 #include "platform/log.h"
 

@@ -84,7 +84,15 @@ void SetUpCommon(const CommandLine& options) {
 
 #ifndef __EMSCRIPTEN__
 
-std::optional<Display> OpenDisplay(const CommandLine& options, bool paced, std::string title) {
+platform::IFrameRenderer& Display::Interface() {
+    if (interfaceDrawing == nullptr) {
+        interfaceDrawing = std::make_unique<InterfaceDrawing>(*renderer);
+    }
+    return interfaceDrawing->renderer();
+}
+
+std::optional<Display> OpenDisplay(const CommandLine& options, bool paced, bool finishEachFrame,
+                                   std::string title) {
     platform::WindowSettings settings;
     settings.width = options.width;
     settings.height = options.height;
@@ -104,6 +112,7 @@ std::optional<Display> OpenDisplay(const CommandLine& options, bool paced, std::
                      display.window->rendererName().c_str(), error.c_str());
         return std::nullopt;
     }
+    display.renderer->SetFinishEachFrame(finishEachFrame);
     return display;
 }
 

@@ -8,6 +8,8 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/sdl_window.h"
+#include "platform/ui/ui_draw_list.h"
+#include "platform/ui/ui_frame_renderer.h"
 
 namespace app {
 
@@ -19,15 +21,35 @@ void RegisterComponentTypes();
 // build kind (--touch-ui behaves as the phone build).
 void SetUpCommon(const CommandLine& options);
 
+// The screens drawn over a renderer's 3D image: what a scene with an interface renders through.
+class InterfaceDrawing {
+public:
+    explicit InterfaceDrawing(platform::GlRenderer& renderer) : frameRenderer_(renderer, list_) {
+        renderer.SetUiDrawList(&list_);
+    }
+    InterfaceDrawing(const InterfaceDrawing&) = delete;
+    InterfaceDrawing& operator=(const InterfaceDrawing&) = delete;
+    platform::IFrameRenderer& renderer() { return frameRenderer_; }
+
+private:
+    platform::UiDrawList list_;
+    platform::UiFrameRenderer frameRenderer_;
+};
+
 // A window with its OpenGL renderer.
 struct Display {
     std::unique_ptr<platform::SdlWindow> window;
     std::unique_ptr<platform::GlRenderer> renderer;
+    std::unique_ptr<InterfaceDrawing> interfaceDrawing;
+
+    // The renderer that draws the scene's screens over its 3D image (made on first use).
+    platform::IFrameRenderer& Interface();
 };
 
-// Opens the window the options ask for. Without a usable GL context it prints one line saying
-// why and gives nothing; the caller exits with kNoDisplayExitCode.
-std::optional<Display> OpenDisplay(const CommandLine& options, bool paced,
+// Opens the window the options ask for, paced by the display or not; a renderer that finishes
+// each frame keeps no frame in flight (screenshots). Without a usable GL context it prints one
+// line saying why and gives nothing; the caller exits with kNoDisplayExitCode.
+std::optional<Display> OpenDisplay(const CommandLine& options, bool paced, bool finishEachFrame,
                                    std::string title = "Roadwise");
 
 constexpr int kNoDisplayExitCode = 3;

@@ -7,14 +7,13 @@
 #include <random>
 
 #include "app/app_setup.h"
+#include "app/frame_loop.h"
 #include "app/game_app.h"
+#include "app/game_world.h"
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
-#include "platform/template_library.h"
-#include "platform/time.h"
-#include "platform/ui/ui_assets.h"
 #include "road/main_segment.h"
 #include "road/segment_catalogue.h"
 #include "road/segment_manager.h"
@@ -52,6 +51,19 @@ std::optional<game::Theme> ParseThemeName(std::string_view name) {
     return std::nullopt;
 }
 
+bool ReadLandscape(const CommandLine& options, std::optional<game::Theme>& theme) {
+    if (!options.preview) {
+        return true;
+    }
+    theme = ParseThemeName(*options.preview);
+    if (!theme) {
+        std::fprintf(stderr, "roadwise: unknown landscape \"%s\" (Forest, City, Valley, Village)\n",
+                     options.preview->c_str());
+        return false;
+    }
+    return true;
+}
+
 game::Autopilot& AddAutopilot(platform::Scene& scene, game::AutopilotMode mode,
                               game::DangerType fault, std::optional<game::Theme> theme) {
     game::Autopilot& pilot = scene.CreateObject("Autopilot").AddComponent<game::Autopilot>();
@@ -84,14 +96,13 @@ AutoplayResult RunAutoplayed(platform::Engine& engine, float seconds) {
     std::vector<double> frameUs;
     frameUs.reserve(static_cast<size_t>(seconds / GameSession::kStep) + 2);
     using Clock = std::chrono::steady_clock;
-    for (;;) {
+    FrameLoop loop(Pace::Fixed, [&](float) {
         const Clock::time_point begin = Clock::now();
         const bool going = run.Frame();
         frameUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
-        if (!going || platform::Application::quitRequested()) {
-            break;
-        }
-    }
+        return going;
+    });
+    loop.Run();
     AutoplayResult result;
     result.report = run.Report();
     result.cost = MeasureFrameCost(frameUs);
@@ -111,32 +122,24 @@ void AddAutopilotFor(const CommandLine& options, platform::Scene& scene) {
 int RunAutoplay(const CommandLine& given) {
     const CommandLine options = WithReplaySeed(given);
     std::optional<game::Theme> theme;
-    if (options.preview) {
-        theme = ParseThemeName(*options.preview);
-        if (!theme) {
-            std::fprintf(stderr,
-                         "roadwise: unknown landscape \"%s\" (Forest, City, Valley, Village)\n",
-                         options.preview->c_str());
-            return kRefusedExitCode;
-        }
+    if (!ReadLandscape(options, theme)) {
+        return kRefusedExitCode;
     }
     const bool reckless = options.autoplay == "reckless";
     const game::DangerType fault =
         game::Autopilot::FaultForSeed(options.seed.value_or(kReplaySeed));
-    SetUpCommon(options);
-    platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
+    // The store in the data folder as it is, not the fresh save of replayed runs.
+    StartUp(options, {.interface = true, .freshSaveForRuns = false});
 
-    platform::Scene scene;
-    platform::Scene::SetCurrent(&scene);
     game::AutopilotInput input;
-    platform::Engine engine(scene, input);
-    platform::Time::Reset();
-    platform::LoadSceneFile(scene, "scenes/game");
-    AddAutopilot(scene, reckless ? game::AutopilotMode::Reckless : game::AutopilotMode::Lawful,
-                 fault, theme);
+    GameWorld world(input, nullptr);
+    world.Open(kGameScene, GameWorld::Behind::Nothing);
+    AddAutopilot(world.scene(),
+                 reckless ? game::AutopilotMode::Reckless : game::AutopilotMode::Lawful, fault,
+                 theme);
 
     const AutoplayResult result =
-        RunAutoplayed(engine, options.seconds.value_or(kDefaultRunSeconds));
+        RunAutoplayed(world.engine(), options.seconds.value_or(kDefaultRunSeconds));
     std::fputs(result.report.Lines().c_str(), stdout);
     if (reckless) {
         std::printf("sought_fault: %.*s\n",
@@ -144,7 +147,6 @@ int RunAutoplay(const CommandLine& given) {
                     game::kDangerTypeNames[static_cast<size_t>(fault)].data());
     }
     std::printf("sim_us_median: %.1f\nsim_us_p99: %.1f\n", result.cost.medianUs, result.cost.p99Us);
-    platform::Scene::SetCurrent(nullptr);
     return 0;
 }
 

@@ -27,6 +27,10 @@ FrameCost MeasureFrameCost(std::vector<double>& frameUs);
 // A theme by its name as --preview takes it (Forest, City, Valley, Village; any case).
 std::optional<game::Theme> ParseThemeName(std::string_view name);
 
+// The landscape --preview names, if it names one. False, after one line saying which names
+// there are, for a name that is no landscape.
+bool ReadLandscape(const CommandLine& options, std::optional<game::Theme>& theme);
+
 // Puts an autopilot into the loaded game scene and, with a theme, starts the road there: the
 // first piece of that landscape becomes the segment manager's starting segment.
 game::Autopilot& AddAutopilot(platform::Scene& scene, game::AutopilotMode mode,

@@ -1,59 +1,26 @@
 #include "app/game_app.h"
 
-#include "app/autoplay.h"
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "app/app_setup.h"
+#include "app/autoplay.h"
+#include "app/frame_capture.h"
+#include "app/frame_loop.h"
 #include "app/game_session.h"
-#include "app/layout_report.h"
-#include "autopilot/attract_mode.h"
-#include "game_flow/loader_script.h"
+#include "app/tools/layout_report.h"
 #include "platform/application.h"
 #include "platform/backends/gl_renderer.h"
-#include "platform/backends/gl_screenshot.h"
 #include "platform/backends/sdl_window.h"
-#include "platform/content_loader.h"
 #include "platform/engine.h"
-#include "platform/preferences.h"
-#include "platform/scene.h"
-#include "platform/template_library.h"
-#include "platform/time.h"
-#include "platform/ui/ui_assets.h"
-#include "platform/ui/ui_draw_list.h"
-#include "platform/ui/ui_frame_renderer.h"
 
 namespace app {
 
 namespace {
 
 constexpr int32_t kDefaultScreenshotFrames = 60;
-constexpr int32_t kSplashFrames = 2;
-constexpr std::string_view kLoaderScene = "scenes/loader";
-constexpr std::string_view kGameScene = "scenes/game";
-
-// Shows the loader scene's splash until its loader asks for the game scene; gives the scene
-// it asked for.
-std::string ShowSplash(platform::IInputBackend& input, platform::IFrameRenderer& renderer) {
-    platform::Scene splash;
-    platform::Scene::SetCurrent(&splash);
-    platform::Engine engine(splash, input);
-    engine.SetRenderer(&renderer);
-    platform::LoadSceneFile(splash, kLoaderScene);
-    for (int32_t i = 0; i < kSplashFrames || !game::LoaderScript::HasRequest(); ++i) {
-        engine.Frame(GameSession::kStep);
-        if (platform::Application::quitRequested() || i > 600) {
-            break;
-        }
-    }
-    platform::Scene::SetCurrent(nullptr);
-    return game::LoaderScript::TakeRequest().value_or(std::string(kGameScene));
-}
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -61,161 +28,150 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
+// Where the window's run takes its input: the window, or a replay in its place, or a
+// recording of it, and the autopilot over either.
+class WindowInput {
+public:
+    WindowInput(const CommandLine& options, std::vector<ReplayEvent> events,
+                platform::IInputBackend& window)
+        : input_(&window) {
+        if (options.replay) {
+            replay_.emplace(std::move(events), input_, *options.replay);
+            input_ = &*replay_;
+        } else if (options.record) {
+            recorder_.emplace(*input_);
+            input_ = &*recorder_;
+        }
+        if (options.autoplay) {
+            autopilot_.emplace(input_);
+            input_ = &*autopilot_;
+        }
+    }
+    WindowInput(const WindowInput&) = delete;
+    WindowInput& operator=(const WindowInput&) = delete;
+
+    platform::IInputBackend& input() { return *input_; }
+    const ReplayInput* replay() const { return replay_ ? &*replay_ : nullptr; }
+    const RecordingInput* recorder() const { return recorder_ ? &*recorder_ : nullptr; }
+
+private:
+    platform::IInputBackend* input_;
+    std::optional<ReplayInput> replay_;
+    std::optional<RecordingInput> recorder_;
+    std::optional<game::AutopilotInput> autopilot_;
+};
+
+// A run that starts at once: replayed, recorded or autopiloted, at the fixed step.
+int PlayRun(const CommandLine& options, GameWorld& world, WindowInput& input, FrameCapture* shot,
+            SoundOutput& sound) {
+    GameSession run(world.engine(), options.seconds.value_or(kDefaultRunSeconds));
+    const ReplayInput* replay = input.replay();
+    FrameLoop loop(Pace::Fixed, [&](float) {
+        const bool going = run.Frame();
+        return going && !(shot != nullptr && run.frames() == shot->frame() + 1) &&
+               !(options.frames && run.frames() >= *options.frames) &&
+               !(shot == nullptr && replay != nullptr && replay->finished() &&
+                 GameSession::Stalled());
+    });
+    loop.SetSoundFeed([&](float step) { sound.Update(step); });
+    if (shot != nullptr) {
+        loop.SetFrameWatcher([shot](int32_t frame) { shot->Watch(frame); });
+    }
+    loop.Run();
+    std::fputs(run.Report().Lines().c_str(), stdout);
+    if (shot != nullptr) {
+        // A run that ended before the frame asked for goes on showing its summary until then.
+        FrameLoop summary(Pace::Fixed, [&](float step) {
+            world.engine().Frame(step);
+            return true;
+        });
+        summary.SetFrameWatcher(
+            [shot, from = run.frames()](int32_t frame) { shot->Watch(from + frame); });
+        summary.Run(std::max(shot->frame() + 1 - run.frames(), 0));
+    }
+    const RecordingInput* recorder = input.recorder();
+    if (recorder != nullptr && !WriteTextFile(*options.record, WriteReplay(recorder->events()))) {
+        std::fprintf(stderr, "roadwise: cannot write %s\n", options.record->c_str());
+        return 1;
+    }
+    return shot != nullptr && !shot->Write(*options.screenshot) ? 1 : 0;
+}
+
+// The starting screen as a player finds it, paced by the wall clock.
+void Play(const CommandLine& options, GameWorld& world, const platform::SdlEventLoop& events,
+          SoundOutput& sound) {
+    std::optional<LayoutReport> layout;
+    if (options.printLayout) {
+        layout.emplace(stdout);
+    }
+    FrameLoop loop(Pace::Paced, [&](float step) {
+        world.Frame(step);
+        if (layout) {
+            const WindowSizes sizes{events.windowWidth(), events.windowHeight(),
+                                    events.drawableWidth(), events.drawableHeight()};
+            layout->AfterFrame(world.scene(), sizes);
+        }
+        return true;
+    });
+    loop.SetSoundFeed([&](float step) { sound.Update(step); });
+    loop.Run(options.frames);
+}
+
 }  // namespace
-
-CommandLine WithReplaySeed(const CommandLine& options) {
-    CommandLine out = options;
-    if (!out.seed && (out.record || out.replay || out.headless)) {
-        out.seed = kReplaySeed;
-    }
-    return out;
-}
-
-void UseFreshSaveForSessions(const CommandLine& options) {
-    if (options.dataDir || !(options.record || options.replay || options.headless)) {
-        return;
-    }
-    static platform::MemoryPreferences fresh;
-    fresh.DeleteAll();
-    platform::Preferences::SetStore(&fresh);
-}
 
 std::vector<ReplayEvent> LoadReplayFile(const std::string& path) {
     return ReadReplayFile(path);
 }
 
-int RunGame(const CommandLine& given) {
-    const CommandLine options = WithReplaySeed(given);
-    // A malformed replay is refused before anything opens.
-    std::vector<ReplayEvent> events;
-    if (options.replay) {
-        events = LoadReplayFile(*options.replay);
+RunStart StartRun(const CommandLine& given) {
+    RunStart start{WithReplaySeed(given), {}};
+    if (start.options.replay) {
+        start.events = LoadReplayFile(*start.options.replay);
     }
-    SetUpCommon(options);
-    UseFreshSaveForSessions(options);
-    platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
+    StartUp(start.options);
+    return start;
+}
+
+int RunGame(const CommandLine& given) {
+    RunStart start = StartRun(given);
+    const CommandLine& options = start.options;
     const bool screenshot = options.screenshot.has_value();
     const bool session = options.replay || options.record || options.autoplay;
 
-    std::optional<Display> display = OpenDisplay(options, !screenshot);
+    std::optional<Display> display = OpenDisplay(options, !screenshot, screenshot);
     if (!display) {
         return kNoDisplayExitCode;
     }
     // After the window: a game that cannot draw says so alone, without the sound device's lines.
     SoundOutput sound;
-    platform::GlRenderer& renderer = *display->renderer;
-    renderer.SetFrameSync(screenshot ? platform::GlRenderer::FrameSync::Finish
-                                     : platform::GlRenderer::FrameSync::OneFrameInFlight);
-    platform::UiDrawList uiList;
-    renderer.SetUiDrawList(&uiList);
-    platform::UiFrameRenderer frameRenderer(renderer, uiList);
-
-    platform::IInputBackend* input = &display->window->events();
-    std::optional<ReplayInput> replay;
-    std::optional<RecordingInput> recorder;
-    if (options.replay) {
-        replay.emplace(std::move(events), input, *options.replay);
-        input = &*replay;
-    } else if (options.record) {
-        recorder.emplace(*input);
-        input = &*recorder;
-    }
-    std::optional<game::AutopilotInput> autopilot;
-    if (options.autoplay) {
-        autopilot.emplace(input);
-        input = &*autopilot;
-    }
-
-    platform::Time::Reset();
-    const std::string sceneId =
-        session || screenshot ? std::string(kGameScene) : ShowSplash(*input, frameRenderer);
-    platform::Scene scene;
-    platform::Scene::SetCurrent(&scene);
-    platform::Engine engine(scene, *input);
-    engine.SetRenderer(&frameRenderer);
-    platform::Time::Reset();
-    platform::LoadSceneFile(scene, sceneId);
-    if (options.autoplay) {
-        AddAutopilotFor(options, scene);
-    }
-    if (!session) {
-        game::AddAttractMode(scene);
-    }
-
-    std::vector<uint8_t> pixels;
-    int32_t width = 0;
-    int32_t height = 0;
-    const int32_t shotFrame =
-        screenshot ? std::max(options.frames.value_or(kDefaultScreenshotFrames), 1) : -1;
-    auto captureIfDue = [&](int32_t frame) {
-        if (frame == shotFrame - 1) {
-            renderer.CaptureNextFrame(&pixels, &width, &height);
-        }
-    };
-    auto writeShot = [&]() {
-        std::string error;
-        if (!platform::WritePng(*options.screenshot, pixels, width, height, error)) {
-            std::fprintf(stderr, "roadwise: %s\n", error.c_str());
-            return false;
-        }
-        return true;
-    };
-
-    if (session) {
-        GameSession run(engine, options.seconds.value_or(kDefaultRunSeconds));
-        while (!platform::Application::quitRequested()) {
-            captureIfDue(run.frames());
-            const bool going = run.Frame();
-            sound.Update(GameSession::kStep);
-            if (!going || run.frames() == shotFrame ||
-                (options.frames && run.frames() >= *options.frames) ||
-                (!screenshot && replay && replay->finished() && GameSession::Stalled())) {
-                break;
-            }
-        }
-        std::fputs(run.Report().Lines().c_str(), stdout);
-        // A run that ended before the frame asked for goes on showing its summary until then.
-        for (int32_t frame = run.frames(); frame < shotFrame; ++frame) {
-            captureIfDue(frame);
-            engine.Frame(GameSession::kStep);
-        }
-        if (recorder && !WriteTextFile(*options.record, WriteReplay(recorder->events()))) {
-            std::fprintf(stderr, "roadwise: cannot write %s\n", options.record->c_str());
-            return 1;
-        }
-        return screenshot && !writeShot() ? 1 : 0;
-    }
-
+    WindowInput input(options, std::move(start.events), display->window->events());
+    GameWorld world(input.input(), &display->Interface());
+    std::optional<FrameCapture> shot;
     if (screenshot) {
-        for (int32_t i = 0; i < shotFrame && !platform::Application::quitRequested(); ++i) {
-            captureIfDue(i);
-            engine.Frame(GameSession::kStep);
-        }
-        return writeShot() ? 0 : 1;
+        shot.emplace(*display->renderer,
+                     std::max(options.frames.value_or(kDefaultScreenshotFrames), 1) - 1);
     }
-
-    const int32_t frameLimit = options.frames.value_or(-1);
-    std::optional<LayoutReport> layout;
-    if (options.printLayout) {
-        layout.emplace(stdout);
-    }
-    const platform::SdlEventLoop& windowEvents = display->window->events();
-    auto last = std::chrono::steady_clock::now();
-    for (int32_t frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
-        if (platform::Application::quitRequested()) {
-            break;
+    if (session) {
+        world.Open(kGameScene, GameWorld::Behind::Nothing);
+        if (options.autoplay) {
+            AddAutopilotFor(options, world.scene());
         }
-        const auto now = std::chrono::steady_clock::now();
-        const float step = std::chrono::duration<float>(now - last).count();
-        last = now;
-        engine.Frame(std::clamp(step, 0.0f, 0.25f));
-        sound.Update(step);
-        if (layout) {
-            const WindowSizes sizes{windowEvents.windowWidth(), windowEvents.windowHeight(),
-                                    windowEvents.drawableWidth(), windowEvents.drawableHeight()};
-            layout->AfterFrame(scene, sizes);
-        }
+        return PlayRun(options, world, input, shot ? &*shot : nullptr, sound);
     }
+    if (shot) {
+        world.Open(kGameScene, GameWorld::Behind::AttractDrive);
+        FrameLoop loop(Pace::Fixed, [&](float step) { return world.Frame(step); });
+        loop.SetFrameWatcher([&](int32_t frame) { shot->Watch(frame); });
+        loop.Run(shot->frame() + 1);
+        return shot->Write(*options.screenshot) ? 0 : 1;
+    }
+    world.OpenSplash();
+    FrameLoop splash(Pace::Fixed, [&](float step) {
+        world.Frame(step);
+        return world.onSplash();
+    });
+    splash.Run();
+    Play(options, world, display->window->events(), sound);
     return 0;
 }
 

@@ -6,29 +6,18 @@
 #include <optional>
 
 #include "app/app_setup.h"
+#include "app/frame_loop.h"
 #include "app/game_app.h"
-#include "autopilot/attract_mode.h"
+#include "app/game_world.h"
 #include "game_flow/game_state.h"
-#include "game_flow/loader_script.h"
 #include "game_flow/menu_manager.h"
 #include "platform/application.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/template_library.h"
-#include "platform/time.h"
-#include "platform/ui/ui_assets.h"
 #include "progression/account_data.h"
 
 namespace app {
 
 namespace {
 
-constexpr std::string_view kLoaderScene = "scenes/loader";
-constexpr std::string_view kGameScene = "scenes/game";
-// As the window: the splash is shown for at least this many frames, and given up on after
-// the longest a loader may take.
-constexpr int32_t kSplashFrames = 2;
-constexpr int32_t kLongestSplashFrames = 600;
 constexpr std::string_view kSplashName = "Splash";
 
 int32_t OwnedStars() {
@@ -45,58 +34,30 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-struct FromStartRun::Scenes {
-    platform::Scene splash;
-    std::optional<platform::Engine> splashEngine;
-    platform::Scene game;
-    std::optional<platform::Engine> gameEngine;
-    bool inGame = false;
-};
-
 FromStartRun::FromStartRun(const CommandLine& options, ReplayInput& replay,
                            platform::IInputBackend& input)
     : replay_(replay),
-      input_(input),
-      scenes_(std::make_unique<Scenes>()),
+      world_(std::make_unique<GameWorld>(input, nullptr)),
       seconds_(options.seconds.value_or(kDefaultRunSeconds)),
       frameLimit_(options.frames) {
-    platform::Time::Reset();
-    platform::Scene::SetCurrent(&scenes_->splash);
-    scenes_->splashEngine.emplace(scenes_->splash, input_);
-    platform::LoadSceneFile(scenes_->splash, kLoaderScene);
+    world_->OpenSplash();
     startingStars_ = OwnedStars();
 }
 
-FromStartRun::~FromStartRun() {
-    platform::Scene::SetCurrent(nullptr);
-}
+FromStartRun::~FromStartRun() = default;
 
 bool FromStartRun::Frame() {
     if (over_) {
         return false;
     }
-    Scenes& s = *scenes_;
-    if (!s.inGame) {
-        s.splashEngine->Frame(GameSession::kStep);
-        ++frames_;
+    const bool onSplash = world_->onSplash();
+    world_->Frame(GameSession::kStep);
+    ++frames_;
+    if (onSplash) {
         if (screens_.empty()) {
             screens_.emplace_back(kSplashName);
         }
-        if ((frames_ >= kSplashFrames && game::LoaderScript::HasRequest()) ||
-            frames_ > kLongestSplashFrames) {
-            const std::string scene =
-                game::LoaderScript::TakeRequest().value_or(std::string(kGameScene));
-            s.splashEngine.reset();
-            platform::Scene::SetCurrent(&s.game);
-            s.gameEngine.emplace(s.game, input_);
-            platform::Time::Reset();
-            platform::LoadSceneFile(s.game, scene);
-            game::AddAttractMode(s.game);
-            s.inGame = true;
-        }
     } else {
-        s.gameEngine->Frame(GameSession::kStep);
-        ++frames_;
         FollowScreens();
         FollowPlayersRun();
     }
@@ -138,7 +99,7 @@ void FromStartRun::FollowPlayersRun() {
 }
 
 bool FromStartRun::WaitsForThePlayer() const {
-    if (!scenes_->inGame) {
+    if (world_->onSplash()) {
         return false;
     }
     const game::GameState* state = game::GameState::Instance.Get();
@@ -161,41 +122,37 @@ std::string FromStartRun::Lines() const {
     return lines;
 }
 
-int RunHeadless(const CommandLine& given) {
-    const CommandLine options = WithReplaySeed(given);
-    // A malformed replay is refused before the run starts.
-    std::vector<ReplayEvent> events;
-    if (options.replay) {
-        events = LoadReplayFile(*options.replay);
-    }
-    SetUpCommon(options);
-    UseFreshSaveForSessions(options);
-    platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
+namespace {
 
-    ReplayInput replay(std::move(events), nullptr, options.replay.value_or("replay"));
+// The game scene's run from its first frame, with no splash.
+std::string PlayGameScene(const CommandLine& options, const ReplayInput& replay,
+                          platform::IInputBackend& input) {
+    GameWorld world(input, nullptr);
+    world.Open(kGameScene, GameWorld::Behind::Nothing);
+    GameSession run(world.engine(), options.seconds.value_or(kDefaultRunSeconds));
+    FrameLoop loop(Pace::Fixed, [&](float) {
+        return run.Frame() && !(options.frames && run.frames() >= *options.frames) &&
+               !(replay.finished() && GameSession::Stalled());
+    });
+    loop.Run();
+    return run.Report().Lines();
+}
+
+}  // namespace
+
+int RunHeadless(const CommandLine& given) {
+    RunStart start = StartRun(given);
+    const CommandLine& options = start.options;
+    ReplayInput replay(std::move(start.events), nullptr, options.replay.value_or("replay"));
     RecordingInput recorder(replay);
     std::string lines;
     if (options.fromStart) {
         FromStartRun run(options, replay, recorder);
-        while (run.Frame()) {
-        }
+        FrameLoop loop(Pace::Fixed, [&](float) { return run.Frame(); });
+        loop.Run();
         lines = run.Lines();
     } else {
-        platform::Scene scene;
-        platform::Scene::SetCurrent(&scene);
-        platform::Engine engine(scene, recorder);
-        platform::Time::Reset();
-        platform::LoadSceneFile(scene, kGameScene);
-
-        GameSession run(engine, options.seconds.value_or(kDefaultRunSeconds));
-        while (run.Frame() && !platform::Application::quitRequested()) {
-            if ((options.frames && run.frames() >= *options.frames) ||
-                (replay.finished() && GameSession::Stalled())) {
-                break;
-            }
-        }
-        lines = run.Report().Lines();
-        platform::Scene::SetCurrent(nullptr);
+        lines = PlayGameScene(options, replay, recorder);
     }
     std::fputs(lines.c_str(), stdout);
     if (options.record && !WriteTextFile(*options.record, WriteReplay(recorder.events()))) {

@@ -16,6 +16,8 @@ class IInputBackend;
 
 namespace app {
 
+class GameWorld;
+
 // The game scene with no window and no sound device, at a fixed 1/60 s step, as fast as it
 // can: a run starts at frame 0 as the play button starts one (fed by --replay FILE when
 // given) and ends at its first fault, after --seconds of game time or after --frames frames;
@@ -46,15 +48,12 @@ public:
     std::string Lines() const;
 
 private:
-    struct Scenes;
-
     void FollowScreens();
     void FollowPlayersRun();
     bool WaitsForThePlayer() const;
 
     ReplayInput& replay_;
-    platform::IInputBackend& input_;
-    std::unique_ptr<Scenes> scenes_;
+    std::unique_ptr<GameWorld> world_;
     float seconds_;
     std::optional<int32_t> frameLimit_;
     int32_t frames_ = 0;

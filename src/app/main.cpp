@@ -4,16 +4,16 @@
 
 #include "app/app_setup.h"
 #include "app/autoplay.h"
-#include "app/catalogue_check.h"
-#include "app/check_content.h"
 #include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/headless_app.h"
-#include "app/print_progress.h"
-#include "app/render_app.h"
-#include "app/render_audio.h"
 #include "app/screen_app.h"
-#include "app/ui_gallery.h"
+#include "app/tools/catalogue_check.h"
+#include "app/tools/check_content.h"
+#include "app/tools/print_progress.h"
+#include "app/tools/render_app.h"
+#include "app/tools/render_audio.h"
+#include "app/tools/ui_gallery.h"
 #include "platform/content_loader.h"
 
 namespace {

@@ -5,25 +5,22 @@
 #include <string>
 
 #include "app/app_setup.h"
+#include "app/frame_capture.h"
+#include "app/frame_loop.h"
 #include "app/game_session.h"
+#include "app/game_world.h"
 #include "autopilot/attract_mode.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
 #include "localization/localization_manager.h"
 #include "platform/application.h"
 #include "platform/backends/gl_renderer.h"
-#include "platform/backends/gl_screenshot.h"
 #include "platform/backends/sdl_window.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
-#include "platform/template_library.h"
-#include "platform/time.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "platform/ui/ui_assets.h"
-#include "platform/ui/ui_draw_list.h"
-#include "platform/ui/ui_frame_renderer.h"
 
 namespace app {
 
@@ -32,7 +29,6 @@ namespace {
 constexpr int32_t kDefaultSettleFrames = 40;
 // The road runs this long before the in-run screens are looked at: past the countdown.
 constexpr int32_t kRoadFrames = 200;
-constexpr std::string_view kGameScene = "scenes/game";
 // Text measures are rounded to whole pixels at some sizes; a hair's breadth is no overflow.
 constexpr float kTolerance = 1.0f;
 
@@ -104,6 +100,47 @@ void OpenScreen(game::MenuType type) {
     }
 }
 
+namespace {
+
+bool OverTheRoad(game::MenuType type) {
+    return type == game::MenuType::InGameUI || type == game::MenuType::PauseMenu ||
+           type == game::MenuType::SummaryMenu;
+}
+
+// The screen on show, reached the way a player reaches it: from the starting screen, or over
+// a run that has passed its countdown (then paused, or ended by a crash).
+void ReachScreen(game::MenuType type, FrameLoop& loop) {
+    loop.Run(loop.frames() + 1);
+    OpenScreen(type);
+    if (OverTheRoad(type)) {
+        loop.Run(loop.frames() + kRoadFrames);
+    }
+    if (type == game::MenuType::PauseMenu) {
+        if (game::MenuManager* menus = game::MenuManager::Instance.Get()) {
+            menus->ShowPauseMenu();
+        }
+    } else if (type == game::MenuType::SummaryMenu) {
+        if (game::GameState* state = game::GameState::Instance.Get()) {
+            state->EndGame(game::DangerType::CollisionWithCar);
+        }
+    }
+}
+
+int ReportLabels(const CommandLine& options, platform::Scene& scene) {
+    int32_t checked = 0;
+    const std::vector<LabelOverflow> overflows = FindOverflowingLabels(scene, &checked);
+    const bool english = game::LocalizationManager::selectedLanguage == game::Language::EN;
+    std::printf("screen: %s\nlanguage: %s\nlabels: %d\noverflowing_labels: %zu\n",
+                options.screen->c_str(), english ? "en" : "pl", checked, overflows.size());
+    for (const LabelOverflow& overflow : overflows) {
+        std::printf("overflow: %s: %.0f > %.0f: %s\n", overflow.path.c_str(), overflow.needed,
+                    overflow.available, overflow.text.c_str());
+    }
+    return overflows.empty() ? 0 : 1;
+}
+
+}  // namespace
+
 int RunScreen(const CommandLine& options) {
     const std::optional<game::MenuType> type = MenuTypeNamed(*options.screen);
     if (!type) {
@@ -114,78 +151,33 @@ int RunScreen(const CommandLine& options) {
         }
         return 2;
     }
-    SetUpCommon(options);
-    platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
-    std::optional<Display> display = OpenDisplay(options, false);
+    StartUp(options);
+    std::optional<Display> display = OpenDisplay(options, false, true);
     if (!display) {
         return kNoDisplayExitCode;
     }
-    platform::GlRenderer& renderer = *display->renderer;
-    renderer.SetFrameSync(platform::GlRenderer::FrameSync::Finish);
-    platform::UiDrawList uiList;
-    renderer.SetUiDrawList(&uiList);
-    platform::UiFrameRenderer frameRenderer(renderer, uiList);
-
-    platform::Time::Reset();
-    platform::Scene scene;
-    platform::Scene::SetCurrent(&scene);
-    platform::Engine engine(scene, display->window->events());
-    engine.SetRenderer(&frameRenderer);
-    platform::LoadSceneFile(scene, kGameScene);
+    GameWorld world(display->window->events(), &display->Interface());
+    world.Open(kGameScene, GameWorld::Behind::Nothing);
     if (options.language) {
         // Only for this look: the stored choice stays as it is.
         game::LocalizationManager::ChangeLanguage(*options.language == "en" ? game::Language::EN
                                                                             : game::Language::PL);
     }
-    const bool overRoad = *type == game::MenuType::InGameUI || *type == game::MenuType::PauseMenu ||
-                          *type == game::MenuType::SummaryMenu;
-    if (!overRoad) {
-        game::AddAttractMode(scene);
+    if (!OverTheRoad(*type)) {
+        game::AddAttractMode(world.scene());
     }
-    engine.Frame(GameSession::kStep);
-    OpenScreen(*type);
-    for (int32_t i = 0; overRoad && i < kRoadFrames; ++i) {
-        engine.Frame(GameSession::kStep);
-    }
-    if (*type == game::MenuType::PauseMenu) {
-        if (game::MenuManager* menus = game::MenuManager::Instance.Get()) {
-            menus->ShowPauseMenu();
-        }
-    } else if (*type == game::MenuType::SummaryMenu) {
-        if (game::GameState* state = game::GameState::Instance.Get()) {
-            state->EndGame(game::DangerType::CollisionWithCar);
-        }
-    }
-
-    std::vector<uint8_t> pixels;
-    int32_t width = 0;
-    int32_t height = 0;
+    FrameLoop loop(Pace::Fixed, [&](float step) { return world.Frame(step); });
+    ReachScreen(*type, loop);
     const int32_t settle = std::max(options.frames.value_or(kDefaultSettleFrames), 1);
-    for (int32_t i = 0; i < settle; ++i) {
-        if (options.screenshot && i == settle - 1) {
-            renderer.CaptureNextFrame(&pixels, &width, &height);
-        }
-        engine.Frame(GameSession::kStep);
-    }
-
-    int32_t checked = 0;
-    const std::vector<LabelOverflow> overflows = FindOverflowingLabels(scene, &checked);
-    const bool english = game::LocalizationManager::selectedLanguage == game::Language::EN;
-    std::printf("screen: %s\nlanguage: %s\nlabels: %d\noverflowing_labels: %zu\n",
-                options.screen->c_str(), english ? "en" : "pl", checked, overflows.size());
-    for (const LabelOverflow& overflow : overflows) {
-        std::printf("overflow: %s: %.0f > %.0f: %s\n", overflow.path.c_str(), overflow.needed,
-                    overflow.available, overflow.text.c_str());
-    }
-    int result = overflows.empty() ? 0 : 1;
+    FrameCapture shot(*display->renderer, loop.frames() + settle - 1);
     if (options.screenshot) {
-        std::string error;
-        if (!platform::WritePng(*options.screenshot, pixels, width, height, error)) {
-            std::fprintf(stderr, "roadwise: %s\n", error.c_str());
-            result = 1;
-        }
+        loop.SetFrameWatcher([&](int32_t frame) { shot.Watch(frame); });
     }
-    platform::Scene::SetCurrent(nullptr);
+    loop.Run(loop.frames() + settle);
+    int result = ReportLabels(options, world.scene());
+    if (options.screenshot && !shot.Write(*options.screenshot)) {
+        result = 1;
+    }
     return result;
 }
 

@@ -20,7 +20,7 @@ public:
 
     // One animation frame at the browser's clock (milliseconds).
     void Frame(double nowMs);
-    int32_t framesDrawn() const { return framesDrawn_; }
+    int32_t framesDrawn() const;
     // What a page script (the browser test, a host page) may ask the game, as one JSON object:
     // "frames", "screen" (the screen on show), "playing", "distance" (metres) and "stars".
     std::string Status() const;
@@ -28,13 +28,9 @@ public:
 private:
     struct Parts;
     explicit WebGame(std::unique_ptr<Parts> parts);
-    void EnterGameScene(const std::string& sceneId);
 
     std::unique_ptr<Parts> parts_;
-    double lastMs_ = -1.0;
     bool wasVisible_ = true;
-    int32_t splashFrames_ = 0;
-    int32_t framesDrawn_ = 0;
 };
 
 }  // namespace app

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/catalogue_check.h"
+#include "app/tools/catalogue_check.h"
 #include "audio/register_audio_components.h"
 #include "hazards/register_hazards_components.h"
 #include "platform/animation/register_animation_components.h"

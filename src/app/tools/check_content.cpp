@@ -1,4 +1,4 @@
-#include "app/check_content.h"
+#include "app/tools/check_content.h"
 
 #include <algorithm>
 #include <cstdio>

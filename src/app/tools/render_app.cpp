@@ -1,4 +1,4 @@
-#include "app/render_app.h"
+#include "app/tools/render_app.h"
 
 #include <unistd.h>
 #include <algorithm>
@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "app/app_setup.h"
-#include "app/crossing_preview.h"
-#include "autopilot/attract_mode.h"
+#include "app/autoplay.h"
+#include "app/frame_capture.h"
+#include "app/frame_loop.h"
+#include "app/game_world.h"
+#include "app/tools/crossing_preview.h"
 #include "game_flow/game_state.h"
 #include "platform/application.h"
 #include "platform/backends/gl_renderer.h"
-#include "platform/backends/gl_screenshot.h"
 #include "platform/backends/sdl_window.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -33,8 +35,6 @@
 #include "platform/template_library.h"
 #include "platform/time.h"
 #include "platform/ui/ui_assets.h"
-#include "platform/ui/ui_draw_list.h"
-#include "platform/ui/ui_frame_renderer.h"
 #include "presentation/camera_script.h"
 #include "presentation/player_car.h"
 #include "presentation/post_effect_script.h"
@@ -54,7 +54,6 @@ namespace {
 using platform::GameObject;
 using platform::Scene;
 
-constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr int32_t kDefaultScreenshotFrames = 60;
 constexpr int32_t kWarmUpFrames = 60;
 constexpr int32_t kPreviewSegments = 7;
@@ -82,20 +81,6 @@ double MillisecondsSinceProcessStart() {
     const double current =
         static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
     return 1000.0 * (current - started);
-}
-
-std::optional<game::Theme> ParseTheme(std::string_view name) {
-    for (int32_t i = 0; i < game::kThemeCount; ++i) {
-        const std::string_view candidate = game::kThemeNames[static_cast<size_t>(i)];
-        if (candidate.size() == name.size() &&
-            std::equal(candidate.begin(), candidate.end(), name.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) ==
-                       std::tolower(static_cast<unsigned char>(b));
-            })) {
-            return static_cast<game::Theme>(i);
-        }
-    }
-    return std::nullopt;
 }
 
 bool ContentExists(std::string_view relativePath) {
@@ -288,113 +273,90 @@ void PrintBenchFigures(std::vector<double>& frameMs, int32_t drawCalls, int64_t 
 
 }  // namespace
 
+namespace {
+
+// Renders the frames of --bench-frames as fast as it can and prints the figures.
+void Bench(int32_t count, GameWorld& world, const platform::GlRenderer& renderer) {
+    const int32_t frames = std::max(count, 1);
+    std::vector<double> frameMs;
+    frameMs.reserve(static_cast<size_t>(frames));
+    int32_t drawCalls = 0;
+    int64_t triangles = 0;
+    double startupMs = 0.0;
+    FrameLoop loop(Pace::Fixed, [&](float step) {
+        const auto begin = std::chrono::steady_clock::now();
+        world.engine().Frame(step);
+        const auto end = std::chrono::steady_clock::now();
+        if (frameMs.empty()) {
+            startupMs = MillisecondsSinceProcessStart();
+        }
+        frameMs.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
+        drawCalls = std::max(drawCalls, renderer.stats().drawCalls);
+        triangles = std::max(triangles, renderer.stats().triangles);
+        return true;
+    });
+    loop.Run(frames);
+    PrintBenchFigures(frameMs, drawCalls, triangles, startupMs);
+    PrintCarFigures();
+}
+
+// Without a landscape the figures are those of the game as it opens: the starting screen
+// over the drive behind it. Gives false when the landscape's road cannot be built.
+bool FillWorld(const CommandLine& options, std::optional<game::Theme>& theme, GameWorld& world,
+               Display& display) {
+    if (!theme && ContentExists("scenes/game.json")) {
+        platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
+        world.SetRenderer(&display.Interface());
+        world.Open(kGameScene, GameWorld::Behind::AttractDrive);
+        return true;
+    }
+    theme = theme.value_or(game::Theme::Forest);
+    return BuildPreview(world.scene(), *theme, options.start.value_or("straight"));
+}
+
+}  // namespace
+
 int RunWindowed(const CommandLine& options) {
     SetUpCommon(options);
-
     const bool screenshot = options.screenshot.has_value();
-    const bool bench = options.benchFrames.has_value();
-    const bool measuring = screenshot || bench;
     std::optional<game::Theme> theme;
-    if (options.preview) {
-        theme = ParseTheme(*options.preview);
-        if (!theme) {
-            std::fprintf(stderr,
-                         "roadwise: unknown landscape \"%s\" (Forest, City, Valley, Village)\n",
-                         options.preview->c_str());
-            return 2;
-        }
+    if (!ReadLandscape(options, theme)) {
+        return kRefusedExitCode;
     }
-
-    std::optional<Display> display = OpenDisplay(options, !measuring);
+    std::optional<Display> display =
+        OpenDisplay(options, !(screenshot || options.benchFrames.has_value()), screenshot);
     if (!display) {
         return kNoDisplayExitCode;
     }
     // After the window: a run that cannot draw says so alone, without the sound device's lines.
     SoundOutput sound;
-    platform::SdlWindow* window = display->window.get();
-    platform::GlRenderer* renderer = display->renderer.get();
-    std::string error;
-    renderer->SetFrameSync(screenshot ? platform::GlRenderer::FrameSync::Finish
-                                      : platform::GlRenderer::FrameSync::OneFrameInFlight);
-
-    platform::Scene scene;
-    platform::Scene::SetCurrent(&scene);
-    platform::Engine engine(scene, window->events());
-    engine.SetRenderer(renderer);
-    // Without a landscape the figures are those of the game as it opens: the starting screen
-    // over the drive behind it.
-    platform::UiDrawList uiList;
-    platform::UiFrameRenderer frameRenderer(*renderer, uiList);
-    platform::Time::Reset();
-    if (!theme && ContentExists("scenes/game.json")) {
-        platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
-        renderer->SetUiDrawList(&uiList);
-        engine.SetRenderer(&frameRenderer);
-        platform::LoadSceneFile(scene, "scenes/game");
-        game::AddAttractMode(scene);
-    } else {
-        theme = theme.value_or(game::Theme::Forest);
-        if (!BuildPreview(scene, *theme, options.start.value_or("straight"))) {
-            return 2;
-        }
+    platform::GlRenderer& renderer = *display->renderer;
+    GameWorld world(display->window->events(), &renderer);
+    if (!FillWorld(options, theme, world, *display)) {
+        return 2;
     }
-
     if (screenshot) {
-        const int32_t frames = std::max(options.frames.value_or(kDefaultScreenshotFrames), 1);
-        std::vector<uint8_t> pixels;
-        int32_t width = 0, height = 0;
-        for (int32_t i = 0; i < frames && !platform::Application::quitRequested(); ++i) {
-            if (i == frames - 1) {
-                renderer->CaptureNextFrame(&pixels, &width, &height);
-            }
-            engine.Frame(kFixedStep);
-        }
-        if (!platform::WritePng(*options.screenshot, pixels, width, height, error)) {
-            std::fprintf(stderr, "roadwise: %s\n", error.c_str());
-            return 1;
-        }
+        FrameCapture shot(renderer,
+                          std::max(options.frames.value_or(kDefaultScreenshotFrames), 1) - 1);
+        FrameLoop loop(Pace::Fixed, [&](float step) { return world.Frame(step); });
+        loop.SetFrameWatcher([&](int32_t frame) { shot.Watch(frame); });
+        loop.Run(shot.frame() + 1);
+        return shot.Write(*options.screenshot) ? 0 : 1;
+    }
+    if (options.benchFrames) {
+        Bench(*options.benchFrames, world, renderer);
         return 0;
     }
-
-    if (bench) {
-        const int32_t frames = std::max(*options.benchFrames, 1);
-        std::vector<double> frameMs;
-        frameMs.reserve(static_cast<size_t>(frames));
-        int32_t drawCalls = 0;
-        int64_t triangles = 0;
-        double startupMs = 0.0;
-        for (int32_t i = 0; i < frames && !platform::Application::quitRequested(); ++i) {
-            const auto begin = std::chrono::steady_clock::now();
-            engine.Frame(kFixedStep);
-            const auto end = std::chrono::steady_clock::now();
-            if (i == 0) {
-                startupMs = MillisecondsSinceProcessStart();
-            }
-            frameMs.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
-            drawCalls = std::max(drawCalls, renderer->stats().drawCalls);
-            triangles = std::max(triangles, renderer->stats().triangles);
-        }
-        PrintBenchFigures(frameMs, drawCalls, triangles, startupMs);
-        PrintCarFigures();
-        return 0;
-    }
-
-    const int32_t frameLimit = options.frames.value_or(-1);
-    auto last = std::chrono::steady_clock::now();
-    for (int32_t frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
-        if (platform::Application::quitRequested()) {
-            break;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        const float step = std::chrono::duration<float>(now - last).count();
-        last = now;
-        engine.Frame(std::clamp(step, 0.0f, 0.25f));
-        sound.Update(step);
+    FrameLoop loop(Pace::Paced, [&](float step) {
+        world.Frame(step);
         // Until the menus bring the back action, Escape leaves the road preview.
         if (theme && platform::Input::GetKeyDown(platform::KeyCode::Escape)) {
             platform::Application::Quit();
         }
-    }
+        return true;
+    });
+    loop.SetSoundFeed([&](float step) { sound.Update(step); });
+    loop.Run(options.frames);
     return 0;
 }
 

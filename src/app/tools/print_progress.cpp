@@ -1,4 +1,4 @@
-#include "app/print_progress.h"
+#include "app/tools/print_progress.h"
 
 #include <cstdio>
 #include <filesystem>

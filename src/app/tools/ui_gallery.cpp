@@ -1,8 +1,7 @@
-#include "app/ui_gallery.h"
+#include "app/tools/ui_gallery.h"
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,16 +9,17 @@
 #include <vector>
 
 #include "app/app_setup.h"
+#include "app/frame_capture.h"
+#include "app/frame_loop.h"
+#include "app/game_world.h"
 #include "platform/application.h"
 #include "platform/backends/gl_renderer.h"
-#include "platform/backends/gl_screenshot.h"
 #include "platform/backends/sdl_window.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/template_library.h"
-#include "platform/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -29,8 +29,6 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/text.h"
-#include "platform/ui/ui_assets.h"
-#include "platform/ui/ui_frame_renderer.h"
 
 namespace app {
 
@@ -39,7 +37,6 @@ namespace {
 using platform::GameObject;
 using platform::Ref;
 
-constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr int32_t kDefaultScreenshotFrames = 10;
 constexpr float kStartScroll = 0.35f;
 constexpr float kTileSpacing = 450.0f;
@@ -269,68 +266,40 @@ bool IsBlank(const std::vector<uint8_t>& rgba) {
 }  // namespace
 
 int RunUiGallery(const CommandLine& options) {
-    SetUpCommon(options);
-    platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
+    StartUp(options);
     const Language language = options.language.value_or("en") == "pl" ? Polish : English;
     const bool screenshot = options.screenshot.has_value();
 
-    std::optional<Display> display = OpenDisplay(options, !screenshot, "Roadwise UI gallery");
+    std::optional<Display> display =
+        OpenDisplay(options, !screenshot, screenshot, "Roadwise UI gallery");
     if (!display) {
         return kNoDisplayExitCode;
     }
-    platform::SdlWindow* window = display->window.get();
-    platform::GlRenderer* renderer = display->renderer.get();
-    std::string error;
-    renderer->SetFinishEachFrame(screenshot);
-    platform::UiDrawList uiList;
-    renderer->SetUiDrawList(&uiList);
-    platform::UiFrameRenderer frameRenderer(*renderer, uiList);
-
-    platform::Scene scene;
-    platform::Scene::SetCurrent(&scene);
-    platform::Engine engine(scene, window->events());
-    engine.SetRenderer(&frameRenderer);
-    platform::Time::Reset();
-    GameObject& canvasObject = scene.CreateObject("Canvas");
+    GameWorld world(display->window->events(), &display->Interface());
+    GameObject& canvasObject = world.scene().CreateObject("Canvas");
     canvasObject.AddComponent<platform::Canvas>();
-    Gallery gallery(scene, canvasObject.transform(), language);
-    engine.Frame(kFixedStep);
+    Gallery gallery(world.scene(), canvasObject.transform(), language);
+    world.Frame(FrameLoop::kFixedStep);
     gallery.ScrollToStart();
 
     if (screenshot) {
-        const int32_t frames = std::max(options.frames.value_or(kDefaultScreenshotFrames), 2);
-        std::vector<uint8_t> pixels;
-        int32_t width = 0;
-        int32_t height = 0;
-        for (int32_t i = 1; i < frames; ++i) {
-            if (i == frames - 1) {
-                renderer->CaptureNextFrame(&pixels, &width, &height);
-            }
-            engine.Frame(kFixedStep);
-        }
-        if (IsBlank(pixels)) {
+        FrameCapture shot(*display->renderer,
+                          std::max(options.frames.value_or(kDefaultScreenshotFrames), 2) - 1);
+        FrameLoop loop(Pace::Fixed, [&](float step) { return world.Frame(step); });
+        // The first frame, stepped above, laid the gallery out.
+        loop.SetFrameWatcher([&](int32_t frame) { shot.Watch(frame + 1); });
+        loop.Run(shot.frame());
+        if (IsBlank(shot.pixels())) {
             std::fprintf(stderr, "roadwise: the gallery's frame came out blank\n");
             return 1;
         }
-        if (!platform::WritePng(*options.screenshot, pixels, width, height, error)) {
-            std::fprintf(stderr, "roadwise: %s\n", error.c_str());
-            return 1;
-        }
-        return 0;
+        return shot.Write(*options.screenshot) ? 0 : 1;
     }
-
-    const int32_t frameLimit = options.frames.value_or(-1);
-    auto last = std::chrono::steady_clock::now();
-    for (int32_t frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
-        if (platform::Application::quitRequested() ||
-            platform::Input::GetKeyDown(platform::KeyCode::Escape)) {
-            break;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        const float step = std::chrono::duration<float>(now - last).count();
-        last = now;
-        engine.Frame(std::clamp(step, 0.0f, 0.25f));
-    }
+    FrameLoop loop(Pace::Paced, [&](float step) {
+        world.Frame(step);
+        return !platform::Input::GetKeyDown(platform::KeyCode::Escape);
+    });
+    loop.Run(options.frames);
     return 0;
 }
 

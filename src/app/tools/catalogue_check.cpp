@@ -1,4 +1,4 @@
-#include "app/catalogue_check.h"
+#include "app/tools/catalogue_check.h"
 
 #include <algorithm>
 #include <cmath>

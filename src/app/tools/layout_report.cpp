@@ -1,4 +1,4 @@
-#include "app/layout_report.h"
+#include "app/tools/layout_report.h"
 
 #include <cmath>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "app/crossing_preview.h"
+#include "app/tools/crossing_preview.h"
 
 #include <limits>
 #include <vector>
