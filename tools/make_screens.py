@@ -181,6 +181,8 @@ def settings_menu():
             toggle_row("Sound", "SOUND", -10, "ToggleSound", "icons/sound_on"),
             lang,
         ]),
+        button("Controls", "CONTROLS", "ShowControlsMenu", (0, 50), (560, 110), SECONDARY, WHITE,
+               44, (0.5, 0)),
     ]
     comp = {"type": "SettingsMenu", "MusicButton": "Card/Music/Button/Icon",
             "SoundButton": "Card/Sound/Button/Icon", "ENButton": "Card/Language/EN/Flag",
@@ -190,6 +192,35 @@ def settings_menu():
             "ENOff": "icons/flag_en_off"}
     write("settings_menu.json", screen("SettingsMenu", comp, children,
                                        "Music, sound and language; each button's sprite shows its state."))
+
+
+# ---- controls ----
+
+# The driving actions in the order of their bindings, each with its label.
+DRIVE_ACTIONS = [("LaneLeft", "ACTION_LANE_LEFT"), ("LaneRight", "ACTION_LANE_RIGHT"),
+                 ("Faster", "ACTION_FASTER"), ("Slower", "ACTION_SLOWER"),
+                 ("Pause", "ACTION_PAUSE"), ("Switch", "ACTION_SWITCH")]
+
+
+def key_row(name, string, y, action):
+    return node(name, [rect((0.5, 0.5), None, (0, y), (1320, 84)), image(INSET)], [
+        label("Label", string, 40, (860, 80), (36, 0), anchor=(0, 0.5), align="MiddleLeft"),
+        button("Key", None, action, (-24, 0), (380, 70), SECONDARY, WHITE, 38, (1, 0.5)),
+    ])
+
+
+def controls_menu():
+    rows = [key_row(name, string, 344 - i * 94, "Bind" + name)
+            for i, (name, string) in enumerate(DRIVE_ACTIONS)]
+    rows.append(key_row("SingleSwitch", "SINGLE_SWITCH", 344 - len(rows) * 94,
+                        "ToggleSingleSwitch"))
+    rows.append(label("Hint", None, 32, (1300, 100), (0, -352), bold=False, wrap=True))
+    children = [title("CONTROLS", -40), card("Card", (1400, 820), (0, -60), rows)]
+    comp = {"type": "ControlsMenu",
+            "KeyLabels": [f"Card/{name}/Key/Label" for name, _ in DRIVE_ACTIONS],
+            "SingleSwitchLabel": "Card/SingleSwitch/Key/Label", "Hint": "Card/Hint"}
+    write("controls_menu.json", screen("ControlsMenu", comp, children,
+                                       "The key of each driving action, picked row by row, and one-key play."))
 
 
 # ---- info ----
@@ -551,6 +582,7 @@ def summary_menu():
 if __name__ == "__main__":
     main_menu()
     settings_menu()
+    controls_menu()
     info_menu()
     ready_menu()
     confirm_exit_menu()

@@ -6,6 +6,7 @@
 #include "menus/car_menu.h"
 #include "menus/car_selection.h"
 #include "menus/confirm_exit_menu.h"
+#include "menus/controls_menu.h"
 #include "menus/educational_panel_menu.h"
 #include "menus/in_game_ui.h"
 #include "menus/info_menu.h"
@@ -33,6 +34,7 @@ void RegisterMenusComponents() {
     registry.Register<PlainMenu>("PlainMenu");
     registry.Register<MainMenu>("MainMenu");
     registry.Register<SettingsMenu>("SettingsMenu");
+    registry.Register<ControlsMenu>("ControlsMenu");
     registry.Register<InfoMenu>("InfoMenu");
     registry.Register<ReadyMenu>("ReadyMenu");
     registry.Register<ConfirmExitMenu>("ConfirmExitMenu");
