@@ -204,8 +204,8 @@ DRIVE_ACTIONS = [("LaneLeft", "ACTION_LANE_LEFT"), ("LaneRight", "ACTION_LANE_RI
 
 def key_row(name, string, y, action):
     return node(name, [rect((0.5, 0.5), None, (0, y), (1320, 84)), image(INSET)], [
-        label("Label", string, 40, (860, 80), (36, 0), anchor=(0, 0.5), align="MiddleLeft"),
-        button("Key", None, action, (-24, 0), (380, 70), SECONDARY, WHITE, 38, (1, 0.5)),
+        label("Label", string, 40, (800, 80), (36, 0), anchor=(0, 0.5), align="MiddleLeft"),
+        button("Key", None, action, (-24, 0), (440, 70), SECONDARY, WHITE, 38, (1, 0.5)),
     ])
 
 

@@ -12,6 +12,7 @@
 #include "menus/info_menu.h"
 #include "menus/localized_text.h"
 #include "menus/main_menu.h"
+#include "menus/menu_keys.h"
 #include "menus/pause_menu.h"
 #include "menus/plain_menu.h"
 #include "menus/ready_menu.h"
@@ -35,6 +36,7 @@ void RegisterMenusComponents() {
     registry.Register<MainMenu>("MainMenu");
     registry.Register<SettingsMenu>("SettingsMenu");
     registry.Register<ControlsMenu>("ControlsMenu");
+    registry.Register<MenuKeys>("MenuKeys");
     registry.Register<InfoMenu>("InfoMenu");
     registry.Register<ReadyMenu>("ReadyMenu");
     registry.Register<ConfirmExitMenu>("ConfirmExitMenu");
