@@ -31,7 +31,9 @@ void ControlsMenu::AddActions(platform::ScreenActions& actions) {
 }
 
 bool ControlsMenu::WaitingForAKey() {
-    return waitingScreen != nullptr && waitingScreen->waiting();
+    // The frame that took the key counts as waiting still: the key is the binding's alone.
+    return waitingScreen != nullptr &&
+           (waitingScreen->waiting() || waitingScreen->keyTakenAt_ == platform::Time::frameCount());
 }
 
 std::string ControlsMenu::KeyName(KeyCode key) {
@@ -103,6 +105,7 @@ void ControlsMenu::OnUpdate() {
 void ControlsMenu::TakeKey(KeyCode key) {
     refused_ = !PlayerOptions::SetKey(static_cast<DriveAction>(waitingFor_), key);
     waitingFor_ = -1;
+    keyTakenAt_ = platform::Time::frameCount();
     Refresh();
 }
 

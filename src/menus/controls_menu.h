@@ -51,6 +51,7 @@ private:
 
     int32_t waitingFor_ = -1;  // a DriveAction, or -1
     uint64_t waitingSince_ = 0;  // the frame the row was picked in
+    uint64_t keyTakenAt_ = 0;    // the frame the last key was taken in
     bool refused_ = false;
 };
 
