@@ -412,9 +412,31 @@ def rule_slide(i, icon):
     ], active=False)
 
 
+# What each control of a game pad does, in the order of the legend's rows.
+PAD_ROWS = [("Lanes", "icons/arrow_right", "PAD_LANES"), ("Faster", "icons/pedal_gas", "PAD_FASTER"),
+            ("Slower", "icons/pedal_brake", "PAD_SLOWER"), ("Pause", "icons/pause", "PAD_PAUSE"),
+            ("Back", "icons/back", "PAD_BACK")]
+
+
+def pad_legend():
+    rows = []
+    for i, (name, icon, string) in enumerate(PAD_ROWS):
+        rows.append(node(name, [rect((0.5, 0.5), None, (0, 175 - i * 95), (1240, 88)), image(INSET)], [
+            node("Icon", [rect((0, 0.5), None, (20, 0), (70, 70)),
+                          image(ACCENT if "arrow" in icon else WHITE, icon, False, aspect=True)]),
+            label("Text", string, 38, (1080, 80), (120, 0), anchor=(0, 0.5), align="MiddleLeft",
+                  bold=False),
+        ]))
+    return card("Pad", (1320, 640), (0, 30),
+                [label("Heading", "PAD_CONTROLS", 52, (1240, 70), (0, 262), color=ACCENT)] + rows)
+
+
 def tutorial_menu():
+    pad = pad_legend()
+    pad["active"] = False
     slide0 = node("Slide0", [fill()], [
         card("Card", (1320, 580), (0, 20), [controls((0, 0))]),
+        pad,
     ])
     slide1 = node("Slide1", [fill()], [
         card("Stars", (640, 560), (-340, 20), [
@@ -440,12 +462,13 @@ def tutorial_menu():
     ]
     comp = {"type": "TutorialMenu", "achievementsText": "Slide1/Stars/Heading",
             "carText": "Slide1/Car/Heading", "scoreInfoText": "Slide1/Stars/Text",
-            "Slide0": "Slide0", "Slide1": "Slide1",
+            "Slide0": "Slide0", "Slide1": "Slide1", "KeysCard": "Slide0/Card",
+            "PadCard": "Slide0/Pad",
             "Rules": [f"Rule{i}" for i in range(len(RULES))],
             "RuleHeading": [f"Rule{i}/Card/Heading" for i in range(len(RULES))],
             "RuleText": [f"Rule{i}/Card/Text" for i in range(len(RULES))]}
     write("tutorial_menu.json", screen("TutorialMenu", comp, children,
-                                       "The controls, stars and cars, then one slide per road rule."))
+                                       "The controls (a game pad's, while one is connected), stars and cars, then one slide per road rule."))
 
 
 # ---- road safety boards ----

@@ -6,7 +6,9 @@
 #include "localization/localization_manager.h"
 #include "menus/controls_menu.h"
 #include "menus/menu_keys.h"
+#include "app/screen_app.h"
 #include "menus/played_game.h"
+#include "menus/tutorial_menu.h"
 #include "options/player_options.h"
 #include "platform/ui/text.h"
 
@@ -184,6 +186,38 @@ TEST_F(MenuKeysTest, ControlsScreen_APickedRowTakesTheNextKey) {
                                             : game::LocalizedString::CONTROLS_HINT));
         EXPECT_EQ(game.store.HasKey("keyLaneLeft"), !c.refused) << "stored at once";
         EXPECT_EQ(game.Top(), MenuType::ControlsMenu) << "the key did nothing else";
+    }
+    game::LocalizationManager::ChangeLanguage(game::Language::EN);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TutorialPad, ThePadsControlsShowWhileOneIsConnected_InEitherLanguage) {
+    for (const game::Language language : {game::Language::EN, game::Language::PL}) {
+        PlayedGame game;
+        game::LocalizationManager::ChangeLanguage(language);
+        ASSERT_TRUE(game.Press("MainMenu/Tutorial"));
+        const auto& tutorial =
+            *static_cast<game::TutorialMenu*>(game.menus().GetMenu(MenuType::TutorialMenu));
+        EXPECT_TRUE(tutorial.KeysCard->activeInHierarchy());
+        EXPECT_FALSE(tutorial.PadCard->activeInHierarchy()) << "no pad, no pad legend";
+        game.input.SetPadsConnected(game.input.frame(), 1);
+        game.Step(2);
+        EXPECT_TRUE(tutorial.PadCard->activeInHierarchy());
+        EXPECT_FALSE(tutorial.KeysCard->activeInHierarchy());
+        const auto* lanes = tutorial.PadCard->transform().Find("Lanes/Text");
+        ASSERT_NE(lanes, nullptr);
+        EXPECT_EQ(lanes->gameObject().GetComponent<platform::Text>()->text(),
+                  game::Localized(game::LocalizedString::PAD_LANES));
+        for (const app::LabelOverflow& overflow : app::FindOverflowingLabels(*game.scene)) {
+            ADD_FAILURE() << overflow.path << ": " << overflow.text;
+        }
+        game.input.SetPadsConnected(game.input.frame(), 0);
+        game.Step(2);
+        EXPECT_FALSE(tutorial.PadCard->activeInHierarchy()) << "pulled out";
+        EXPECT_TRUE(tutorial.KeysCard->activeInHierarchy());
     }
     game::LocalizationManager::ChangeLanguage(game::Language::EN);
 }
