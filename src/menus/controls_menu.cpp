@@ -11,7 +11,8 @@ namespace {
 
 using platform::KeyCode;
 
-ControlsMenu* waitingScreen = nullptr;
+// The screen that last picked a row; a reference, so a screen gone with its scene reads empty.
+platform::Ref<ControlsMenu> waitingScreen;
 
 }  // namespace
 
@@ -32,8 +33,9 @@ void ControlsMenu::AddActions(platform::ScreenActions& actions) {
 
 bool ControlsMenu::WaitingForAKey() {
     // The frame that took the key counts as waiting still: the key is the binding's alone.
-    return waitingScreen != nullptr &&
-           (waitingScreen->waiting() || waitingScreen->keyTakenAt_ == platform::Time::frameCount());
+    const ControlsMenu* screen = waitingScreen.Get();
+    return screen != nullptr && screen->isActiveAndEnabled() &&
+           (screen->waiting() || screen->keyTakenAt_ == platform::Time::frameCount());
 }
 
 std::string ControlsMenu::KeyName(KeyCode key) {
@@ -68,8 +70,8 @@ void ControlsMenu::Show() {
 
 void ControlsMenu::Hide() {
     waitingFor_ = -1;
-    if (waitingScreen == this) {
-        waitingScreen = nullptr;
+    if (waitingScreen.Get() == this) {
+        waitingScreen.Reset();
     }
     Menu::Hide();
 }
@@ -78,7 +80,7 @@ void ControlsMenu::Pick(DriveAction action) {
     waitingFor_ = static_cast<int32_t>(action);
     // The key or click that picked the row is not its new key.
     waitingSince_ = platform::Time::frameCount();
-    waitingScreen = this;
+    waitingScreen = platform::Ref<ControlsMenu>(this);
     refused_ = false;
     Refresh();
 }

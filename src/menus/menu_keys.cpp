@@ -154,8 +154,8 @@ void MenuKeys::CollectButtons() {
         return;
     }
     menu->gameObject().GetComponentsInChildren(buttons_);
-    // The shared back arrow stands outside the screens.
-    if (const platform::Image* back = menus->BackButton.Get()) {
+    // The shared back arrow stands outside the screens; a screen without it hides its image.
+    if (const platform::Image* back = menus->BackButton.Get(); back && back->isActiveAndEnabled()) {
         if (auto* button = back->gameObject().GetComponent<platform::Button>()) {
             buttons_.push_back(button);
         }

@@ -223,3 +223,16 @@ TEST(TutorialPad, ThePadsControlsShowWhileOneIsConnected_InEitherLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuKeysTest, TheHiddenBackArrowIsNeverFocused) {
+    game.PressKey(KeyCode::Escape);
+    ASSERT_EQ(game.Top(), MenuType::ConfirmExitMenu);
+    for (int32_t i = 0; i < 4; ++i) {
+        game.PressKey(KeyCode::Tab);
+        EXPECT_TRUE(Focused().find("ConfirmExitMenu/") != std::string::npos) << Focused();
+    }
+}
+
+}  // namespace
