@@ -181,6 +181,8 @@ def settings_menu():
             toggle_row("Sound", "SOUND", -10, "ToggleSound", "icons/sound_on"),
             lang,
         ]),
+        button("Controls", "CONTROLS", "ShowControlsMenu", (0, 50), (560, 110), SECONDARY, WHITE,
+               44, (0.5, 0)),
     ]
     comp = {"type": "SettingsMenu", "MusicButton": "Card/Music/Button/Icon",
             "SoundButton": "Card/Sound/Button/Icon", "ENButton": "Card/Language/EN/Flag",
@@ -190,6 +192,35 @@ def settings_menu():
             "ENOff": "icons/flag_en_off"}
     write("settings_menu.json", screen("SettingsMenu", comp, children,
                                        "Music, sound and language; each button's sprite shows its state."))
+
+
+# ---- controls ----
+
+# The driving actions in the order of their bindings, each with its label.
+DRIVE_ACTIONS = [("LaneLeft", "ACTION_LANE_LEFT"), ("LaneRight", "ACTION_LANE_RIGHT"),
+                 ("Faster", "ACTION_FASTER"), ("Slower", "ACTION_SLOWER"),
+                 ("Pause", "ACTION_PAUSE"), ("Switch", "ACTION_SWITCH")]
+
+
+def key_row(name, string, y, action):
+    return node(name, [rect((0.5, 0.5), None, (0, y), (1320, 84)), image(INSET)], [
+        label("Label", string, 40, (800, 80), (36, 0), anchor=(0, 0.5), align="MiddleLeft"),
+        button("Key", None, action, (-24, 0), (440, 70), SECONDARY, WHITE, 38, (1, 0.5)),
+    ])
+
+
+def controls_menu():
+    rows = [key_row(name, string, 344 - i * 94, "Bind" + name)
+            for i, (name, string) in enumerate(DRIVE_ACTIONS)]
+    rows.append(key_row("SingleSwitch", "SINGLE_SWITCH", 344 - len(rows) * 94,
+                        "ToggleSingleSwitch"))
+    rows.append(label("Hint", None, 32, (1300, 100), (0, -352), bold=False, wrap=True))
+    children = [title("CONTROLS", -40), card("Card", (1400, 820), (0, -60), rows)]
+    comp = {"type": "ControlsMenu",
+            "KeyLabels": [f"Card/{name}/Key/Label" for name, _ in DRIVE_ACTIONS],
+            "SingleSwitchLabel": "Card/SingleSwitch/Key/Label", "Hint": "Card/Hint"}
+    write("controls_menu.json", screen("ControlsMenu", comp, children,
+                                       "The key of each driving action, picked row by row, and one-key play."))
 
 
 # ---- info ----
@@ -381,9 +412,31 @@ def rule_slide(i, icon):
     ], active=False)
 
 
+# What each control of a game pad does, in the order of the legend's rows.
+PAD_ROWS = [("Lanes", "icons/arrow_right", "PAD_LANES"), ("Faster", "icons/pedal_gas", "PAD_FASTER"),
+            ("Slower", "icons/pedal_brake", "PAD_SLOWER"), ("Pause", "icons/pause", "PAD_PAUSE"),
+            ("Back", "icons/back", "PAD_BACK")]
+
+
+def pad_legend():
+    rows = []
+    for i, (name, icon, string) in enumerate(PAD_ROWS):
+        rows.append(node(name, [rect((0.5, 0.5), None, (0, 175 - i * 95), (1240, 88)), image(INSET)], [
+            node("Icon", [rect((0, 0.5), None, (20, 0), (70, 70)),
+                          image(ACCENT if "arrow" in icon else WHITE, icon, False, aspect=True)]),
+            label("Text", string, 38, (1080, 80), (120, 0), anchor=(0, 0.5), align="MiddleLeft",
+                  bold=False),
+        ]))
+    return card("Pad", (1320, 640), (0, 30),
+                [label("Heading", "PAD_CONTROLS", 52, (1240, 70), (0, 262), color=ACCENT)] + rows)
+
+
 def tutorial_menu():
+    pad = pad_legend()
+    pad["active"] = False
     slide0 = node("Slide0", [fill()], [
         card("Card", (1320, 580), (0, 20), [controls((0, 0))]),
+        pad,
     ])
     slide1 = node("Slide1", [fill()], [
         card("Stars", (640, 560), (-340, 20), [
@@ -409,12 +462,13 @@ def tutorial_menu():
     ]
     comp = {"type": "TutorialMenu", "achievementsText": "Slide1/Stars/Heading",
             "carText": "Slide1/Car/Heading", "scoreInfoText": "Slide1/Stars/Text",
-            "Slide0": "Slide0", "Slide1": "Slide1",
+            "Slide0": "Slide0", "Slide1": "Slide1", "KeysCard": "Slide0/Card",
+            "PadCard": "Slide0/Pad",
             "Rules": [f"Rule{i}" for i in range(len(RULES))],
             "RuleHeading": [f"Rule{i}/Card/Heading" for i in range(len(RULES))],
             "RuleText": [f"Rule{i}/Card/Text" for i in range(len(RULES))]}
     write("tutorial_menu.json", screen("TutorialMenu", comp, children,
-                                       "The controls, stars and cars, then one slide per road rule."))
+                                       "The controls (a game pad's, while one is connected), stars and cars, then one slide per road rule."))
 
 
 # ---- road safety boards ----
@@ -551,6 +605,7 @@ def summary_menu():
 if __name__ == "__main__":
     main_menu()
     settings_menu()
+    controls_menu()
     info_menu()
     ready_menu()
     confirm_exit_menu()

@@ -30,7 +30,9 @@ struct NamedKey {
     std::string_view name;
 };
 
-constexpr std::array<NamedKey, 11> kKeys = {{{KeyCode::W, "w"},
+// The names of the first eleven are those of the oldest files. The rest are the keys a player
+// may bind to driving, so that a remapped player's run records and plays back as well.
+constexpr std::array<NamedKey, 45> kKeys = {{{KeyCode::W, "w"},
                                              {KeyCode::A, "a"},
                                              {KeyCode::S, "s"},
                                              {KeyCode::D, "d"},
@@ -40,7 +42,41 @@ constexpr std::array<NamedKey, 11> kKeys = {{{KeyCode::W, "w"},
                                              {KeyCode::DownArrow, "Down"},
                                              {KeyCode::LeftArrow, "Left"},
                                              {KeyCode::RightArrow, "Right"},
-                                             {KeyCode::Escape, "Escape"}}};
+                                             {KeyCode::Escape, "Escape"},
+                                             {KeyCode::B, "b"},
+                                             {KeyCode::C, "c"},
+                                             {KeyCode::E, "e"},
+                                             {KeyCode::F, "f"},
+                                             {KeyCode::G, "g"},
+                                             {KeyCode::H, "h"},
+                                             {KeyCode::I, "i"},
+                                             {KeyCode::J, "j"},
+                                             {KeyCode::K, "k"},
+                                             {KeyCode::L, "l"},
+                                             {KeyCode::M, "m"},
+                                             {KeyCode::N, "n"},
+                                             {KeyCode::O, "o"},
+                                             {KeyCode::Q, "q"},
+                                             {KeyCode::R, "r"},
+                                             {KeyCode::T, "t"},
+                                             {KeyCode::U, "u"},
+                                             {KeyCode::V, "v"},
+                                             {KeyCode::X, "x"},
+                                             {KeyCode::Z, "z"},
+                                             {KeyCode::Alpha0, "0"},
+                                             {KeyCode::Alpha1, "1"},
+                                             {KeyCode::Alpha2, "2"},
+                                             {KeyCode::Alpha3, "3"},
+                                             {KeyCode::Alpha4, "4"},
+                                             {KeyCode::Alpha5, "5"},
+                                             {KeyCode::Alpha6, "6"},
+                                             {KeyCode::Alpha7, "7"},
+                                             {KeyCode::Alpha8, "8"},
+                                             {KeyCode::Alpha9, "9"},
+                                             {KeyCode::Space, "Space"},
+                                             {KeyCode::Return, "Return"},
+                                             {KeyCode::Tab, "Tab"},
+                                             {KeyCode::Backspace, "Backspace"}}};
 
 constexpr std::array<std::string_view, 3> kPhases = {"began", "moved", "ended"};
 
@@ -225,7 +261,8 @@ ReplayEvent ReadEvent(const nlohmann::json& element, const std::string& file, in
         });
         if (found == kKeys.end()) {
             reader.Fail("unknown key " + Quoted(name) +
-                        " (w, a, s, d, y, p, Up, Down, Left, Right, Escape)");
+                        " (a letter a to z, a digit 0 to 9, Up, Down, Left, Right, Escape, "
+                        "Space, Return, Tab, Backspace)");
         }
         event.key = found->key;
         const nlohmann::json& down = reader.Required("down");

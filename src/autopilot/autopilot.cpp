@@ -501,19 +501,20 @@ bool Autopilot::DashBeatsBarrier(const InteractiveObstacle& barrier, float dista
 
 void Autopilot::Press(platform::InputState& input, bool brake, bool boost, int32_t laneStep) {
     if (brake != braking_) {
-        brake ? input.KeyDown(KeyCode::S) : input.KeyUp(KeyCode::S);
+        brake ? input.KeyDown(KeyCode::DownArrow) : input.KeyUp(KeyCode::DownArrow);
         braking_ = brake;
     }
     if (boost != boosting_) {
-        boost ? input.KeyDown(KeyCode::W) : input.KeyUp(KeyCode::W);
+        boost ? input.KeyDown(KeyCode::UpArrow) : input.KeyUp(KeyCode::UpArrow);
         boosting_ = boost;
     }
-    // A lane key goes down for one frame and up in the next, as a tap.
+    // The arrows, which drive whatever keys the player bound. A lane key goes down for one
+    // frame and up in the next, as a tap.
     if (laneKey_ != KeyCode::None) {
         input.KeyUp(laneKey_);
         laneKey_ = KeyCode::None;
     } else if (laneStep != 0) {
-        laneKey_ = laneStep > 0 ? KeyCode::A : KeyCode::D;
+        laneKey_ = laneStep > 0 ? KeyCode::LeftArrow : KeyCode::RightArrow;
         input.KeyDown(laneKey_);
         targetLane_ += laneStep;
     }

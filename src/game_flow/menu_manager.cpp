@@ -353,6 +353,7 @@ platform::ScreenActions MenuManager::ButtonActions() {
         {"ShowInfoMenu", OnManager([](MenuManager& m) { m.ShowInfoMenu(); })},
         {"ShowMainMenu", OnManager([](MenuManager& m) { m.ShowMainMenu(); })},
         {"ShowSettingsMenu", OnManager([](MenuManager& m) { m.ShowSettingsMenu(); })},
+        {"ShowControlsMenu", OnManager([](MenuManager& m) { m.ShowMenu(MenuType::ControlsMenu); })},
         {"ShowTutorialMenu", OnManager([](MenuManager& m) { m.ShowTutorialMenu(); })},
         {"ShowReadyMenu", OnManager([](MenuManager& m) { m.ShowReadyMenu(); })},
         {"ShowEducationalPanelMenu",

@@ -6,11 +6,13 @@
 #include "menus/car_menu.h"
 #include "menus/car_selection.h"
 #include "menus/confirm_exit_menu.h"
+#include "menus/controls_menu.h"
 #include "menus/educational_panel_menu.h"
 #include "menus/in_game_ui.h"
 #include "menus/info_menu.h"
 #include "menus/localized_text.h"
 #include "menus/main_menu.h"
+#include "menus/menu_keys.h"
 #include "menus/pause_menu.h"
 #include "menus/plain_menu.h"
 #include "menus/ready_menu.h"
@@ -33,6 +35,8 @@ void RegisterMenusComponents() {
     registry.Register<PlainMenu>("PlainMenu");
     registry.Register<MainMenu>("MainMenu");
     registry.Register<SettingsMenu>("SettingsMenu");
+    registry.Register<ControlsMenu>("ControlsMenu");
+    registry.Register<MenuKeys>("MenuKeys");
     registry.Register<InfoMenu>("InfoMenu");
     registry.Register<ReadyMenu>("ReadyMenu");
     registry.Register<ConfirmExitMenu>("ConfirmExitMenu");

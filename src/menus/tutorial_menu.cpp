@@ -1,10 +1,12 @@
 #include "menus/tutorial_menu.h"
 
 #include <string_view>
+#include <utility>
 
 #include "localization/localization_manager.h"
 #include "platform/field_reader.h"
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/ui/text.h"
 
 namespace game {
@@ -30,6 +32,8 @@ void TutorialMenu::ReadFields(platform::FieldReader& fields) {
     fields.Read("scoreInfoText", scoreInfoText);
     fields.Read("Slide0", Slide0);
     fields.Read("Slide1", Slide1);
+    fields.Read("KeysCard", KeysCard);
+    fields.Read("PadCard", PadCard);
     fields.Read("Rules", Rules);
     fields.Read("RuleHeading", RuleHeading);
     fields.Read("RuleText", RuleText);
@@ -41,6 +45,21 @@ void TutorialMenu::ReadFields(platform::FieldReader& fields) {
     }
     if (fields.Has("RuleText") && RuleText.size() != kRules.size()) {
         fields.Fail("RuleText", "expected 8 texts, one per road rule");
+    }
+}
+
+void TutorialMenu::OnUpdate() {
+    // A pad may be plugged in or pulled out while the screen is up.
+    ShowPadOrKeys();
+}
+
+void TutorialMenu::ShowPadOrKeys() {
+    const bool pad = platform::Input::padConnected();
+    for (const auto& [card, shown] : {std::pair{&PadCard, pad}, std::pair{&KeysCard, !pad}}) {
+        platform::GameObject* object = card->Get();
+        if (object != nullptr && object->activeSelf() != shown) {
+            object->SetActive(shown);
+        }
     }
 }
 
@@ -74,6 +93,7 @@ void TutorialMenu::ShowNextSlide() {
 }
 
 void TutorialMenu::ShowSlide() {
+    ShowPadOrKeys();
     if (platform::GameObject* first = Slide0.Get()) {
         first->SetActive(tutorialSlide == 0);
     }

@@ -16,7 +16,7 @@ class Text;
 
 namespace game {
 
-// How to play: the controls, what stars and cars are, then one slide per road rule whose
+// How to play: the controls (a game pad's while one is connected), what stars and cars are, then one slide per road rule whose
 // breaking ends a run; the player flips through them in turn.
 class TutorialMenu : public Menu {
 public:
@@ -44,6 +44,10 @@ public:
     // The slides' objects; the one of tutorialSlide is shown.
     platform::Ref<platform::GameObject> Slide0;
     platform::Ref<platform::GameObject> Slide1;
+    // The first slide's keys and, in their place while a game pad is connected, the pad's
+    // controls.
+    platform::Ref<platform::GameObject> KeysCard;
+    platform::Ref<platform::GameObject> PadCard;
     // One slide per rule of kRules, same order, each with its heading and text label.
     std::vector<platform::Ref<platform::GameObject>> Rules;
     std::vector<platform::Ref<platform::Text>> RuleHeading;
@@ -51,6 +55,7 @@ public:
 
     void Init() override { initialized = true; }
     void Show() override;
+    void OnUpdate() override;
     void ShowNextSlide();
     // The slide that teaches the rule a fault breaks, or -1 for none.
     static constexpr int32_t RuleSlideFor(DangerType fault) {
@@ -70,6 +75,7 @@ protected:
 
 private:
     void ShowSlide();
+    void ShowPadOrKeys();
 };
 
 }  // namespace game

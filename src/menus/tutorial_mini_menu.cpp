@@ -1,6 +1,10 @@
 #include "menus/tutorial_mini_menu.h"
 
+#include <string>
+
 #include "localization/localization_manager.h"
+#include "menus/controls_menu.h"
+#include "options/player_options.h"
 #include "platform/application.h"
 #include "platform/field_reader.h"
 #include "platform/game_object.h"
@@ -24,9 +28,18 @@ void SetLabel(const platform::Ref<platform::Text>& label, LocalizedString id) {
     }
 }
 
-void SetLabels(const std::vector<platform::Ref<platform::Text>>& labels, LocalizedString id) {
+// The key's line names the key the player bound to it in place of {0}.
+void SetKeyLabels(const std::vector<platform::Ref<platform::Text>>& labels, LocalizedString id,
+                  DriveAction action) {
+    std::string line = Localized(id);
+    const size_t slot = line.find("{0}");
+    if (slot != std::string::npos) {
+        line.replace(slot, 3, ControlsMenu::KeyName(PlayerOptions::Current().Key(action)));
+    }
     for (const auto& label : labels) {
-        SetLabel(label, id);
+        if (platform::Text* found = label.Get()) {
+            found->SetText(line);
+        }
     }
 }
 
@@ -52,10 +65,10 @@ void TutorialMiniMenu::OnEnabled() {
     SetActive(WindowsAnchor, keyboard);
     SetActive(MobileAnchor, !keyboard);
     if (keyboard) {
-        SetLabels(pressLeftText, LocalizedString::TURN_LEFT);
-        SetLabels(pressRightText, LocalizedString::TURN_RIGHT);
-        SetLabels(pressDownText, LocalizedString::BRAKE);
-        SetLabels(pressUpText, LocalizedString::ACCELERATE);
+        SetKeyLabels(pressLeftText, LocalizedString::TURN_LEFT, DriveAction::LaneLeft);
+        SetKeyLabels(pressRightText, LocalizedString::TURN_RIGHT, DriveAction::LaneRight);
+        SetKeyLabels(pressDownText, LocalizedString::BRAKE, DriveAction::Slower);
+        SetKeyLabels(pressUpText, LocalizedString::ACCELERATE, DriveAction::Faster);
     } else {
         SetLabel(swipeLeftText, LocalizedString::TUTORIAL_SWIPE_LEFT);
         SetLabel(swipeRightText, LocalizedString::TUTORIAL_SWIPE_RIGHT);

@@ -229,6 +229,10 @@ void ScriptedInput::SetScreenSize(int32_t frame, int32_t width, int32_t height) 
     Add(frame, {Kind::Size, width, height, glm::vec2(0.0f)});
 }
 
+void ScriptedInput::SetPadsConnected(int32_t frame, int32_t count) {
+    Add(frame, {Kind::Pads, count, 0, glm::vec2(0.0f)});
+}
+
 void InputEvent::ApplyTo(InputState& state) const {
     switch (kind) {
         case Kind::Down:
@@ -254,6 +258,9 @@ void InputEvent::ApplyTo(InputState& state) const {
             break;
         case Kind::Size:
             state.SetScreenSize(a, b);
+            break;
+        case Kind::Pads:
+            state.SetPadsConnected(a);
             break;
     }
 }

@@ -62,6 +62,8 @@ public:
 
     void SetScreenSize(int32_t width, int32_t height);
     void SetFocus(bool focused);
+    // How many game pads the platform has open now; the backend sets it as pads come and go.
+    void SetPadsConnected(int32_t count) { padsConnected_ = count < 0 ? 0 : count; }
 
     int32_t touchCount() const { return touchCount_; }
     // An index outside 0..touchCount()-1 gives a Canceled touch with finger -1.
@@ -72,6 +74,7 @@ public:
     int32_t screenWidth() const { return screenWidth_; }
     int32_t screenHeight() const { return screenHeight_; }
     bool focused() const { return focused_; }
+    bool padConnected() const { return padsConnected_ > 0; }
     bool focusChanged() const { return focusChanged_; }
     // Focus went away in this frame, even if it came back before the frame ended.
     bool focusLost() const { return focusLost_; }
@@ -92,6 +95,7 @@ private:
     std::array<uint8_t, static_cast<size_t>(KeyCode::END)> keys_{};
     int32_t screenWidth_ = 0;
     int32_t screenHeight_ = 0;
+    int32_t padsConnected_ = 0;
     bool focused_ = true;
     bool focusChanged_ = false;
     bool focusLost_ = false;
@@ -107,9 +111,9 @@ public:
 // One input event as a queue of them holds it (a script, a backend fed by callbacks),
 // applied to the state when the engine polls.
 struct InputEvent {
-    enum class Kind : uint8_t { Down, Move, Up, Cancel, KeyDown, KeyUp, Focus, Size };
+    enum class Kind : uint8_t { Down, Move, Up, Cancel, KeyDown, KeyUp, Focus, Size, Pads };
     Kind kind;
-    int32_t a;  // finger, key, focus flag or width
+    int32_t a;  // finger, key, focus flag, width or count of pads
     int32_t b;  // height
     glm::vec2 position;
 
@@ -132,6 +136,7 @@ public:
     void KeyPress(int32_t frame, KeyCode key);  // down in this frame, up in the next
     void SetFocus(int32_t frame, bool focused);
     void SetScreenSize(int32_t frame, int32_t width, int32_t height);
+    void SetPadsConnected(int32_t frame, int32_t count);
 
     void Poll(InputState& state) override;
     int32_t frame() const { return frame_; }  // the frame the next Poll applies
@@ -165,6 +170,7 @@ public:
     static int32_t screenWidth() { return State().screenWidth(); }
     static int32_t screenHeight() { return State().screenHeight(); }
     static bool focused() { return State().focused(); }
+    static bool padConnected() { return State().padConnected(); }
     static bool focusChanged() { return State().focusChanged(); }
     static bool focusLost() { return State().focusLost(); }
     static BuildKind buildKind();  // as the Application reports it

@@ -4,6 +4,7 @@
 
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
+#include "options/player_options.h"
 #include "platform/field_reader.h"
 #include "platform/time.h"
 
@@ -61,9 +62,20 @@ void InputManager::Step(const platform::InputState& input) {
     }
     if (input.GetKeyDown(platform::KeyCode::Escape)) {
         menus->Back();
-    } else if (input.GetKeyDown(platform::KeyCode::P)) {
+    } else if (PausePressed(input)) {
         menus->TogglePause();
     }
+}
+
+bool InputManager::PausePressed(const platform::InputState& input) {
+    const PlayerOptions& options = PlayerOptions::Current();
+    if (input.GetKeyDown(options.Key(DriveAction::Pause))) {
+        return true;
+    }
+    // P pauses as well while no action holds it: a pad's Start button arrives as P.
+    const auto& bound = options.keys;
+    return input.GetKeyDown(platform::KeyCode::P) &&
+           std::find(bound.begin(), bound.end(), platform::KeyCode::P) == bound.end();
 }
 
 void InputManager::FollowTouches(const platform::InputState& input) {

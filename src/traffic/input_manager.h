@@ -12,8 +12,8 @@
 namespace game {
 
 // The player's touch input: the pedals' hold and double-press flags, horizontal swipes
-// anywhere on the screen, the back action on Escape (the phone's back button), and P, which
-// pauses a run and resumes it.
+// anywhere on the screen, the back action on Escape (the phone's back button), and the bound
+// pause key (P unless the player chose another), which pauses a run and resumes it.
 class InputManager : public platform::Component {
 public:
     static constexpr int32_t kTouchSlots = 10;
@@ -44,6 +44,9 @@ public:
     void Step(const platform::InputState& input);
 
     void ReadFields(platform::FieldReader& fields) override;
+
+    // The pause key went down in this frame.
+    static bool PausePressed(const platform::InputState& input);
 
 protected:
     // Also hands the run the way to release the pedals when a new one starts.

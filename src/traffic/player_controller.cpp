@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "game_flow/game_state.h"
+#include "options/player_options.h"
 #include "platform/box_collider.h"
 #include "platform/field_reader.h"
 #include "platform/game_object.h"
@@ -19,6 +20,8 @@
 #include "road/segment_manager.h"
 #include "traffic/car_pool.h"
 #include "traffic/input_manager.h"
+#include "traffic/obstacle_manager.h"
+#include "traffic/traffic_rules.h"
 
 namespace game {
 
@@ -55,8 +58,71 @@ void PlayerController::StuffToDoOnEnable() {
     Instance = this;
     // A pooled car may have driven the demo; a new run's car takes the player's input.
     drivingKeys = nullptr;
+    switchDirection = 1;
     ApplyScore();
     ChangeCarColor();
+}
+
+bool PlayerController::Pressed(const platform::InputState& keys, DriveAction action,
+                               platform::KeyCode arrow) const {
+    return keys.GetKeyDown(arrow) || keys.GetKeyDown(BoundKey(action));
+}
+
+bool PlayerController::Held(const platform::InputState& keys, DriveAction action,
+                            platform::KeyCode arrow) const {
+    return keys.GetKey(arrow) || keys.GetKey(BoundKey(action));
+}
+
+platform::KeyCode PlayerController::BoundKey(DriveAction action) const {
+    // The drive behind the starting screen presses the keys a new player has, whatever this
+    // player bound.
+    static const PlayerOptions defaults;
+    return (drivingKeys != nullptr ? defaults : PlayerOptions::Current()).Key(action);
+}
+
+void PlayerController::StepTowardsRight() {
+    if (turningTimer <= static_cast<float>(pathNumber)) {
+        pathNumber = std::max(pathNumber - 1, 0);
+    }
+}
+
+void PlayerController::StepTowardsLeft() {
+    if (turningTimer >= static_cast<float>(pathNumber) && segment != nullptr) {
+        pathNumber = std::min(pathNumber + 1, segment->PathCount() - 1);
+    }
+}
+
+void PlayerController::StepWithTheSwitch() {
+    if (segment == nullptr) {
+        return;
+    }
+    const int32_t lanes = segment->PathCount();
+    if (lanes < 2) {
+        return;
+    }
+    // Turning back at the edge: a lane count that shrank under the car counts as an edge too.
+    const int32_t next = pathNumber + switchDirection;
+    if (next < 0 || next >= lanes) {
+        switchDirection = -switchDirection;
+    }
+    if (switchDirection > 0) {
+        StepTowardsLeft();
+    } else {
+        StepTowardsRight();
+    }
+}
+
+void PlayerController::KeepTheRulesSpeed() {
+    // The game holds the speed a lawful driver keeps: the lane is the player's, the speed not.
+    desiredSpeed = GetMaxSpeed();
+    ObstacleManager* registry = ObstacleManager::Instance.Get();
+    const float ruled = TrafficRules::AllowedSpeed(*this);
+    if ((registry != nullptr && registry->IsCarInDangerWithAnyOtherObject(*this, true)) ||
+        ruled <= 0.0f) {
+        desiredSpeed = 0.0f;
+    } else {
+        desiredSpeed = std::min(desiredSpeed, ruled);
+    }
 }
 
 void PlayerController::CalculateInputs() {
@@ -67,29 +133,33 @@ void PlayerController::CalculateInputs() {
     const platform::InputState& keys =
         drivingKeys != nullptr ? *drivingKeys : platform::Input::State();
     InputManager* input = drivingKeys != nullptr ? nullptr : InputManager::Instance.Get();
+    const bool singleSwitch = drivingKeys == nullptr && PlayerOptions::Current().singleSwitch;
     using platform::KeyCode;
-    if (keys.GetKeyDown(KeyCode::D) || keys.GetKeyDown(KeyCode::RightArrow) ||
+    if (singleSwitch && keys.GetKeyDown(BoundKey(DriveAction::Switch))) {
+        StepWithTheSwitch();
+    }
+    if (Pressed(keys, DriveAction::LaneRight, KeyCode::RightArrow) ||
         (input != nullptr && input->RightSwipe)) {
         if (input != nullptr) {
             input->RightDoubleTouch = false;
         }
-        if (turningTimer <= static_cast<float>(pathNumber)) {
-            pathNumber = std::max(pathNumber - 1, 0);
-        }
+        StepTowardsRight();
     }
-    if (keys.GetKeyDown(KeyCode::A) || keys.GetKeyDown(KeyCode::LeftArrow) ||
+    if (Pressed(keys, DriveAction::LaneLeft, KeyCode::LeftArrow) ||
         (input != nullptr && input->LeftSwipe)) {
         if (input != nullptr) {
             input->LeftDoubleTouch = false;
         }
-        if (turningTimer >= static_cast<float>(pathNumber) && segment != nullptr) {
-            pathNumber = std::min(pathNumber + 1, segment->PathCount() - 1);
-        }
+        StepTowardsLeft();
     }
-    const bool braking = keys.GetKey(KeyCode::S) || keys.GetKey(KeyCode::DownArrow) ||
+    const bool braking = Held(keys, DriveAction::Slower, KeyCode::DownArrow) ||
                          (input != nullptr && input->LeftTouch);
-    desiredSpeed = braking ? 0.0f : GetMaxSpeed();
-    SetSpeedBoost(keys.GetKey(KeyCode::W) || keys.GetKey(KeyCode::UpArrow) ||
+    if (singleSwitch && !braking) {
+        KeepTheRulesSpeed();
+    } else {
+        desiredSpeed = braking ? 0.0f : GetMaxSpeed();
+    }
+    SetSpeedBoost(Held(keys, DriveAction::Faster, KeyCode::UpArrow) ||
                   (input != nullptr && input->RightTouch));
     ChangeSpeed();
 }
@@ -101,7 +171,10 @@ void PlayerController::StuffToDoOnUpdate() {
     }
     const platform::InputState& keys =
         drivingKeys != nullptr ? *drivingKeys : platform::Input::State();
-    if (keys.GetKeyDown(platform::KeyCode::Y)) {
+    // Y recolours the car unless the player gave it to driving.
+    const auto& bound = (drivingKeys != nullptr ? PlayerOptions{} : PlayerOptions::Current()).keys;
+    if (keys.GetKeyDown(platform::KeyCode::Y) &&
+        std::find(bound.begin(), bound.end(), platform::KeyCode::Y) == bound.end()) {
         AccountData* account = AccountData::Instance.Get();
         if (const std::optional<int32_t> next = PlayerCar::NextColorNumber();
             next && account != nullptr) {

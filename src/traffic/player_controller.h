@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "options/player_options.h"
+#include "platform/input.h"
 #include "platform/ref.h"
 #include "traffic/car_controller.h"
 #include "traffic/fault_kind.h"
@@ -31,6 +33,9 @@ public:
     // Keys that drive this car instead of the player's keys, pedals and swipes (the drive
     // behind the starting screen, where the player's input belongs to the menu); not owned.
     const platform::InputState* drivingKeys = nullptr;
+    // In single-switch play, the way the next press of the switch moves the car: +1 towards
+    // higher path numbers (left), -1 towards path 0; it turns back at either edge.
+    int32_t switchDirection = 1;
 
     void StuffToDoOnEnable() override;
     void StuffToDoOnUpdate() override;
@@ -59,6 +64,16 @@ protected:
 
 private:
     void CheckStoppingFaults();
+    // The action's bound key or its arrow went down in this frame, or is held.
+    bool Pressed(const platform::InputState& keys, DriveAction action,
+                 platform::KeyCode arrow) const;
+    bool Held(const platform::InputState& keys, DriveAction action, platform::KeyCode arrow) const;
+    platform::KeyCode BoundKey(DriveAction action) const;
+    // One lane towards path 0 or away from it, unless a lane change the other way is under way.
+    void StepTowardsRight();
+    void StepTowardsLeft();
+    void StepWithTheSwitch();
+    void KeepTheRulesSpeed();
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/replay.h"
+#include "options/player_options.h"
 #include "platform/content_loader.h"
 
 using app::ParseReplay;
@@ -45,8 +46,10 @@ TEST(ReplayFile, AMalformedFileIsRefusedWithItsLineAndWhatIsWrong) {
         {"[{\"frame\": 5184001, \"key\": \"w\", \"down\": true}]",
          "run.json:1: \"frame\" must be a whole number from 0 to 5184000 (a day at 60 frames a "
          "second)"},
-        {"[\n\n  {\"frame\": 0, \"key\": \"q\", \"down\": true}]",
-         "run.json:3: unknown key \"q\" (w, a, s, d, y, p, Up, Down, Left, Right, Escape)"},
+        {"[\n\n  {\"frame\": 0, \"key\": \"F5\", \"down\": true}]",
+         "run.json:3: unknown key \"F5\" (a letter a to z, a digit 0 to 9, Up, Down, Left, "
+         "Right, Escape, Space, Return, Tab, Backspace)"},
+        {"[{\"frame\": 0, \"key\": \"Q\", \"down\": true}]", "run.json:1: unknown key \"Q\""},
         {"[{\"frame\": 0, \"key\": \"w\", \"down\": 1}]",
          "run.json:1: \"down\" must be true or false"},
         {"[{\"frame\": 0, \"key\": \"w\", \"touch\": 0, \"down\": true}]",
@@ -69,8 +72,8 @@ TEST(ReplayFile, AMalformedFileIsRefusedWithItsLineAndWhatIsWrong) {
          "\"frame\", \"touch\", \"phase\", \"x\" and \"y\"; a button event has \"frame\", "
          "\"button\" and maybe \"index\""},
         // An escaped quote does not end a string: the events after it keep their lines.
-        {"[{\"frame\": 0, \"button\": \"a\\\"b\"},\n\n {\"frame\": 0, \"key\": \"x\", \"down\": true}]",
-         "run.json:3: unknown key \"x\""},
+        {"[{\"frame\": 0, \"button\": \"a\\\"b\"},\n\n {\"frame\": 0, \"key\": \"F5\", \"down\": true}]",
+         "run.json:3: unknown key \"F5\""},
         {"[{\"frame\": 0, \"touch\": 0, \"phase\": \"held\", \"x\": 1, \"y\": 1}]",
          "run.json:1: \"phase\" must be \"began\", \"moved\" or \"ended\""},
         {"[{\"frame\": 0, \"touch\": 0, \"phase\": \"began\", \"x\": 1921, \"y\": 1}]",
@@ -177,6 +180,17 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
     };
     EXPECT_EQ(ParseReplay(app::WriteReplay(events), "again.json"), events);
     EXPECT_TRUE(ParseReplay("[]", "empty.json").empty());
+
+    // Every key a player may bind to driving is written and read back.
+    std::vector<ReplayEvent> bindable;
+    for (int32_t code = 0; code < static_cast<int32_t>(KeyCode::END); ++code) {
+        const auto key = static_cast<KeyCode>(code);
+        if (game::IsBindableKey(key)) {
+            EXPECT_TRUE(app::IsReplayKey(key)) << code;
+            bindable.push_back({.frame = code, .kind = ReplayEvent::Kind::Key, .key = key});
+        }
+    }
+    EXPECT_EQ(ParseReplay(app::WriteReplay(bindable), "bound.json"), bindable);
 }
 
 // A recording of scripted input, played back, gives the game the same input frame by frame.
@@ -185,7 +199,8 @@ TEST(ReplayInput, PlaysBackWhatWasRecordedOnAnyScreenSize) {
     scripted.SetScreenSize(0, 1280, 720);
     scripted.KeyDown(1, KeyCode::W);
     scripted.KeyUp(4, KeyCode::W);
-    scripted.KeyPress(2, KeyCode::Q);  // not a key of the game's: not recorded
+    scripted.KeyPress(2, KeyCode::Q);  // a key a player may bind to driving
+    scripted.KeyPress(2, KeyCode::F5);  // not a key of the game's: not recorded
     scripted.Swipe(2, 6, 0, {900.0f, 300.0f}, {300.0f, 330.0f});
     scripted.TouchDown(3, 1, {100.0f, 100.0f});
     scripted.TouchUp(3, 1, {100.0f, 100.0f});  // a tap within one frame
@@ -213,9 +228,10 @@ TEST(ReplayInput, PlaysBackWhatWasRecordedOnAnyScreenSize) {
         SCOPED_TRACE(i);
         played.BeginFrame();
         replay.Poll(played);
-        for (KeyCode key : {KeyCode::W, KeyCode::Q}) {
-            EXPECT_EQ(played.GetKey(key), key == KeyCode::Q ? false : seen[i].GetKey(key));
-            EXPECT_EQ(played.GetKeyDown(key), key == KeyCode::Q ? false : seen[i].GetKeyDown(key));
+        for (KeyCode key : {KeyCode::W, KeyCode::Q, KeyCode::F5}) {
+            EXPECT_EQ(played.GetKey(key), key == KeyCode::F5 ? false : seen[i].GetKey(key));
+            EXPECT_EQ(played.GetKeyDown(key),
+                      key == KeyCode::F5 ? false : seen[i].GetKeyDown(key));
         }
         ASSERT_EQ(played.touchCount(), seen[i].touchCount());
         for (int32_t t = 0; t < played.touchCount(); ++t) {

@@ -7,6 +7,7 @@
 
 #include "app/app_setup.h"
 #include "app/screen_app.h"
+#include "options/player_options.h"
 #include "audio/audio_fixture.h"
 #include "screen_world.h"
 #include "audio/audio_manager.h"
@@ -532,13 +533,24 @@ TEST_F(Screens, TheControlsPanelShowsKeysOnTheDesktopAndTouchesOnThePhone) {
         EXPECT_EQ(panel->WindowsAnchor->activeSelf(), c.keyboard);
         EXPECT_EQ(panel->MobileAnchor->activeSelf(), !c.keyboard);
         if (c.keyboard) {
-            EXPECT_EQ(panel->pressLeftText[0]->text(), game::Localized(LocalizedString::TURN_LEFT));
-            EXPECT_EQ(panel->pressUpText[0]->text(), game::Localized(LocalizedString::ACCELERATE));
+            EXPECT_EQ(panel->pressLeftText[0]->text(), "A or ← – move to the left lane");
+            EXPECT_EQ(panel->pressUpText[0]->text(), "W or ↑ – speed up");
         } else {
             EXPECT_EQ(panel->holdToSlowDownText->text(),
                       game::Localized(LocalizedString::HOLD_TO_SLOW_DOWN));
         }
     }
+    // The lines name the keys the player bound.
+    platform::Application::SetBuildKind(platform::BuildKind::Desktop);
+    panel->WindowsUIOnWindows = true;
+    auto& bound = game::PlayerOptions::Current().keys;
+    bound[static_cast<size_t>(game::DriveAction::LaneLeft)] = platform::KeyCode::J;
+    bound[static_cast<size_t>(game::DriveAction::Faster)] = platform::KeyCode::Space;
+    panel->gameObject().SetActive(false);
+    panel->gameObject().SetActive(true);
+    EXPECT_EQ(panel->pressLeftText[0]->text(), "J or ← – move to the left lane");
+    EXPECT_EQ(panel->pressUpText[0]->text(), "Space or ↑ – speed up");
+    game::PlayerOptions::Reset();
     panel->pressLeftText.clear();  // an empty list is allowed
     platform::Application::SetBuildKind(platform::BuildKind::Desktop);
     panel->WindowsUIOnWindows = true;

@@ -4,6 +4,7 @@
 
 #include "game_flow/run_fixture.h"
 #include "menus/in_game_ui.h"
+#include "options/player_options.h"
 #include "traffic/input_manager.h"
 
 using game::InputManager;
@@ -143,14 +144,18 @@ TEST_F(PedalTest, HidingTheInRunControlsLetsGoOfBothPedals) {
     EXPECT_FALSE(input.RightTouch);
 }
 
-TEST_F(PedalTest, EscapeGoesBackAndPPausesAndResumes) {
+TEST_F(PedalTest, EscapeGoesBackAndThePauseKeyPausesAndResumes) {
+    using game::DriveAction;
     using game::MenuType;
+    using game::PlayerOptions;
     using platform::KeyCode;
     struct Case {
         const char* name;
         std::vector<MenuType> before;
         KeyCode key;
         std::vector<MenuType> after;
+        KeyCode pauseKey = KeyCode::P;
+        KeyCode laneLeftKey = KeyCode::A;
     };
     const MenuType M = MenuType::MainMenu, G = MenuType::InGameUI, P = MenuType::PauseMenu,
                    C = MenuType::ConfirmExitMenu, Set = MenuType::SettingsMenu;
@@ -162,9 +167,18 @@ TEST_F(PedalTest, EscapeGoesBackAndPPausesAndResumes) {
         {"P on the pause resumes", {M, G, P}, KeyCode::P, {M, G}},
         {"escape on the pause asks to leave the run", {M, G, P}, KeyCode::Escape, {M, G, P, C}},
         {"P on the question does nothing", {M, G, P, C}, KeyCode::P, {M, G, P, C}},
+        {"a bound pause key pauses", {M, G}, KeyCode::Q, {M, G, P}, KeyCode::Q},
+        {"a bound pause key resumes", {M, G, P}, KeyCode::Q, {M, G}, KeyCode::Q},
+        {"P, bound to nothing, still pauses (a pad's Start)", {M, G}, KeyCode::P, {M, G, P},
+         KeyCode::Q},
+        {"P bound to driving does not pause", {M, G}, KeyCode::P, {M, G}, KeyCode::Q,
+         KeyCode::P},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        PlayerOptions::Reset();
+        PlayerOptions::Current().keys[static_cast<size_t>(DriveAction::Pause)] = c.pauseKey;
+        PlayerOptions::Current().keys[static_cast<size_t>(DriveAction::LaneLeft)] = c.laneLeftKey;
         world.menus->LeaveRun();
         for (const MenuType type : c.before) {
             if (type == G) {
@@ -181,6 +195,7 @@ TEST_F(PedalTest, EscapeGoesBackAndPPausesAndResumes) {
         world.Step();
         EXPECT_EQ(world.menus->menuQueue, c.after);
     }
+    PlayerOptions::Reset();
 }
 
 TEST(InGameUIPedals, AreHiddenOnTheDesktopAndShownOnThePhone) {

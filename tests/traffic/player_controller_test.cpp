@@ -293,3 +293,121 @@ TEST_F(PlayerTest, CarOneSegmentBehind_NeverTouchesThePlayerAcrossWorldShifts) {
 }
 
 }  // namespace
+
+namespace {
+
+using game::DriveAction;
+using game::PlayerOptions;
+
+// The player's own keys, and the arrows, which drive whatever is bound.
+class BoundKeysTest : public PlayerTest {
+protected:
+    ~BoundKeysTest() override { PlayerOptions::Reset(); }
+
+    // Presses (or holds for a frame) one key with the car in the middle lane.
+    PlayerController& DriveWith(KeyCode key, bool hold) {
+        PlayerController& car = Player(1);
+        car.speed = 5.0f;
+        auto& keys = world.road.world.input;
+        if (hold) {
+            keys.KeyDown(keys.frame(), key);
+            world.Step(2);
+            keys.KeyUp(keys.frame(), key);
+        } else {
+            keys.KeyPress(keys.frame(), key);
+            world.Step();
+        }
+        return car;
+    }
+};
+
+TEST_F(BoundKeysTest, RemappedKeyDrives_TheOldOneNoLonger_TheArrowsAlways) {
+    auto& bound = PlayerOptions::Current().keys;
+    bound = {KeyCode::J, KeyCode::L, KeyCode::I, KeyCode::K, KeyCode::P, KeyCode::Space};
+    enum class Effect { Lane, Brake, Boost };
+    const struct {
+        KeyCode key;
+        Effect effect;
+        int32_t lane;  // for Effect::Lane
+        bool happens;  // for the pedals
+    } cases[] = {
+        {KeyCode::J, Effect::Lane, 2, true},           {KeyCode::A, Effect::Lane, 1, true},
+        {KeyCode::LeftArrow, Effect::Lane, 2, true},   {KeyCode::L, Effect::Lane, 0, true},
+        {KeyCode::D, Effect::Lane, 1, true},           {KeyCode::RightArrow, Effect::Lane, 0, true},
+        {KeyCode::K, Effect::Brake, 0, true},          {KeyCode::S, Effect::Brake, 0, false},
+        {KeyCode::DownArrow, Effect::Brake, 0, true},  {KeyCode::I, Effect::Boost, 0, true},
+        {KeyCode::W, Effect::Boost, 0, false},         {KeyCode::UpArrow, Effect::Boost, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        PlayerController& car = DriveWith(c.key, c.effect != Effect::Lane);
+        switch (c.effect) {
+            case Effect::Lane:
+                EXPECT_EQ(car.pathNumber, c.lane);
+                break;
+            case Effect::Brake:
+                EXPECT_EQ(car.brake, c.happens);
+                break;
+            case Effect::Boost:
+                EXPECT_EQ(car.speedBoostEnabled, c.happens);
+                break;
+        }
+        world.Step(2);
+        world.road.world.scene.DestroyNow(car.gameObject());
+    }
+}
+
+TEST_F(BoundKeysTest, TheDemoDriveKeepsTheDefaultKeys_ThePlayerHisOwn) {
+    PlayerOptions::Current().keys[static_cast<size_t>(DriveAction::LaneLeft)] = KeyCode::Y;
+    PlayerOptions::Current().keys[static_cast<size_t>(DriveAction::LaneRight)] = KeyCode::A;
+    PlayerController& car = Player(0);
+    platform::InputState demo;
+    car.drivingKeys = &demo;
+    demo.KeyDown(KeyCode::A);
+    world.Step();
+    EXPECT_EQ(car.pathNumber, 1) << "the demo's A is the default left";
+    car.drivingKeys = nullptr;
+    car.turningTimer = 1.0f;
+    auto& keys = world.road.world.input;
+    keys.KeyPress(keys.frame(), KeyCode::Y);
+    world.Step(2);
+    EXPECT_EQ(car.pathNumber, 2) << "the player's Y is left";
+    car.turningTimer = 2.0f;
+    keys.KeyPress(keys.frame(), KeyCode::A);
+    world.Step(2);
+    EXPECT_EQ(car.pathNumber, 1) << "the player's A is right";
+}
+
+TEST_F(BoundKeysTest, SingleSwitch_StepsThroughTheLanesAndTurnsBackAtTheEdges) {
+    PlayerOptions::Current().singleSwitch = true;
+    PlayerOptions::Current().keys[static_cast<size_t>(DriveAction::Switch)] = KeyCode::Return;
+    PlayerController& car = Player(0);
+    auto& keys = world.road.world.input;
+    std::vector<int32_t> lanes;
+    for (int32_t press = 0; press < 6; ++press) {
+        keys.KeyPress(keys.frame(), KeyCode::Return);
+        world.Step(2);
+        lanes.push_back(car.pathNumber);
+        car.turningTimer = static_cast<float>(car.pathNumber);  // the change has finished
+    }
+    EXPECT_EQ(lanes, (std::vector<int32_t>{1, 2, 1, 0, 1, 2}));
+
+    keys.KeyPress(keys.frame(), KeyCode::Space);
+    world.Step(2);
+    EXPECT_EQ(car.pathNumber, 2) << "only the bound switch steps";
+    PlayerOptions::Current().singleSwitch = false;
+    keys.KeyPress(keys.frame(), KeyCode::Return);
+    world.Step(2);
+    EXPECT_EQ(car.pathNumber, 2) << "without the mode the switch is no lane key";
+}
+
+TEST_F(BoundKeysTest, SingleSwitch_LeavesTheSpeedToTheRules) {
+    PlayerOptions::Current().singleSwitch = true;
+    PlayerController& car = Player(0);
+    car.speed = 0.0f;
+    world.Step(30);
+    EXPECT_GT(car.speed, 0.0f) << "the car sets off by itself";
+    EXPECT_FALSE(car.brake);
+}
+
+}  // namespace

@@ -263,6 +263,7 @@ void SdlEventLoop::Poll(InputState& state) {
             RefreshSize(state);
         }
     }
+    state.SetPadsConnected(controllersOpen());
 }
 
 // ---- window ----

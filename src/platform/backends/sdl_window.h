@@ -49,7 +49,8 @@ DisplayStatus PrepareDisplay(const WindowSettings& settings, bool offscreenAllow
 // there is one). Every state it polls gets the last known size, so a state polled for the
 // first time (a new engine's) starts at the window's size. F11 and Alt+Enter switch the
 // window between windowed and desktop fullscreen (the game does not see those keys). Game
-// controllers are opened as they are plugged in and closed as they go. Needs only SDL's event
+// controllers are opened as they are plugged in and closed as they go, and every state it polls
+// learns how many are open. Needs only SDL's event
 // subsystem, so tests can push events into it.
 class SdlEventLoop : public IInputBackend {
 public:

@@ -290,3 +290,36 @@ TEST(ChooseVideoDriver, OffscreenOnlyWhenAskedOrAllowed_NoDisplayIsAReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pad SDL makes itself (a virtual game controller): plugged in, the loop opens it and every
+// state it polls says a pad is there; unplugged, that ends.
+TEST(SdlEventLoopPads, TheStateSaysWhetherAPadIsConnected) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    platform::InputState state;
+    {
+        platform::SdlEventLoop loop;
+        loop.Poll(state);
+        EXPECT_FALSE(state.padConnected());
+        const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+        ASSERT_GE(device, 0) << SDL_GetError();
+        for (int i = 0; i < 5 && loop.controllersOpen() == 0; ++i) {
+            state.BeginFrame();
+            loop.Poll(state);
+        }
+        EXPECT_EQ(loop.controllersOpen(), 1);
+        EXPECT_TRUE(state.padConnected());
+        ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+        for (int i = 0; i < 5 && loop.controllersOpen() > 0; ++i) {
+            state.BeginFrame();
+            loop.Poll(state);
+        }
+        EXPECT_FALSE(state.padConnected());
+    }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+}  // namespace
