@@ -1,6 +1,8 @@
 #include "app/screen_app.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <cstdio>
 #include <string>
 
@@ -24,6 +26,7 @@
 #include "platform/ui/ui_assets.h"
 #include "platform/ui/ui_draw_list.h"
 #include "platform/ui/ui_frame_renderer.h"
+#include "options/player_options.h"
 
 namespace app {
 
@@ -35,6 +38,7 @@ constexpr int32_t kRoadFrames = 200;
 constexpr std::string_view kGameScene = "scenes/game";
 // Text measures are rounded to whole pixels at some sizes; a hair's breadth is no overflow.
 constexpr float kTolerance = 1.0f;
+constexpr std::string_view kAllScreens = "all";
 
 std::string PathOf(const platform::GameObject& object) {
     std::string path = object.name();
@@ -104,24 +108,64 @@ void OpenScreen(game::MenuType type) {
     }
 }
 
-int RunScreen(const CommandLine& options) {
-    const std::optional<game::MenuType> type = MenuTypeNamed(*options.screen);
-    if (!type) {
-        std::fprintf(stderr, "roadwise: no screen named \"%s\"; the screens are:\n",
-                     options.screen->c_str());
-        for (const std::string_view name : game::kMenuTypeNames) {
-            std::fprintf(stderr, "  %.*s\n", static_cast<int>(name.size()), name.data());
+namespace {
+
+// A label as the player sees it, in window pixels from the top-left corner.
+void PrintLabels(platform::Scene& scene, int32_t windowHeight) {
+    for (platform::Component* component : scene.components()) {
+        auto* text = dynamic_cast<platform::Text*>(component);
+        if (text == nullptr || !text->isActiveAndEnabled() || text->text().empty() ||
+            text->drawColor().a <= 0.0f) {
+            continue;
         }
-        return 2;
+        const platform::RectTransform* rect = text->rectTransform();
+        if (rect == nullptr) {
+            continue;
+        }
+        const platform::UiRect box = rect->screenRect();
+        const glm::vec4 color = text->drawColor();
+        // The box is the label's size scaled to pixels, so the font scales as it does.
+        const float pixelSize = text->fontSize() * text->shownScale() * box.height() /
+                                std::max(rect->size().y, 1e-3f);
+        std::printf("label: %ld %ld %ld %ld %.1f %s #%02x%02x%02x %s\n",
+                    std::lround(box.min.x), std::lround(windowHeight - box.max.y),
+                    std::lround(box.width()), std::lround(box.height()), pixelSize,
+                    text->fontStyle() == platform::FontStyle::Bold ? "bold" : "normal",
+                    static_cast<unsigned>(std::lround(color.r * 255.0f)),
+                    static_cast<unsigned>(std::lround(color.g * 255.0f)),
+                    static_cast<unsigned>(std::lround(color.b * 255.0f)),
+                    PathOf(text->gameObject()).c_str());
     }
-    SetUpCommon(options);
-    platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
-    std::optional<Display> display = OpenDisplay(options, false);
-    if (!display) {
-        return kNoDisplayExitCode;
+}
+
+// The frame once more, every text hidden: what each label is drawn over.
+void CaptureBackdrop(platform::Scene& scene, platform::GlRenderer& renderer,
+                     platform::IFrameRenderer& frameRenderer, std::vector<uint8_t>& pixels,
+                     int32_t& width, int32_t& height) {
+    std::vector<std::pair<platform::Text*, glm::vec4>> hidden;
+    for (platform::Component* component : scene.components()) {
+        if (auto* text = dynamic_cast<platform::Text*>(component)) {
+            hidden.emplace_back(text, text->tint());
+            text->SetTint(glm::vec4(glm::vec3(text->tint()), 0.0f));
+        }
     }
-    platform::GlRenderer& renderer = *display->renderer;
-    renderer.SetFrameSync(platform::GlRenderer::FrameSync::Finish);
+    renderer.CaptureNextFrame(&pixels, &width, &height);
+    frameRenderer.Render(scene);
+    frameRenderer.Present();
+    for (const auto& [text, tint] : hidden) {
+        text->SetTint(tint);
+    }
+}
+
+std::string BackdropPath(const std::string& picture) {
+    const std::string_view png = ".png";
+    const bool hasPng = picture.size() > png.size() && picture.ends_with(png);
+    return (hasPng ? picture.substr(0, picture.size() - png.size()) : picture) + ".backdrop.png";
+}
+
+int ShowScreen(game::MenuType type, const std::optional<std::string>& screenshot,
+               const CommandLine& options, Display& display) {
+    platform::GlRenderer& renderer = *display.renderer;
     platform::UiDrawList uiList;
     renderer.SetUiDrawList(&uiList);
     platform::UiFrameRenderer frameRenderer(renderer, uiList);
@@ -129,7 +173,7 @@ int RunScreen(const CommandLine& options) {
     platform::Time::Reset();
     platform::Scene scene;
     platform::Scene::SetCurrent(&scene);
-    platform::Engine engine(scene, display->window->events());
+    platform::Engine engine(scene, display.window->events());
     engine.SetRenderer(&frameRenderer);
     platform::LoadSceneFile(scene, kGameScene);
     if (options.language) {
@@ -137,21 +181,21 @@ int RunScreen(const CommandLine& options) {
         game::LocalizationManager::ChangeLanguage(*options.language == "en" ? game::Language::EN
                                                                             : game::Language::PL);
     }
-    const bool overRoad = *type == game::MenuType::InGameUI || *type == game::MenuType::PauseMenu ||
-                          *type == game::MenuType::SummaryMenu;
+    const bool overRoad = type == game::MenuType::InGameUI || type == game::MenuType::PauseMenu ||
+                          type == game::MenuType::SummaryMenu;
     if (!overRoad) {
         game::AddAttractMode(scene);
     }
     engine.Frame(GameSession::kStep);
-    OpenScreen(*type);
+    OpenScreen(type);
     for (int32_t i = 0; overRoad && i < kRoadFrames; ++i) {
         engine.Frame(GameSession::kStep);
     }
-    if (*type == game::MenuType::PauseMenu) {
+    if (type == game::MenuType::PauseMenu) {
         if (game::MenuManager* menus = game::MenuManager::Instance.Get()) {
             menus->ShowPauseMenu();
         }
-    } else if (*type == game::MenuType::SummaryMenu) {
+    } else if (type == game::MenuType::SummaryMenu) {
         if (game::GameState* state = game::GameState::Instance.Get()) {
             state->EndGame(game::DangerType::CollisionWithCar);
         }
@@ -162,7 +206,7 @@ int RunScreen(const CommandLine& options) {
     int32_t height = 0;
     const int32_t settle = std::max(options.frames.value_or(kDefaultSettleFrames), 1);
     for (int32_t i = 0; i < settle; ++i) {
-        if (options.screenshot && i == settle - 1) {
+        if (screenshot && i == settle - 1) {
             renderer.CaptureNextFrame(&pixels, &width, &height);
         }
         engine.Frame(GameSession::kStep);
@@ -171,21 +215,77 @@ int RunScreen(const CommandLine& options) {
     int32_t checked = 0;
     const std::vector<LabelOverflow> overflows = FindOverflowingLabels(scene, &checked);
     const bool english = game::LocalizationManager::selectedLanguage == game::Language::EN;
-    std::printf("screen: %s\nlanguage: %s\nlabels: %d\noverflowing_labels: %zu\n",
-                options.screen->c_str(), english ? "en" : "pl", checked, overflows.size());
+    const std::string_view name = game::kMenuTypeNames[static_cast<size_t>(type)];
+    std::printf("screen: %.*s\nlanguage: %s\nlabels: %d\noverflowing_labels: %zu\n",
+                static_cast<int>(name.size()), name.data(), english ? "en" : "pl", checked,
+                overflows.size());
     for (const LabelOverflow& overflow : overflows) {
         std::printf("overflow: %s: %.0f > %.0f: %s\n", overflow.path.c_str(), overflow.needed,
                     overflow.available, overflow.text.c_str());
     }
+    if (options.printLabels) {
+        PrintLabels(scene, height > 0 ? height : options.height);
+    }
     int result = overflows.empty() ? 0 : 1;
-    if (options.screenshot) {
+    if (screenshot) {
         std::string error;
-        if (!platform::WritePng(*options.screenshot, pixels, width, height, error)) {
+        if (!platform::WritePng(*screenshot, pixels, width, height, error)) {
             std::fprintf(stderr, "roadwise: %s\n", error.c_str());
             result = 1;
         }
+        if (options.printLabels) {
+            CaptureBackdrop(scene, renderer, frameRenderer, pixels, width, height);
+            if (!platform::WritePng(BackdropPath(*screenshot), pixels, width, height, error)) {
+                std::fprintf(stderr, "roadwise: %s\n", error.c_str());
+                result = 1;
+            }
+        }
     }
+    std::fflush(stdout);
+    renderer.SetUiDrawList(nullptr);
     platform::Scene::SetCurrent(nullptr);
+    return result;
+}
+
+}  // namespace
+
+int RunScreen(const CommandLine& options) {
+    // "all": every screen in turn in one process, each picture NAME.png in the --screenshot
+    // folder.
+    const bool all = *options.screen == kAllScreens;
+    const std::optional<game::MenuType> type = MenuTypeNamed(*options.screen);
+    if (!type && !all) {
+        std::fprintf(stderr, "roadwise: no screen named \"%s\"; the screens are:\n",
+                     options.screen->c_str());
+        for (const std::string_view name : game::kMenuTypeNames) {
+            std::fprintf(stderr, "  %.*s\n", static_cast<int>(name.size()), name.data());
+        }
+        return 2;
+    }
+    SetUpCommon(options);
+    if (options.textSize) {
+        // Only for this look, as --lang: the stored size stays as it is.
+        game::PlayerOptions::Current().textSizePercent = *options.textSize;
+        platform::Text::SetSizeScale(static_cast<float>(*options.textSize) / 100.0f);
+    }
+    platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
+    std::optional<Display> display = OpenDisplay(options, false);
+    if (!display) {
+        return kNoDisplayExitCode;
+    }
+    display->renderer->SetFrameSync(platform::GlRenderer::FrameSync::Finish);
+    if (!all) {
+        return ShowScreen(*type, options.screenshot, options, *display);
+    }
+    int result = 0;
+    for (size_t i = 0; i < game::kMenuTypeNames.size(); ++i) {
+        const auto each = static_cast<game::MenuType>(i);
+        std::optional<std::string> picture;
+        if (options.screenshot) {
+            picture = *options.screenshot + "/" + std::string(game::kMenuTypeNames[i]) + ".png";
+        }
+        result = std::max(result, ShowScreen(each, picture, options, *display));
+    }
     return result;
 }
 

@@ -10,6 +10,27 @@
 
 namespace platform {
 
+namespace {
+
+float gSizeScale = 1.0f;
+uint32_t gSizeScaleGeneration = 0;
+// The same hair's breadth the overflow check allows for sizes rounded to whole pixels.
+constexpr float kFitTolerance = 0.5f;
+constexpr int32_t kFitSteps = 6;
+
+}  // namespace
+
+void Text::SetSizeScale(float scale) {
+    if (scale > 0.0f && scale != gSizeScale) {
+        gSizeScale = scale;
+        ++gSizeScaleGeneration;
+    }
+}
+
+float Text::sizeScale() {
+    return gSizeScale;
+}
+
 Text::Text() {
     SetRaycastTarget(false);
     // Room for a line of play's changing texts (a distance, a hint), so setting one allocates
@@ -74,8 +95,38 @@ void Text::SetLineSpacing(float spacing) {
     }
 }
 
+float Text::FitScale(glm::vec2 extents) const {
+    const float wanted = gSizeScale;
+    if (wanted <= 1.0f || text_.empty()) {
+        return wanted;
+    }
+    const bool wraps = settings_.horizontalOverflow == HorizontalWrapMode::Wrap;
+    TextSettings settings = settings_;
+    settings.verticalOverflow = VerticalWrapMode::Overflow;
+    settings.extents = glm::vec2(wraps ? extents.x : 0.0f, 0.0f);
+    const TextFonts fonts = UiAssets::Instance().fonts();
+    const auto fits = [&](float scale) {
+        settings.sizeScale = scale;
+        measure_.Build(text_, settings, fonts);
+        return wraps ? measure_.size().y <= extents.y + kFitTolerance
+                     : measure_.size().x <= extents.x + kFitTolerance;
+    };
+    if (fits(wanted)) {
+        return wanted;
+    }
+    float low = 1.0f;
+    float high = wanted;
+    for (int32_t step = 0; step < kFitSteps; ++step) {
+        const float middle = 0.5f * (low + high);
+        (fits(middle) ? low : high) = middle;
+    }
+    return low;
+}
+
 float Text::preferredWidth() const {
     TextSettings settings = settings_;
+    const RectTransform* rect = rectTransform();
+    settings.sizeScale = FitScale(rect != nullptr ? rect->size() : glm::vec2(0.0f));
     settings.horizontalOverflow = HorizontalWrapMode::Overflow;
     settings.verticalOverflow = VerticalWrapMode::Overflow;
     settings.extents = glm::vec2(0.0f);
@@ -87,6 +138,7 @@ float Text::preferredHeight() const {
     TextSettings settings = settings_;
     settings.verticalOverflow = VerticalWrapMode::Overflow;
     const RectTransform* rect = rectTransform();
+    settings.sizeScale = FitScale(rect != nullptr ? rect->size() : glm::vec2(0.0f));
     settings.extents = glm::vec2(rect != nullptr ? rect->size().x : 0.0f, 0.0f);
     measure_.Build(text_, settings, UiAssets::Instance().fonts());
     return measure_.size().y;
@@ -99,9 +151,13 @@ const TextLayout& Text::layout() {
 }
 
 void Text::EnsureLayout(glm::vec2 extents) {
-    if (!layoutStale_ && extents == layoutExtents_) {
+    if (!layoutStale_ && extents == layoutExtents_ &&
+        layoutScaleGeneration_ == gSizeScaleGeneration) {
         return;
     }
+    shownScale_ = FitScale(extents);
+    settings_.sizeScale = shownScale_;
+    layoutScaleGeneration_ = gSizeScaleGeneration;
     settings_.extents = extents;
     layout_.Build(text_, settings_, UiAssets::Instance().fonts());
     layoutExtents_ = extents;
