@@ -21,7 +21,9 @@
 #include "platform/scene.h"
 #include "platform/template_library.h"
 #include "platform/time.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite_library.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_assets.h"
 #include "platform/ui/ui_draw_list.h"
@@ -135,6 +137,23 @@ void PrintLabels(platform::Scene& scene, int32_t windowHeight) {
                     static_cast<unsigned>(std::lround(color.g * 255.0f)),
                     static_cast<unsigned>(std::lround(color.b * 255.0f)),
                     PathOf(text->gameObject()).c_str());
+    }
+    // The icons too, for the checks that tell a state by its sign.
+    for (platform::Component* component : scene.components()) {
+        auto* image = dynamic_cast<platform::Image*>(component);
+        if (image == nullptr || !image->isActiveAndEnabled() || image->sprite() == nullptr ||
+            !image->sprite()->name.starts_with("icons/") || image->sprite()->name == "icons/panel") {
+            continue;
+        }
+        const platform::RectTransform* rect = image->rectTransform();
+        if (rect == nullptr) {
+            continue;
+        }
+        const platform::UiRect box = rect->screenRect();
+        std::printf("image: %ld %ld %ld %ld %s %s\n", std::lround(box.min.x),
+                    std::lround(windowHeight - box.max.y), std::lround(box.width()),
+                    std::lround(box.height()), image->sprite()->name.c_str(),
+                    PathOf(image->gameObject()).c_str());
     }
 }
 
