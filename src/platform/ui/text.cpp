@@ -14,8 +14,9 @@ namespace {
 
 float gSizeScale = 1.0f;
 uint32_t gSizeScaleGeneration = 0;
-// The same hair's breadth the overflow check allows for sizes rounded to whole pixels.
-constexpr float kFitTolerance = 0.5f;
+// Laying out keeps a line only while it fits its box to a hundredth, so the fit does not lean
+// on the hair's breadth the overflow check allows.
+constexpr float kFitTolerance = 0.0f;
 constexpr int32_t kFitSteps = 6;
 
 }  // namespace
@@ -105,11 +106,15 @@ float Text::FitScale(glm::vec2 extents) const {
     settings.verticalOverflow = VerticalWrapMode::Overflow;
     settings.extents = glm::vec2(wraps ? extents.x : 0.0f, 0.0f);
     const TextFonts fonts = UiAssets::Instance().fonts();
+    // A line taller than a truncating box is not drawn at all, so a single line must keep to
+    // the box's height as well as to its width.
+    const bool truncates = settings_.verticalOverflow == VerticalWrapMode::Truncate;
     const auto fits = [&](float scale) {
         settings.sizeScale = scale;
         measure_.Build(text_, settings, fonts);
-        return wraps ? measure_.size().y <= extents.y + kFitTolerance
-                     : measure_.size().x <= extents.x + kFitTolerance;
+        const bool heightFits = measure_.size().y <= extents.y + kFitTolerance;
+        return wraps ? heightFits
+                     : measure_.size().x <= extents.x + kFitTolerance && (!truncates || heightFits);
     };
     if (fits(wanted)) {
         return wanted;

@@ -59,6 +59,7 @@ TEST_P(TextSizeFit, GrowsAsFarAsItsBoxLets) {
     const float available = wraps ? c.box.y : c.box.x;
     if (label.shownScale() > 1.0f) {
         EXPECT_LE(needed, available + 0.5f);
+        EXPECT_EQ(label.layout().visibleLineCount(), label.layout().lines().size());
     }
     EXPECT_NEAR(label.preferredWidth(), authoredWidth * label.shownScale(), 2.0f);
     const float lineHeight = UiAssets::Instance().regularFont()->LineHeight(kFontSize);
@@ -79,6 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"WrappedInATallBox", {400, 200}, HorizontalWrapMode::Wrap, 1.5f, 1.5f, 1.5f},
         // One line of 40 is about 47 high: 60 holds about 1.25 of it.
         FitCase{"WrappedInAShortBox", {400, 60}, HorizontalWrapMode::Wrap, 1.5f, 1.1f, 1.3f},
+        // A single line in a box of about its own height grows no taller than the box: a
+        // taller line would be truncated away.
+        FitCase{"ShortLine", {800, 56}, HorizontalWrapMode::Overflow, 1.5f, 1.1f, 1.25f},
         FitCase{"AuthoredSize", {200, 100}, HorizontalWrapMode::Overflow, 1.0f, 1.0f, 1.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
