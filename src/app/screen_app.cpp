@@ -200,6 +200,12 @@ int ShowScreen(game::MenuType type, const std::optional<std::string>& screenshot
         game::LocalizationManager::ChangeLanguage(*options.language == "en" ? game::Language::EN
                                                                             : game::Language::PL);
     }
+    if (options.textSize) {
+        // Only for this look, as the language: the stored size, which the scene has just read,
+        // stays as it is.
+        game::PlayerOptions::Current().textSizePercent = *options.textSize;
+        platform::Text::SetSizeScale(static_cast<float>(*options.textSize) / 100.0f);
+    }
     const bool overRoad = type == game::MenuType::InGameUI || type == game::MenuType::PauseMenu ||
                           type == game::MenuType::SummaryMenu;
     if (!overRoad) {
@@ -235,9 +241,9 @@ int ShowScreen(game::MenuType type, const std::optional<std::string>& screenshot
     const std::vector<LabelOverflow> overflows = FindOverflowingLabels(scene, &checked);
     const bool english = game::LocalizationManager::selectedLanguage == game::Language::EN;
     const std::string_view name = game::kMenuTypeNames[static_cast<size_t>(type)];
-    std::printf("screen: %.*s\nlanguage: %s\nlabels: %d\noverflowing_labels: %zu\n",
-                static_cast<int>(name.size()), name.data(), english ? "en" : "pl", checked,
-                overflows.size());
+    std::printf("screen: %.*s\nlanguage: %s\ntext_size: %ld\nlabels: %d\noverflowing_labels: %zu\n",
+                static_cast<int>(name.size()), name.data(), english ? "en" : "pl",
+                std::lround(platform::Text::sizeScale() * 100.0f), checked, overflows.size());
     for (const LabelOverflow& overflow : overflows) {
         std::printf("overflow: %s: %.0f > %.0f: %s\n", overflow.path.c_str(), overflow.needed,
                     overflow.available, overflow.text.c_str());
@@ -282,11 +288,6 @@ int RunScreen(const CommandLine& options) {
         return 2;
     }
     SetUpCommon(options);
-    if (options.textSize) {
-        // Only for this look, as --lang: the stored size stays as it is.
-        game::PlayerOptions::Current().textSizePercent = *options.textSize;
-        platform::Text::SetSizeScale(static_cast<float>(*options.textSize) / 100.0f);
-    }
     platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
     std::optional<Display> display = OpenDisplay(options, false);
     if (!display) {
