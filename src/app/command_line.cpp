@@ -133,7 +133,8 @@ std::string_view UsageText() {
            "  --screen NAME            open the game on one screen (MainMenu, CarMenu, ...);\n"
            "                           with --screenshot, its picture once it has settled\n"
            "  --text-size 100|125|150  text size of that screen, in percent (not stored)\n"
-           "  --print-labels           print each label's box, size and colour, and each icon's box,\n"
+           "  --print-labels           print each label's box, size and colour, and each icon's "
+           "box,\n"
            "                           on that screen\n"
            "  --check-catalogue N      place N segments and check that the road joins up\n"
            "  --print-progress         print the saved stars, car and settings (never writes)\n"
@@ -266,7 +267,8 @@ constexpr Option kOptions[] = {
              o.errors.push_back("--text-size takes 100, 125 or 150");
          }
      }},
-    {"--print-labels", false, [](CommandLine& o, std::string_view, Value) { o.printLabels = true; }},
+    {"--print-labels", false,
+     [](CommandLine& o, std::string_view, Value) { o.printLabels = true; }},
     {"--check-catalogue", true,
      [](CommandLine& o, std::string_view f, Value v) {
          o.checkCatalogue = Count(o, f, v, "segment");

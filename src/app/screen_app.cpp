@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/app_setup.h"
 #include "app/game_session.h"
@@ -12,6 +12,7 @@
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
 #include "localization/localization_manager.h"
+#include "options/player_options.h"
 #include "platform/application.h"
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/gl_screenshot.h"
@@ -28,7 +29,6 @@
 #include "platform/ui/ui_assets.h"
 #include "platform/ui/ui_draw_list.h"
 #include "platform/ui/ui_frame_renderer.h"
-#include "options/player_options.h"
 
 namespace app {
 
@@ -127,11 +127,11 @@ void PrintLabels(platform::Scene& scene, int32_t windowHeight) {
         const platform::UiRect box = rect->screenRect();
         const glm::vec4 color = text->drawColor();
         // The box is the label's size scaled to pixels, so the font scales as it does.
-        const float pixelSize = text->fontSize() * text->shownScale() * box.height() /
-                                std::max(rect->size().y, 1e-3f);
-        std::printf("label: %ld %ld %ld %ld %.1f %s #%02x%02x%02x %s\n",
-                    std::lround(box.min.x), std::lround(windowHeight - box.max.y),
-                    std::lround(box.width()), std::lround(box.height()), pixelSize,
+        const float pixelSize =
+            text->fontSize() * text->shownScale() * box.height() / std::max(rect->size().y, 1e-3f);
+        std::printf("label: %ld %ld %ld %ld %.1f %s #%02x%02x%02x %s\n", std::lround(box.min.x),
+                    std::lround(windowHeight - box.max.y), std::lround(box.width()),
+                    std::lround(box.height()), pixelSize,
                     text->fontStyle() == platform::FontStyle::Bold ? "bold" : "normal",
                     static_cast<unsigned>(std::lround(color.r * 255.0f)),
                     static_cast<unsigned>(std::lround(color.g * 255.0f)),
@@ -142,7 +142,8 @@ void PrintLabels(platform::Scene& scene, int32_t windowHeight) {
     for (platform::Component* component : scene.components()) {
         auto* image = dynamic_cast<platform::Image*>(component);
         if (image == nullptr || !image->isActiveAndEnabled() || image->sprite() == nullptr ||
-            !image->sprite()->name.starts_with("icons/") || image->sprite()->name == "icons/panel") {
+            !image->sprite()->name.starts_with("icons/") ||
+            image->sprite()->name == "icons/panel") {
             continue;
         }
         const platform::RectTransform* rect = image->rectTransform();

@@ -1,8 +1,8 @@
 #include "hazards/traffic_light_controller.h"
 
 #include "platform/field_reader.h"
-#include "platform/input.h"
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/render/light.h"
 #include "platform/transform.h"
 

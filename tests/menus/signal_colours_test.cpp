@@ -85,7 +85,8 @@ double CentreInk(std::string_view sprite) {
 }
 
 // A node of a screen layout by its path of names, or null.
-const nlohmann::json* Node(const nlohmann::json& root, std::initializer_list<std::string_view> path) {
+const nlohmann::json* Node(const nlohmann::json& root,
+                           std::initializer_list<std::string_view> path) {
     const nlohmann::json* at = &root;
     for (const std::string_view name : path) {
         const nlohmann::json* next = nullptr;
@@ -120,8 +121,8 @@ const nlohmann::json* ComponentOf(const nlohmann::json* node, std::string_view t
 struct Signal {
     std::string pair;
     Rgb first, second;
-    std::string cue;     // the second cue, as the player meets it
-    bool cueShown;       // the game really gives it
+    std::string cue;  // the second cue, as the player meets it
+    bool cueShown;    // the game really gives it
 };
 
 class SignalColours : public testing::Test {
@@ -139,9 +140,8 @@ protected:
     };
     Lit LitLamp(void (game::TrafficLightController::*phase)(),
                 platform::Ref<platform::Light> game::TrafficLightController::*lamp) {
-        platform::GameObject& object =
-            world.scene.Instantiate(platform::TemplateLibrary::Instance().Load(
-                "templates/hazards/traffic_light"));
+        platform::GameObject& object = world.scene.Instantiate(
+            platform::TemplateLibrary::Instance().Load("templates/hazards/traffic_light"));
         auto* controller = object.GetComponent<game::TrafficLightController>();
         (controller->*phase)();
         const platform::Light& light = *(controller->*lamp).Get();
@@ -161,8 +161,8 @@ protected:
             LitLamp(&TrafficLightController::TurnOnRedLight, &TrafficLightController::RedLight);
         const Lit amber = LitLamp(&TrafficLightController::RedToGreenTranition,
                                   &TrafficLightController::YellowLight);
-        const Lit green = LitLamp(&TrafficLightController::TurnOnGreenLight,
-                                  &TrafficLightController::GreenLight);
+        const Lit green =
+            LitLamp(&TrafficLightController::TurnOnGreenLight, &TrafficLightController::GreenLight);
         signals.push_back({"red vs green lamp", red.colour, green.colour,
                            "place (top, bottom) and shape (bar, arrow)",
                            red.height > green.height && !red.marks.empty() &&
@@ -173,7 +173,8 @@ protected:
 
         const platform::ContentLoader loader;
         const nlohmann::json crossing = loader.LoadJson("templates/hazards/crossing_light.json");
-        const nlohmann::json* lens = ComponentOf(Node(crossing, {"LampLeft", "Lens"}), "MeshRenderer");
+        const nlohmann::json* lens =
+            ComponentOf(Node(crossing, {"LampLeft", "Lens"}), "MeshRenderer");
         const nlohmann::json* hood = ComponentOf(Node(crossing, {"HoodLeft"}), "MeshRenderer");
         const auto rgb = [](const nlohmann::json* renderer) {
             const auto c = renderer->at("color");
@@ -195,8 +196,7 @@ protected:
         const Rgb starTint = FromHex(
             ComponentOf(Node(tile, {"Star"}), "Image")->value("color", std::string("#ffffff")));
         signals.push_back({"star earned vs not", IconColour("icons/star_on", starTint, locked),
-                           IconColour("icons/star_off", starTint, locked),
-                           "filled star vs outline",
+                           IconColour("icons/star_off", starTint, locked), "filled star vs outline",
                            CentreInk("icons/star_on") > 0.9 && CentreInk("icons/star_off") < 0.1});
 
         const nlohmann::json hud = loader.LoadJson("ui/in_game_ui.json");
@@ -205,23 +205,22 @@ protected:
         const Rgb white = FromHex("#ffffff");
         const Rgb pressedTint{0.78, 0.78, 0.78};
         signals.push_back({"pedal pressed vs not", IconColour("icons/pedal_gas", white, road),
-                           IconColour("icons/pedal_gas", pressedTint, road),
-                           "held pedal shrinks",
+                           IconColour("icons/pedal_gas", pressedTint, road), "held pedal shrinks",
                            pedal != nullptr && pedal->value("pressedScale", 1.0) < 0.95});
 
         const nlohmann::json summary = loader.LoadJson("ui/summary_menu.json");
         const nlohmann::json* fault = ComponentOf(Node(summary, {"Card", "Message"}), "Text");
         const nlohmann::json* success =
             ComponentOf(Node(summary, {"Card", "NewCar", "Label"}), "Text");
-        const nlohmann::json* faultIcon = ComponentOf(Node(summary, {"Card", "FaultIcon"}), "Image");
+        const nlohmann::json* faultIcon =
+            ComponentOf(Node(summary, {"Card", "FaultIcon"}), "Image");
         const nlohmann::json* successIcon =
             ComponentOf(Node(summary, {"Card", "NewCar", "Icon"}), "Image");
         const auto sprite = [](const nlohmann::json* image) {
             return image != nullptr ? image->value("sprite", std::string()) : std::string();
         };
         signals.push_back({"fault vs success message", FromHex(fault->value("color", "#ffffff")),
-                           FromHex(success->value("color", "#ffffff")),
-                           "warning sign vs star",
+                           FromHex(success->value("color", "#ffffff")), "warning sign vs star",
                            !sprite(faultIcon).empty() && !sprite(successIcon).empty() &&
                                sprite(faultIcon) != sprite(successIcon)});
         return signals;
@@ -233,8 +232,8 @@ protected:
 // Every pair of states is told apart by colour in every vision, or by a second cue the game
 // really gives. The table printed is the colour difference of each pair in each vision.
 TEST_F(SignalColours, EveryPairIsToldApartByColourOrBySomethingElse) {
-    std::printf("%-26s %8s %8s %8s %8s  %s\n", "signal pair (CIEDE2000)", "normal", "prot",
-                "deut", "trit", "second cue");
+    std::printf("%-26s %8s %8s %8s %8s  %s\n", "signal pair (CIEDE2000)", "normal", "prot", "deut",
+                "trit", "second cue");
     for (const Signal& signal : Signals()) {
         double least = 1e9;
         std::printf("%-26s", signal.pair.c_str());

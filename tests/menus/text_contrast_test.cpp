@@ -61,8 +61,8 @@ struct Label {
 };
 
 struct Measure {
-    double ratio = 0.0;     // the label's worst contrast, after kWorstShare
-    double needed = 0.0;    // 4.5 or 3
+    double ratio = 0.0;   // the label's worst contrast, after kWorstShare
+    double needed = 0.0;  // 4.5 or 3
     size_t inkPixels = 0;
 };
 
@@ -70,9 +70,10 @@ struct Measure {
 // each ink pixel's backdrop is the frame drawn without its texts.
 Measure MeasureLabel(const Label& label, const Picture& shot, const Picture& backdrop) {
     Measure m;
-    m.needed = label.pixelSize >= kLargePixels || (label.bold && label.pixelSize >= kLargeBoldPixels)
-                   ? kLargeRatio
-                   : kNormalRatio;
+    m.needed =
+        label.pixelSize >= kLargePixels || (label.bold && label.pixelSize >= kLargeBoldPixels)
+            ? kLargeRatio
+            : kNormalRatio;
     const int x0 = std::max(label.left, 0);
     const int y0 = std::max(label.top, 0);
     const int x1 = std::min(label.left + label.width, shot.width);
@@ -142,11 +143,11 @@ TEST(ColourScience, ContrastAndDifferenceAgreeWithPublishedValues) {
         double delta;
     };
     // Sharma, Wu and Dalal's test pairs for CIEDE2000.
-    for (const Pair& c : {Pair{{50, 2.6772, -79.7751}, {50, 0, -82.7485}, 2.0425},
-                          Pair{{50, -1.3802, -84.2814}, {50, 0, -82.7485}, 1.0},
-                          Pair{{50, 2.5, 0}, {73, 25, -18}, 27.1492},
-                          Pair{{50, 2.5, 0}, {50, 0, -2.5}, 4.3065},
-                          Pair{{22.7233, 20.0904, -46.694}, {23.0331, 14.973, -42.5619}, 2.0373}}) {
+    for (const Pair& c :
+         {Pair{{50, 2.6772, -79.7751}, {50, 0, -82.7485}, 2.0425},
+          Pair{{50, -1.3802, -84.2814}, {50, 0, -82.7485}, 1.0},
+          Pair{{50, 2.5, 0}, {73, 25, -18}, 27.1492}, Pair{{50, 2.5, 0}, {50, 0, -2.5}, 4.3065},
+          Pair{{22.7233, 20.0904, -46.694}, {23.0331, 14.973, -42.5619}, 2.0373}}) {
         EXPECT_NEAR(colour::DeltaE2000(c.p, c.q), c.delta, 1e-4);
     }
     // Red and green collapse for a red-blind or green-blind eye, not for a blue-blind one.

@@ -52,10 +52,14 @@ inline constexpr std::array<Vision, 4> kVisions = {Vision::Normal, Vision::Prota
                                                    Vision::Deuteranopia, Vision::Tritanopia};
 inline const char* NameOf(Vision v) {
     switch (v) {
-        case Vision::Protanopia: return "protanopia";
-        case Vision::Deuteranopia: return "deuteranopia";
-        case Vision::Tritanopia: return "tritanopia";
-        default: return "normal";
+        case Vision::Protanopia:
+            return "protanopia";
+        case Vision::Deuteranopia:
+            return "deuteranopia";
+        case Vision::Tritanopia:
+            return "tritanopia";
+        default:
+            return "normal";
     }
 }
 
@@ -66,8 +70,8 @@ inline Rgb Simulate(Rgb c, Vision v) {
                                       0.099216, -0.003882, -0.048116, 1.051998};
     static constexpr M kDeuteranopia = {0.367322, 0.860646,  -0.227968, 0.280085, 0.672501,
                                         0.047413, -0.011820, 0.042940,  0.968881};
-    static constexpr M kTritanopia = {1.255528,  -0.076749, -0.178779, -0.078411, 0.930809,
-                                      0.147602,  0.004733,  0.691367,  0.303900};
+    static constexpr M kTritanopia = {1.255528, -0.076749, -0.178779, -0.078411, 0.930809,
+                                      0.147602, 0.004733,  0.691367,  0.303900};
     const M* m = v == Vision::Protanopia     ? &kProtanopia
                  : v == Vision::Deuteranopia ? &kDeuteranopia
                  : v == Vision::Tritanopia   ? &kTritanopia

@@ -38,7 +38,7 @@ struct FitCase {
     glm::vec2 box;
     HorizontalWrapMode wrap;
     float scale;
-    float lowest;   // the factor the label is shown at lies in [lowest, highest]
+    float lowest;  // the factor the label is shown at lies in [lowest, highest]
     float highest;
 };
 
@@ -69,14 +69,17 @@ TEST_P(TextSizeFit, GrowsAsFarAsItsBoxLets) {
 INSTANTIATE_TEST_SUITE_P(
     Boxes, TextSizeFit,
     testing::Values(
-        FitCase{"RoomyLineAtOneAndAHalf", {800, 100}, HorizontalWrapMode::Overflow, 1.5f, 1.5f,
-                1.5f},
-        FitCase{"RoomyLineAtOneAndAQuarter", {800, 100}, HorizontalWrapMode::Overflow, 1.25f,
-                1.25f, 1.25f},
+        FitCase{
+            "RoomyLineAtOneAndAHalf", {800, 100}, HorizontalWrapMode::Overflow, 1.5f, 1.5f, 1.5f},
+        FitCase{"RoomyLineAtOneAndAQuarter",
+                {800, 100},
+                HorizontalWrapMode::Overflow,
+                1.25f,
+                1.25f,
+                1.25f},
         // "Dystans" at 40 is about 150 wide: 200 holds about 1.3 of it.
         FitCase{"NarrowLine", {200, 100}, HorizontalWrapMode::Overflow, 1.5f, 1.15f, 1.35f},
-        FitCase{"TooNarrowEvenAuthored", {60, 100}, HorizontalWrapMode::Overflow, 1.5f, 1.0f,
-                1.0f},
+        FitCase{"TooNarrowEvenAuthored", {60, 100}, HorizontalWrapMode::Overflow, 1.5f, 1.0f, 1.0f},
         FitCase{"WrappedInATallBox", {400, 200}, HorizontalWrapMode::Wrap, 1.5f, 1.5f, 1.5f},
         // One line of 40 is about 47 high: 60 holds about 1.25 of it.
         FitCase{"WrappedInAShortBox", {400, 60}, HorizontalWrapMode::Wrap, 1.5f, 1.1f, 1.3f},
