@@ -13,7 +13,7 @@ OUT = os.path.join(os.path.dirname(__file__), "..", "content", "ui")
 CARD = "#0d151de0"
 INSET = "#1b2733"
 PRIMARY = "#f29d38"
-SECONDARY = "#4c9aff"
+SECONDARY = "#2a6fd0"
 ACCENT = "#ffc83d"
 INK = "#1b1f24"
 WHITE = "#ffffff"
@@ -588,7 +588,11 @@ def summary_menu():
     children = [
         card("Card", (1740, 860), (0, 0), [
             label("Title", "RUN_OVER", 80, (1320, 110), (70, -30), anchor=(0, 1), align="MiddleLeft"),
-            label("Message", None, 40, (1320, 190), (70, -150), anchor=(0, 1), color=ACCENT,
+            # The fault's sign beside its message: the message is in the same accent as the
+            # new car's, so the sign tells a fault from a success without the colour.
+            node("FaultIcon", [rect((0, 1), None, (70, -209), (72, 72)),
+                               image(ACCENT, "icons/fault", False, aspect=True)]),
+            label("Message", None, 40, (1230, 190), (160, -150), anchor=(0, 1), color=ACCENT,
                   align="MiddleLeft", wrap=True),
         ] + boxes + [
             new_car,

@@ -62,7 +62,7 @@ void CheckFlagsFitTheMode(CommandLine& options) {
         allowed.insert(allowed.end(), std::begin(kRun), std::end(kRun));
     } else if (options.screen) {
         mode = "--screen";
-        allowed.insert(allowed.end(), {"--lang", "--screenshot"});
+        allowed.insert(allowed.end(), {"--lang", "--screenshot", "--text-size", "--print-labels"});
         allowed.insert(allowed.end(), std::begin(kWindow), std::end(kWindow));
     } else if (options.uiGallery) {
         mode = "--ui-gallery";
@@ -132,6 +132,10 @@ std::string_view UsageText() {
            "  --lang en|pl             language of the texts\n"
            "  --screen NAME            open the game on one screen (MainMenu, CarMenu, ...);\n"
            "                           with --screenshot, its picture once it has settled\n"
+           "  --text-size 100|125|150  text size of that screen, in percent (not stored)\n"
+           "  --print-labels           print each label's box, size and colour, and each icon's "
+           "box,\n"
+           "                           on that screen\n"
            "  --check-catalogue N      place N segments and check that the road joins up\n"
            "  --print-progress         print the saved stars, car and settings (never writes)\n"
            "  --record FILE            start a run at once and write every input to FILE\n"
@@ -254,6 +258,17 @@ constexpr Option kOptions[] = {
          }
      }},
     {"--screen", true, [](CommandLine& o, std::string_view, Value v) { Keep(o.screen, v); }},
+    {"--text-size", true,
+     [](CommandLine& o, std::string_view f, Value v) {
+         const std::optional<int32_t> percent = WholeNumber<int32_t>(o, f, v);
+         if (percent && (*percent == 100 || *percent == 125 || *percent == 150)) {
+             o.textSize = percent;
+         } else if (percent) {
+             o.errors.push_back("--text-size takes 100, 125 or 150");
+         }
+     }},
+    {"--print-labels", false,
+     [](CommandLine& o, std::string_view, Value) { o.printLabels = true; }},
     {"--check-catalogue", true,
      [](CommandLine& o, std::string_view f, Value v) {
          o.checkCatalogue = Count(o, f, v, "segment");

@@ -46,6 +46,12 @@ struct CommandLine {
 
     // --screen NAME: the game opened on one screen (a MenuType name).
     std::optional<std::string> screen;
+    // --text-size 100|125|150: the text size for this look only, never stored.
+    std::optional<int32_t> textSize;
+    // --print-labels: each shown label's box, size and colour, and each icon's box; with
+    // --screenshot FILE, also FILE's backdrop (the same frame without its texts) as FILE with
+    // ".backdrop.png".
+    bool printLabels = false;
     // --autoplay lawful|reckless: a run driven by the autopilot.
     std::optional<std::string> autoplay;
 

@@ -34,7 +34,7 @@ std::optional<game::MenuType> MenuTypeNamed(std::string_view name);
 void OpenScreen(game::MenuType type);
 
 // roadwise --screen NAME [--lang en|pl] [--touch-ui] [--screenshot FILE [--frames N]]: the
-// game opened on one screen. It prints "screen", "language", "labels" and
+// game opened on one screen. It prints "screen", "language", "text_size", "labels" and
 // "overflowing_labels" (and an "overflow:" line for each), and with --screenshot writes the
 // picture after the screen has settled (N frames, default 40). An unknown NAME lists the
 // valid ones and exits 2; an overflowing label exits 1.

@@ -1,8 +1,10 @@
 #include "hazards/traffic_light_controller.h"
 
 #include "platform/field_reader.h"
+#include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/render/light.h"
+#include "platform/transform.h"
 
 namespace game {
 
@@ -10,9 +12,18 @@ namespace {
 
 constexpr float kBlinkSeconds = 0.5f;
 
+// A lamp's children are its marks (the bar of red, the arrow of green): shown only while it is
+// lit, so that a lit lamp reads by its shape as well as by its place and colour.
+void Switch(platform::Light& light, bool on) {
+    light.SetEnabled(on);
+    for (platform::Transform* mark : light.transform().children()) {
+        mark->gameObject().SetActive(on);
+    }
+}
+
 void Switch(const platform::Ref<platform::Light>& lamp, bool on) {
     if (platform::Light* light = lamp.Get()) {
-        light->SetEnabled(on);
+        Switch(*light, on);
     }
 }
 
@@ -55,7 +66,7 @@ platform::Routine TrafficLightController::BlinkGreen() {
     for (;;) {
         co_await platform::seconds(kBlinkSeconds);
         if (platform::Light* green = GreenLight.Get()) {
-            green->SetEnabled(!green->enabled());
+            Switch(*green, !green->enabled());
         }
     }
 }

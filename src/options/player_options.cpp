@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/preferences.h"
+#include "platform/ui/text.h"
 
 namespace game {
 
@@ -94,6 +95,7 @@ void PlayerOptions::Load() {
         }
     }
     Current() = loaded;
+    platform::Text::SetSizeScale(static_cast<float>(loaded.textSizePercent) / 100.0f);
 }
 
 bool PlayerOptions::SetTextSize(int32_t percent) {
@@ -101,6 +103,7 @@ bool PlayerOptions::SetTextSize(int32_t percent) {
         return false;
     }
     Current().textSizePercent = percent;
+    platform::Text::SetSizeScale(static_cast<float>(percent) / 100.0f);
     platform::Preferences::SetInt(kTextSizeKey, percent);
     return true;
 }

@@ -94,6 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
              "--width is not used by --autoplay"},
         Case{"AutoplayReplay", {"--autoplay", "lawful", "--replay", "r.json"},
              "--replay is not used by --autoplay"},
+        Case{"ScreenTextSize", {"--screen", "all", "--text-size", "150", "--print-labels"},
+             nullptr},
+        Case{"TextSizeOffTheScale", {"--screen", "MainMenu", "--text-size", "120"},
+             "--text-size takes 100, 125 or 150"},
+        Case{"TextSizeInTheGameWindow", {"--text-size", "125"},
+             "--text-size is not used by the game window"},
         Case{"HelpWinsOverTheRest", {"--headless", "--preview", "City", "--help"}, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -14,15 +14,20 @@ namespace {
 // shown to the player and then refused everywhere is a lie in the help.
 TEST(HelpText, EveryOptionItNamesIsAcceptedBySomeMode) {
     const std::string help(app::UsageText());
-    const std::map<std::string, const char*> sampleValue = {
-        {"N", "5"},           {"FILE", "f.json"},
-        {"DIR", "d"},         {"THEME", "City"},
-        {"PIECE", "rails"},   {"W", "640"},
-        {"H", "480"},         {"en|pl", "en"},
-        {"NAME", "MainMenu"}, {"lawful|reckless", "lawful"}};
+    const std::map<std::string, const char*> sampleValue = {{"N", "5"},
+                                                            {"FILE", "f.json"},
+                                                            {"DIR", "d"},
+                                                            {"THEME", "City"},
+                                                            {"PIECE", "rails"},
+                                                            {"W", "640"},
+                                                            {"H", "480"},
+                                                            {"en|pl", "en"},
+                                                            {"NAME", "MainMenu"},
+                                                            {"lawful|reckless", "lawful"},
+                                                            {"100|125|150", "150"}};
     const std::vector<std::vector<const char*>> modes = {
-        {}, {"--preview", "City"}, {"--headless"}, {"--ui-gallery"}};
-    const std::regex option(R"((--[a-z-]+)(?: ([A-Z]+|en\|pl|lawful\|reckless))?)");
+        {}, {"--preview", "City"}, {"--headless"}, {"--ui-gallery"}, {"--screen", "MainMenu"}};
+    const std::regex option(R"((--[a-z-]+)(?: ([A-Z]+|en\|pl|lawful\|reckless|100\|125\|150))?)");
     int32_t checked = 0;
     std::set<std::string> seen;
     for (std::sregex_iterator it(help.begin(), help.end(), option), end; it != end; ++it) {

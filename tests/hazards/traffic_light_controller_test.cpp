@@ -23,6 +23,7 @@ protected:
             auto& made =
                 world.scene.CreateObject(name, &object.transform()).AddComponent<platform::Light>();
             made.SetEnabled(false);
+            world.scene.CreateObject(std::string(name) + "Mark", &made.transform());
             return made;
         };
         light.RedLight = &lamp("Red");
@@ -46,6 +47,25 @@ protected:
             lit += 'G';
         }
         return lit;
+    }
+
+    // The same letters for the lamps whose mark (the shape on the lens) shows: a lit lamp must
+    // show its mark and a dark one must not.
+    static std::string Marked(const TrafficLightController& light) {
+        const auto shown = [](const platform::Light* lamp) {
+            return lamp != nullptr && lamp->transform().GetChild(0).gameObject().activeSelf();
+        };
+        std::string marked;
+        if (shown(light.RedLight.Get())) {
+            marked += 'R';
+        }
+        if (shown(light.YellowLight.Get())) {
+            marked += 'Y';
+        }
+        if (shown(light.GreenLight.Get())) {
+            marked += 'G';
+        }
+        return marked;
     }
 
     platform_test::World world;
@@ -74,6 +94,8 @@ TEST_F(TrafficLightTest, PhaseOperations_LightTheLampsOfTheirPhase) {
         (withoutYellow.*step.operation)();
         EXPECT_EQ(Lit(withYellow), step.withYellow) << "step " << number;
         EXPECT_EQ(Lit(withoutYellow), step.withoutYellow) << "step " << number;
+        EXPECT_EQ(Marked(withYellow), step.withYellow) << "step " << number;
+        EXPECT_EQ(Marked(withoutYellow), step.withoutYellow) << "step " << number;
         ++number;
     }
 }
@@ -91,8 +113,10 @@ TEST_F(TrafficLightTest, GreenBlinking_RestartsOnASecondCallAndStopsOnRed) {
     EXPECT_EQ(Lit(light), "") << "dark for 0.5 s after the second call";
     world.Step(1);
     EXPECT_EQ(Lit(light), "G");
+    EXPECT_EQ(Marked(light), "G") << "the arrow blinks with the lamp";
     world.Step(25);
     EXPECT_EQ(Lit(light), "");
+    EXPECT_EQ(Marked(light), "");
 
     light.TurnOnRedLight();
     EXPECT_EQ(world.scene.runningRoutineCount(), 0u);

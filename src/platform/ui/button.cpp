@@ -2,6 +2,7 @@
 
 #include "platform/field_reader.h"
 #include "platform/game_object.h"
+#include "platform/transform.h"
 #include "platform/ui/ui_color.h"
 
 namespace platform {
@@ -18,19 +19,28 @@ void Button::SetInteractable(bool interactable) {
     if (!interactable_) {
         pressCount_ = 0;
     }
-    ApplyTint();
+    ApplyPressedLook();
 }
 
-void Button::ApplyTint() {
+void Button::ApplyPressedLook() {
     if (Graphic* graphic = targetGraphic()) {
         graphic->SetTint(!interactable_ ? disabledColor_
                                         : (pressCount_ > 0 ? pressedColor_ : normalColor_));
+    }
+    const bool held = interactable_ && pressCount_ > 0;
+    if (pressedScale_ != 1.0f && held != shrunk_) {
+        glm::vec3 scale = transform().localScale();
+        const float factor = held ? pressedScale_ : 1.0f / pressedScale_;
+        scale.x *= factor;
+        scale.y *= factor;
+        transform().SetLocalScale(scale);
+        shrunk_ = held;
     }
 }
 
 void Button::PointerDown() {
     ++pressCount_;
-    ApplyTint();
+    ApplyPressedLook();
     onPress.Invoke();
 }
 
@@ -38,7 +48,7 @@ void Button::PointerUp() {
     if (pressCount_ > 0) {
         --pressCount_;
     }
-    ApplyTint();
+    ApplyPressedLook();
     onRelease.Invoke();
 }
 
@@ -46,7 +56,7 @@ void Button::CancelPress() {
     if (pressCount_ > 0) {
         --pressCount_;
     }
-    ApplyTint();
+    ApplyPressedLook();
 }
 
 void Button::Click() {
@@ -57,7 +67,7 @@ void Button::Click() {
 
 void Button::OnDisabled() {
     pressCount_ = 0;
-    ApplyTint();
+    ApplyPressedLook();
 }
 
 void Button::ReadFields(FieldReader& fields) {
@@ -66,6 +76,10 @@ void Button::ReadFields(FieldReader& fields) {
     ReadColorField(fields, "normalColor", normalColor_);
     ReadColorField(fields, "pressedColor", pressedColor_);
     ReadColorField(fields, "disabledColor", disabledColor_);
+    fields.Read("pressedScale", pressedScale_);
+    if (pressedScale_ <= 0.0f) {
+        fields.Fail("pressedScale", "expected a scale above 0");
+    }
     file_ = fields.file();
     fields.Read("action", clickAction_);
     fields.Read("pressAction", pressAction_);

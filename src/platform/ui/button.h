@@ -15,7 +15,9 @@ namespace platform {
 // onPress, letting go fires onRelease, and letting go while still over the button also fires
 // onClick; letting go elsewhere, a cancelled touch or a press that turns into a scroll-view
 // drag is no click. A button switched off while held gets no release: it just stops being
-// pressed. While pressed the target graphic is tinted with pressedColor.
+// pressed. While pressed the target graphic is tinted with pressedColor, and the button's
+// object is scaled by pressedScale (1 by default), so a held button reads by its size as well
+// as by its shade.
 //
 // In a template a button names its actions ("action" for the click, "pressAction" and
 // "releaseAction"); they are bound by name when the screen is built (see screen_builder.h).
@@ -28,6 +30,7 @@ public:
     bool interactable() const { return interactable_; }
     void SetInteractable(bool interactable);
     bool pressed() const { return pressCount_ > 0; }
+    void SetPressedScale(float scale) { pressedScale_ = scale; }
 
     // The graphic tinted while pressed: the one named in the template, else the object's own.
     Graphic* targetGraphic() const;
@@ -55,7 +58,7 @@ protected:
     void OnDisabled() override;
 
 private:
-    void ApplyTint();
+    void ApplyPressedLook();
 
     Ref<Graphic> targetGraphic_;
     glm::vec4 normalColor_{1.0f};
@@ -68,6 +71,8 @@ private:
     std::string clickActionPointer_;
     std::string pressActionPointer_;
     std::string releaseActionPointer_;
+    float pressedScale_ = 1.0f;
+    bool shrunk_ = false;  // scaled by pressedScale_ now
     int32_t pressCount_ = 0;
     bool interactable_ = true;
 };

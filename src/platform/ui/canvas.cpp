@@ -368,8 +368,9 @@ void Canvas::PrewarmGlyphs(std::string_view characters) {
     for (const Text* label : labels) {
         const RectTransform* rect = label->rectTransform();
         const float scale = rect != nullptr ? std::abs(rect->placement().scale.y) : 1.0f;
-        const int32_t pixelSize = std::max(
-            1, static_cast<int32_t>(std::lround(label->fontSize() * scale * scaleFactor())));
+        const int32_t pixelSize =
+            std::max(1, static_cast<int32_t>(std::lround(label->fontSize() * Text::sizeScale() *
+                                                         scale * scaleFactor())));
         const bool bold = label->fontStyle() == FontStyle::Bold && fonts.bold != nullptr;
         const Font& font = bold ? *fonts.bold : *fonts.regular;
         size_t index = 0;

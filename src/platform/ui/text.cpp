@@ -10,6 +10,28 @@
 
 namespace platform {
 
+namespace {
+
+float gSizeScale = 1.0f;
+uint32_t gSizeScaleGeneration = 0;
+// Laying out keeps a line only while it fits its box to a hundredth, so the fit does not lean
+// on the hair's breadth the overflow check allows.
+constexpr float kFitTolerance = 0.0f;
+constexpr int32_t kFitSteps = 6;
+
+}  // namespace
+
+void Text::SetSizeScale(float scale) {
+    if (scale > 0.0f && scale != gSizeScale) {
+        gSizeScale = scale;
+        ++gSizeScaleGeneration;
+    }
+}
+
+float Text::sizeScale() {
+    return gSizeScale;
+}
+
 Text::Text() {
     SetRaycastTarget(false);
     // Room for a line of play's changing texts (a distance, a hint), so setting one allocates
@@ -74,8 +96,42 @@ void Text::SetLineSpacing(float spacing) {
     }
 }
 
+float Text::FitScale(glm::vec2 extents) const {
+    const float wanted = gSizeScale;
+    if (wanted <= 1.0f || text_.empty()) {
+        return wanted;
+    }
+    const bool wraps = settings_.horizontalOverflow == HorizontalWrapMode::Wrap;
+    TextSettings settings = settings_;
+    settings.verticalOverflow = VerticalWrapMode::Overflow;
+    settings.extents = glm::vec2(wraps ? extents.x : 0.0f, 0.0f);
+    const TextFonts fonts = UiAssets::Instance().fonts();
+    // A line taller than a truncating box is not drawn at all, so a single line must keep to
+    // the box's height as well as to its width.
+    const bool truncates = settings_.verticalOverflow == VerticalWrapMode::Truncate;
+    const auto fits = [&](float scale) {
+        settings.sizeScale = scale;
+        measure_.Build(text_, settings, fonts);
+        const bool heightFits = measure_.size().y <= extents.y + kFitTolerance;
+        return wraps ? heightFits
+                     : measure_.size().x <= extents.x + kFitTolerance && (!truncates || heightFits);
+    };
+    if (fits(wanted)) {
+        return wanted;
+    }
+    float low = 1.0f;
+    float high = wanted;
+    for (int32_t step = 0; step < kFitSteps; ++step) {
+        const float middle = 0.5f * (low + high);
+        (fits(middle) ? low : high) = middle;
+    }
+    return low;
+}
+
 float Text::preferredWidth() const {
     TextSettings settings = settings_;
+    const RectTransform* rect = rectTransform();
+    settings.sizeScale = FitScale(rect != nullptr ? rect->size() : glm::vec2(0.0f));
     settings.horizontalOverflow = HorizontalWrapMode::Overflow;
     settings.verticalOverflow = VerticalWrapMode::Overflow;
     settings.extents = glm::vec2(0.0f);
@@ -87,6 +143,7 @@ float Text::preferredHeight() const {
     TextSettings settings = settings_;
     settings.verticalOverflow = VerticalWrapMode::Overflow;
     const RectTransform* rect = rectTransform();
+    settings.sizeScale = FitScale(rect != nullptr ? rect->size() : glm::vec2(0.0f));
     settings.extents = glm::vec2(rect != nullptr ? rect->size().x : 0.0f, 0.0f);
     measure_.Build(text_, settings, UiAssets::Instance().fonts());
     return measure_.size().y;
@@ -99,9 +156,13 @@ const TextLayout& Text::layout() {
 }
 
 void Text::EnsureLayout(glm::vec2 extents) {
-    if (!layoutStale_ && extents == layoutExtents_) {
+    if (!layoutStale_ && extents == layoutExtents_ &&
+        layoutScaleGeneration_ == gSizeScaleGeneration) {
         return;
     }
+    shownScale_ = FitScale(extents);
+    settings_.sizeScale = shownScale_;
+    layoutScaleGeneration_ = gSizeScaleGeneration;
     settings_.extents = extents;
     layout_.Build(text_, settings_, UiAssets::Instance().fonts());
     layoutExtents_ = extents;

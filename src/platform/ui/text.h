@@ -39,6 +39,14 @@ public:
     float lineSpacing() const { return settings_.lineSpacing; }
     void SetLineSpacing(float spacing);
 
+    // The player's text size, as a factor of every label's authored size (1, 1.25, 1.5). A
+    // label grows by it as far as its box lets it, and never shrinks below its authored size,
+    // so a layout that holds its texts at 1 holds them at every factor.
+    static void SetSizeScale(float scale);
+    static float sizeScale();
+    // The factor this label is drawn at, after fitting it to its box.
+    float shownScale() const { return shownScale_; }
+
     // Width of the text on one line (only forced line breaks), in canvas units.
     float preferredWidth() const;
     // Height of the text wrapped to the rectangle's current width.
@@ -60,6 +68,7 @@ private:
 
     void Changed() { layoutStale_ = true; }
     void EnsureLayout(glm::vec2 extents);
+    float FitScale(glm::vec2 extents) const;
     void BuildQuads(glm::vec2 pixelsPerUnit);
 
     std::string text_;
@@ -72,6 +81,8 @@ private:
     uint64_t quadsLayoutVersion_ = ~uint64_t{0};
     glm::vec2 quadsPixelsPerUnit_{0.0f};
     uint32_t quadsAtlasGeneration_ = 0;
+    uint32_t layoutScaleGeneration_ = 0;
+    float shownScale_ = 1.0f;
     bool layoutStale_ = true;
 };
 

@@ -139,7 +139,7 @@ bool TextLayout::ReadTag(std::string_view tag) {
         if (!ParseFloat(value, size) || size <= 0.0f) {
             return false;
         }
-        sizeStack_.push_back(size);
+        sizeStack_.push_back(size * sizeScale_);
         return true;
     }
     return false;
@@ -149,7 +149,8 @@ void TextLayout::Decode(std::string_view text, const TextSettings& settings) {
     chars_.clear();
     sizeStack_.clear();
     colorStack_.clear();
-    sizeStack_.push_back(settings.fontSize);
+    sizeScale_ = settings.sizeScale;
+    sizeStack_.push_back(settings.fontSize * sizeScale_);
     colorStack_.push_back({glm::vec4(1.0f), false});
     boldDepth_ = settings.fontStyle == FontStyle::Bold ? 1 : 0;
     size_t index = 0;
@@ -215,8 +216,8 @@ void TextLayout::FinishLine(uint32_t first, uint32_t end, const TextSettings& se
     }
     if (end == first) {
         const Font* font = FontOf(settings.fontStyle == FontStyle::Bold, fonts);
-        ascent = font->Ascent(settings.fontSize);
-        height = font->LineHeight(settings.fontSize);
+        ascent = font->Ascent(settings.fontSize * settings.sizeScale);
+        height = font->LineHeight(settings.fontSize * settings.sizeScale);
     }
     line.glyphCount = static_cast<uint32_t>(glyphs_.size()) - line.firstGlyph;
     line.width = inkEnd;

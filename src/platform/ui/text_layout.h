@@ -40,6 +40,7 @@ struct TextSettings {
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
     float lineSpacing = 1.0f;
     glm::vec2 extents{0.0f};  // the rectangle the text is laid out in
+    float sizeScale = 1.0f;   // multiplies the font size and every <size> tag
 };
 
 // One placed character. Positions are from the rectangle's top-left corner, y down, in the
@@ -102,6 +103,7 @@ private:
     std::vector<float> sizeStack_;
     std::vector<ColorEntry> colorStack_;
     int32_t boldDepth_ = 0;
+    float sizeScale_ = 1.0f;
     std::vector<LaidGlyph> glyphs_;
     std::vector<LaidLine> lines_;
     std::vector<float> lineAscents_;

@@ -192,4 +192,30 @@ TEST_F(ButtonTest, AButtonSwitchedOffWhileHeldHearsNoReleaseAndIsNotLeftPressed)
     EXPECT_EQ(log.entries.back(), "Right.click");
 }
 
+// A held button shrinks once however many fingers hold it, and is its own size again when the
+// last lets go or when it is switched off while held.
+TEST_F(ButtonTest, AHeldButtonShrinksByItsPressedScaleUntilLetGo) {
+    Button& pedal = MakeButton("Right", {0, 0}, {300, 300});
+    pedal.SetPressedScale(0.9f);
+    const auto scale = [&] { return pedal.transform().localScale(); };
+    const glm::vec2 centre = Centre(pedal);
+    world.input.TouchDown(world.input.frame(), 0, centre);
+    world.Step(1);
+    EXPECT_EQ(scale(), glm::vec3(0.9f, 0.9f, 1.0f));
+    world.input.TouchDown(world.input.frame(), 1, centre);
+    world.Step(1);
+    EXPECT_EQ(scale(), glm::vec3(0.9f, 0.9f, 1.0f)) << "two fingers shrink it once";
+    world.input.TouchUp(world.input.frame(), 0, centre);
+    world.Step(1);
+    EXPECT_EQ(scale(), glm::vec3(0.9f, 0.9f, 1.0f)) << "one finger still holds it";
+    world.input.TouchUp(world.input.frame(), 1, centre);
+    world.Step(1);
+    EXPECT_NEAR(scale().x, 1.0f, 1e-6f);
+    world.input.TouchDown(world.input.frame(), 0, centre);
+    world.Step(1);
+    pedal.gameObject().SetActive(false);
+    EXPECT_NEAR(scale().x, 1.0f, 1e-6f) << "switched off while held";
+    EXPECT_NEAR(scale().y, 1.0f, 1e-6f);
+}
+
 }  // namespace
