@@ -20,7 +20,8 @@ enum class MenuType : int32_t {
     ConfirmExitMenu = 9,
     ReadyMenu = 10,
     EducationalPanelMenu = 11,
-    END = 12
+    AccessibilityMenu = 12,
+    END = 13
 };
 
 inline constexpr int32_t kMenuTypeCount = static_cast<int32_t>(MenuType::END);
@@ -29,6 +30,7 @@ inline constexpr int32_t kMenuTypeCount = static_cast<int32_t>(MenuType::END);
 inline constexpr std::array<std::string_view, kMenuTypeCount> kMenuTypeNames = {
     "AchievementMenu", "CarMenu",         "InfoMenu",     "InGameUI",
     "MainMenu",        "SettingsMenu",    "TutorialMenu", "PauseMenu",
-    "SummaryMenu",     "ConfirmExitMenu", "ReadyMenu",    "EducationalPanelMenu"};
+    "SummaryMenu",     "ConfirmExitMenu", "ReadyMenu",    "EducationalPanelMenu",
+    "AccessibilityMenu"};
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "audio/register_audio_components.h"
 #include "localization/register_localization_components.h"
+#include "menus/accessibility_menu.h"
 #include "menus/achievement_menu.h"
 #include "menus/car_menu.h"
 #include "menus/car_selection.h"
@@ -33,6 +34,7 @@ void RegisterMenusComponents() {
     registry.Register<PlainMenu>("PlainMenu");
     registry.Register<MainMenu>("MainMenu");
     registry.Register<SettingsMenu>("SettingsMenu");
+    registry.Register<AccessibilityMenu>("AccessibilityMenu");
     registry.Register<InfoMenu>("InfoMenu");
     registry.Register<ReadyMenu>("ReadyMenu");
     registry.Register<ConfirmExitMenu>("ConfirmExitMenu");
