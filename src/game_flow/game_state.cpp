@@ -6,6 +6,7 @@
 #include "audio/audio_manager.h"
 #include "game_flow/menu_manager.h"
 #include "localization/localization_manager.h"
+#include "options/player_options.h"
 #include "platform/field_reader.h"
 #include "platform/random.h"
 #include "platform/time.h"
@@ -89,6 +90,7 @@ void GameState::NewGame() {
     score = 0.0f;
     time = 0.0f;
     lastDangerType = DangerType::NoDanger;
+    slowerTrafficRun = PlayerOptions::Current().slowerTraffic;
     if (InputManager* input = InputManager::Instance.Get()) {
         input->LeftTouch = false;
         input->RightTouch = false;
@@ -146,8 +148,10 @@ void GameState::ApplyNewScore() {
     if (attract) {
         return;
     }
+    // Switched on in the pause, it counts for the whole run: its cars are already slower.
+    slowerTrafficRun = slowerTrafficRun || PlayerOptions::Current().slowerTraffic;
     if (AccountData* account = AccountData::Instance.Get()) {
-        account->ApplyNewScore(distance, score, time);
+        account->ApplyNewScore(distance, score, time, slowerTrafficRun);
     }
 }
 

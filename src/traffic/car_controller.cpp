@@ -7,6 +7,7 @@
 #include "audio/car_audio_controller.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
+#include "options/player_options.h"
 #include "platform/box_collider.h"
 #include "platform/content_loader.h"
 #include "platform/field_reader.h"
@@ -217,6 +218,9 @@ void CarController::RestoreAuthoredFields() {
 
 void CarController::PlaceAtSpawn(int32_t segment, float speedFactor, bool forward) {
     maxSpeed *= speedFactor;
+    if (controlledByAI && PlayerOptions::Current().slowerTraffic) {
+        maxSpeed *= PlayerOptions::kSlowerTrafficSpeed;
+    }
     InteractiveObstacle::PlaceAtSpawn(segment, speedFactor, forward);
     TeleportToCorrectPosition();
 }
