@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/caption_strip.h"
 #include "game_flow/menu_manager.h"
 #include "options/player_options.h"
 #include "platform/audio/audio_output.h"
@@ -153,6 +154,7 @@ void AudioManager::PlayUIAchievement() {
 }
 
 void AudioManager::PlayUICountdown() {
+    CaptionStrip::Show(SoundCue::Countdown);
     PlayOnTop(UICountdown, Countdown);
 }
 
