@@ -16,6 +16,10 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "road/main_segment.h"
+#include "road/segment_manager.h"
+#include "traffic/car_controller.h"
+#include "traffic/player_controller.h"
 
 using game::CaptionStrip;
 using game::PlayerOptions;
@@ -79,7 +83,7 @@ TEST_F(Captions, EachSoundCueShowsItsLineOnlyWithCaptionsOn) {
     };
     const Case cases[] = {
         {SoundCue::Countdown, "Countdown beep",
-         [this] { game::AudioManager::Instance->PlayUICountdown(); }},
+         [] { game::AudioManager::Instance->PlayUICountdown(); }},
         {SoundCue::CrossingBell, "Crossing bell",
          [this] { First<game::RailwayLightController>()->Activate(); }},
         {SoundCue::Train, "Train passing",
@@ -157,6 +161,73 @@ TEST_F(Captions, TheLinesFitTheirBoxesInBothLanguages) {
         EXPECT_TRUE(app::FindOverflowingLabels(scene, nullptr).empty());
     }
     EXPECT_EQ(Text(SoundCue::CrossingBell), "Dzwonek na przejeździe");
+}
+
+// A computer car put on the player's lane a few metres behind it, or ahead of it, at a speed
+// of its own: only one behind and faster is told, and only while it is.
+TEST_F(Captions, ACarComingUpFastBehindIsTold) {
+    LeaveCountdown();
+    game::PlayerController& player = *game::PlayerController::Instance.Get();
+    Step(2 * 60);  // under way, well into the first road
+    ASSERT_NE(player.segment, nullptr);
+    game::CarController* car = nullptr;
+    for (platform::Component* component : scene.components()) {
+        auto* found = dynamic_cast<game::CarController*>(component);
+        if (found != nullptr && found->controlledByAI && found->isActiveAndEnabled()) {
+            car = found;
+            break;
+        }
+    }
+    ASSERT_NE(car, nullptr) << "no traffic on the road";
+    struct Case {
+        const char* name;
+        float metresBehind;
+        float fasterBy;
+        bool told;
+    };
+    const Case cases[] = {
+        {"faster, 10 m behind", 10.0f, 5.0f, true},
+        {"slower, 10 m behind", 10.0f, -1.0f, false},
+        {"faster, level with it", 0.0f, 5.0f, false},
+        {"faster, 40 m behind", 40.0f, 5.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Step(3 * 60);  // the last case's line has gone
+        ASSERT_FALSE(Shown(SoundCue::CarBehind));
+        car->rideForward = player.rideForward;
+        car->pathNumber = player.pathNumber;
+        car->turningTimer = player.turningTimer;
+        // Back along the player's lane by the case's metres, section by section, into the
+        // segments behind where need be.
+        int32_t segmentNumber = player.segmentNumber;
+        const game::MainSegment* segment = player.segment;
+        int32_t section = player.sectionNumber;
+        float covered = player.sectionCovered;
+        float back = c.metresBehind;
+        while (covered < back && segment != nullptr) {
+            back -= covered;
+            if (section == 0) {
+                segment = game::SegmentManager::Instance->GetSegment(--segmentNumber);
+                section = segment != nullptr ? segment->PointCount(player.pathNumber) - 1 : 0;
+            }
+            --section;
+            covered =
+                segment != nullptr ? segment->GetLengthOfSection(player.pathNumber, section) : 0.0f;
+        }
+        ASSERT_NE(segment, nullptr) << "the road behind the player is too short";
+        car->segmentNumber = segmentNumber;
+        car->sectionNumber = section;
+        car->sectionCovered = covered - back;
+        car->speed = std::max(0.0f, player.speed + c.fasterBy);
+        car->maxSpeed = car->speed;
+        // The car rides on from there in the step; the gap is read after it has moved.
+        Step();
+        EXPECT_EQ(Shown(SoundCue::CarBehind), c.told);
+        if (c.told) {
+            EXPECT_EQ(Text(SoundCue::CarBehind), "Car behind you");
+        }
+    }
 }
 
 }  // namespace
