@@ -26,7 +26,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 set(ROADWISE_SCREENS AchievementMenu CarMenu InfoMenu InGameUI MainMenu SettingsMenu TutorialMenu
-    PauseMenu SummaryMenu ConfirmExitMenu ReadyMenu EducationalPanelMenu ControlsMenu)
+    PauseMenu SummaryMenu ConfirmExitMenu ReadyMenu EducationalPanelMenu ControlsMenu
+    AccessibilityMenu)
 set(ROADWISE_SCREEN_PICTURES)
 foreach(screen ${ROADWISE_SCREENS})
   foreach(language en pl)

@@ -164,8 +164,8 @@ def toggle_row(name, string, y, action, sprite):
     ])
 
 
-def settings_menu():
-    lang = node("Language", [rect((0.5, 0.5), None, (0, -210), (1000, 150)), image(INSET)], [
+def lang_row(y):
+    return node("Language", [rect((0.5, 0.5), None, (0, y), (1000, 150)), image(INSET)], [
         label("Label", "LANGUAGE", 48, (440, 120), (40, 0), anchor=(0, 0.5), align="MiddleLeft"),
         node("EN", [rect((1, 0.5), None, (-230, 0), (176, 110)), image("#00000000", None, False, True),
                     {"type": "Button", "action": "SelectEN"}],
@@ -174,15 +174,22 @@ def settings_menu():
                     {"type": "Button", "action": "SelectPL"}],
              [node("Flag", [fill(), image(WHITE, "icons/flag_pl", False, aspect=True)])]),
     ])
+
+
+def settings_menu():
+    # The last row opens the two screens of further options, side by side: the accessibility
+    # options in the card, the key bindings beside it.
     children = [
         title("SETTINGS"),
-        card("Card", (1120, 640), (0, -40), [
-            toggle_row("Music", "MUSIC", 190, "ToggleMusic", "icons/music_on"),
-            toggle_row("Sound", "SOUND", -10, "ToggleSound", "icons/sound_on"),
-            lang,
+        card("Card", (1120, 800), (0, -60), [
+            toggle_row("Music", "MUSIC", 285, "ToggleMusic", "icons/music_on"),
+            toggle_row("Sound", "SOUND", 105, "ToggleSound", "icons/sound_on"),
+            lang_row(-75),
+            button("Accessibility", "ACCESSIBILITY", "ShowAccessibilityMenu", (-255, -255),
+                   (490, 150), SECONDARY, WHITE, 44),
         ]),
-        button("Controls", "CONTROLS", "ShowControlsMenu", (0, 50), (560, 110), SECONDARY, WHITE,
-               44, (0.5, 0)),
+        button("Controls", "CONTROLS", "ShowControlsMenu", (255, -315), (490, 150), SECONDARY,
+               WHITE, 44),
     ]
     comp = {"type": "SettingsMenu", "MusicButton": "Card/Music/Button/Icon",
             "SoundButton": "Card/Sound/Button/Icon", "ENButton": "Card/Language/EN/Flag",
@@ -191,7 +198,7 @@ def settings_menu():
             "PLOn": "icons/flag_pl", "PLOff": "icons/flag_pl_off", "ENOn": "icons/flag_en",
             "ENOff": "icons/flag_en_off"}
     write("settings_menu.json", screen("SettingsMenu", comp, children,
-                                       "Music, sound and language; each button's sprite shows its state."))
+                                       "Music, sound and language; each button's sprite shows its state. The last row opens the accessibility options and the key bindings."))
 
 
 # ---- controls ----
@@ -594,6 +601,9 @@ def summary_menu():
                                image(ACCENT, "icons/fault", False, aspect=True)]),
             label("Message", None, 40, (1230, 190), (160, -150), anchor=(0, 1), color=ACCENT,
                   align="MiddleLeft", wrap=True),
+            # Shown only after a run under slower traffic: the stars it could bring.
+            dict(label("SlowerTraffic", None, 30, (320, 340), (-30, -40), anchor=(1, 1),
+                       align="UpperRight", wrap=True), active=False),
         ] + boxes + [
             new_car,
             button("Menu", "MENU", "ShowMainMenu", (-220, 42), (400, 125), SECONDARY, WHITE, 44, (0.5, 0)),
@@ -601,6 +611,7 @@ def summary_menu():
         ]),
     ]
     comp = {"type": "SummaryMenu", "messageText": "Card/Message", "newCar": "Card/NewCar",
+            "slowerTrafficNote": "Card/SlowerTraffic",
             "progresses": [f"Card/{n}/Widget" for n in ["Distance", "Score", "Time"]]}
     write("summary_menu.json", screen("SummaryMenu", comp, children,
                                       "After a fault: its message, the stars the run earned, a new car, restart or menu."))

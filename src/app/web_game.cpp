@@ -7,6 +7,7 @@
 #include "app/game_world.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
+#include "options/player_options.h"
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/web_canvas.h"
 #include "progression/account_data.h"
@@ -105,6 +106,14 @@ std::string WebGame::Status() const {
     if (const game::AccountData* account = game::AccountData::Instance.Get()) {
         status["stars"] = account->sumOfStars;
     }
+    const game::PlayerOptions& options = game::PlayerOptions::Current();
+    status["options"] = {{"textSize", options.textSizePercent},
+                         {"captions", options.captions},
+                         {"musicVolume", options.musicVolume},
+                         {"effectsVolume", options.effectsVolume},
+                         {"reducedMotion", options.reducedMotion},
+                         {"slowerTraffic", options.slowerTraffic},
+                         {"singleSwitch", options.singleSwitch}};
     return status.dump();
 }
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/caption_strip.h"
 #include "game_flow/menu_manager.h"
+#include "options/player_options.h"
+#include "platform/audio/audio_output.h"
 #include "platform/audio/clip_library.h"
 #include "platform/field_reader.h"
 #include "platform/game_object.h"
@@ -99,6 +102,19 @@ void AudioManager::ReadFields(platform::FieldReader& fields) {
 void AudioManager::Init() {
     AudioController::Init();
     Instance = platform::Ref<AudioManager>(this);
+    ApplyVolumes();
+}
+
+void AudioManager::ApplyVolumes() {
+    const PlayerOptions& options = PlayerOptions::Current();
+    using platform::AudioOutput;
+    using platform::OutputGroup;
+    if (AudioOutput::GroupVolume(OutputGroup::Music) != options.musicVolume) {
+        AudioOutput::SetGroupVolume(OutputGroup::Music, options.musicVolume);
+    }
+    if (AudioOutput::GroupVolume(OutputGroup::Effects) != options.effectsVolume) {
+        AudioOutput::SetGroupVolume(OutputGroup::Effects, options.effectsVolume);
+    }
 }
 
 void AudioManager::AddOnClickAudioToButtons() {
@@ -138,6 +154,7 @@ void AudioManager::PlayUIAchievement() {
 }
 
 void AudioManager::PlayUICountdown() {
+    CaptionStrip::Show(SoundCue::Countdown);
     PlayOnTop(UICountdown, Countdown);
 }
 
@@ -146,6 +163,8 @@ void AudioManager::PlayUIGameOver() {
 }
 
 void AudioManager::StuffToDoOnUpdate() {
+    // Options read back at start-up, or changed by a test, reach the mix by the next frame.
+    ApplyVolumes();
     ServeAudioSources();
     if (!musicEnabled) {
         return;

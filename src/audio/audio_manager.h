@@ -64,6 +64,10 @@ public:
 
     void SelectMusicTheme();
 
+    // The player's music and effects volumes become the mix's group volumes, under the music
+    // and sound switches; a change reaches every voice at once.
+    static void ApplyVolumes();
+
     void ReadFields(platform::FieldReader& fields) override;
 
 protected:

@@ -3,6 +3,7 @@
 #include "audio/audio_controller.h"
 #include "audio/audio_manager.h"
 #include "audio/car_audio_controller.h"
+#include "audio/caption_strip.h"
 #include "platform/component_registry.h"
 
 namespace game {
@@ -12,6 +13,7 @@ void RegisterAudioComponents() {
     registry.Register<AudioController>("AudioController");
     registry.Register<AudioManager>("AudioManager");
     registry.Register<CarAudioController>("CarAudioController");
+    registry.Register<CaptionStrip>("CaptionStrip");
 }
 
 }  // namespace game

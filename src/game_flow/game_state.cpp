@@ -7,6 +7,7 @@
 #include "game_flow/menu_manager.h"
 #include "game_flow/stars_account.h"
 #include "localization/localization_manager.h"
+#include "options/player_options.h"
 #include "platform/field_reader.h"
 #include "platform/random.h"
 #include "platform/time.h"
@@ -88,6 +89,7 @@ void GameState::NewGame() {
     score = 0.0f;
     time = 0.0f;
     lastDangerType = DangerType::NoDanger;
+    slowerTrafficRun = PlayerOptions::Current().slowerTraffic;
     if (releaseHeldInput != nullptr) {
         releaseHeldInput();
     }
@@ -142,8 +144,10 @@ void GameState::ApplyNewScore() {
     if (attract) {
         return;
     }
+    // Switched on in the pause, it counts for the whole run: its cars are already slower.
+    slowerTrafficRun = slowerTrafficRun || PlayerOptions::Current().slowerTraffic;
     if (StarsAccount* account = StarsAccount::Instance.Get()) {
-        account->ApplyNewScore(distance, score, time);
+        account->ApplyNewScore(distance, score, time, slowerTrafficRun);
     }
 }
 

@@ -47,6 +47,8 @@ public:
     // The run is the drive shown behind the starting screen: it earns and saves nothing, and
     // its end is silent and shows no summary.
     bool attract = false;
+    // Slower traffic was on at some moment of this run: its stars stop at the slower tier.
+    bool slowerTrafficRun = false;
 
     // True while a run is in progress in the scene's run state (false without one).
     static bool IsPlaying();

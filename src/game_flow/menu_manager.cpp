@@ -65,7 +65,8 @@ void MenuManager::ReadFields(platform::FieldReader& fields) {
     fields.ReadEnum("startingMenu", startingMenu,
                     {kMenuTypeNames[0], kMenuTypeNames[1], kMenuTypeNames[2], kMenuTypeNames[3],
                      kMenuTypeNames[4], kMenuTypeNames[5], kMenuTypeNames[6], kMenuTypeNames[7],
-                     kMenuTypeNames[8], kMenuTypeNames[9], kMenuTypeNames[10], kMenuTypeNames[11]});
+                     kMenuTypeNames[8], kMenuTypeNames[9], kMenuTypeNames[10], kMenuTypeNames[11],
+                     kMenuTypeNames[12]});
 }
 
 void MenuManager::OnCreated() {

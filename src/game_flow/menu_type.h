@@ -21,7 +21,8 @@ enum class MenuType : int32_t {
     ReadyMenu = 10,
     EducationalPanelMenu = 11,
     ControlsMenu = 12,
-    END = 13
+    AccessibilityMenu = 13,
+    END = 14
 };
 
 inline constexpr int32_t kMenuTypeCount = static_cast<int32_t>(MenuType::END);
@@ -31,6 +32,6 @@ inline constexpr std::array<std::string_view, kMenuTypeCount> kMenuTypeNames = {
     "AchievementMenu", "CarMenu",         "InfoMenu",     "InGameUI",
     "MainMenu",        "SettingsMenu",    "TutorialMenu", "PauseMenu",
     "SummaryMenu",     "ConfirmExitMenu", "ReadyMenu",    "EducationalPanelMenu",
-    "ControlsMenu"};
+    "ControlsMenu", "AccessibilityMenu"};
 
 }  // namespace game

@@ -27,8 +27,12 @@ public:
     // controller's label.
     virtual void RecalculateSumOfStars() = 0;
     // A finished run's distance (metres), score (points) and time (seconds): raises the bests
-    // and awards the stars they reach.
-    virtual void ApplyNewScore(float distance, float score, float time) = 0;
+    // and awards the stars they reach. A run under slower traffic earns fewer (see the
+    // account's star cap).
+    virtual void ApplyNewScore(float distance, float score, float time, bool slowerTraffic) = 0;
+    void ApplyNewScore(float distance, float score, float time) {
+        ApplyNewScore(distance, score, time, false);
+    }
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/caption_strip.h"
 #include "hazards/rail_crossing.h"
 #include "platform/field_reader.h"
 #include "platform/game_object.h"
@@ -129,6 +130,7 @@ void RailCrossingController::RespawnTrain() {
     }
     if (created != nullptr) {
         created->transform().SetParent(&transform(), true);
+        CaptionStrip::Show(SoundCue::Train);
     }
     trainDirection = 2 * platform::Random::Range(0, 2) - 1;
     if (created != nullptr && trainDirection == -1) {

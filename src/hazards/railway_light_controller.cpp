@@ -1,6 +1,7 @@
 #include "hazards/railway_light_controller.h"
 
 #include "audio/audio_manager.h"
+#include "audio/caption_strip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/field_reader.h"
 #include "platform/game_object.h"
@@ -53,6 +54,7 @@ void RailwayLightController::Activate() {
     flashTimer = 0.0f;
     HandleLights();
     HandleSound(true);
+    CaptionStrip::Show(SoundCue::CrossingBell);
 }
 
 void RailwayLightController::Deactivate() {

@@ -116,7 +116,23 @@ enum class LocalizedString : int32_t {
     PAD_SLOWER = 95,
     PAD_PAUSE = 96,
     PAD_BACK = 97,
-    END = 98,
+    // The accessibility screen and the captions of sound cues.
+    ACCESSIBILITY = 98,
+    TEXT_SIZE = 99,
+    CAPTIONS = 100,
+    MUSIC_VOLUME = 101,
+    EFFECTS_VOLUME = 102,
+    REDUCED_MOTION = 103,
+    SLOWER_TRAFFIC = 104,
+    OPTION_ON = 105,
+    OPTION_OFF = 106,
+    CAPTION_CROSSING_BELL = 107,
+    CAPTION_HORN = 108,
+    CAPTION_CAR_BEHIND = 109,
+    CAPTION_COUNTDOWN = 110,
+    CAPTION_TRAIN = 111,
+    SLOWER_TRAFFIC_STARS = 112,
+    END = 113,
 };
 
 constexpr int32_t kLanguageSlots = static_cast<int32_t>(Language::END) + 1;
@@ -222,6 +238,21 @@ constexpr std::array<std::string_view, kLocalizedStringCount> kLocalizedStringNa
     "PAD_SLOWER",
     "PAD_PAUSE",
     "PAD_BACK",
+    "ACCESSIBILITY",
+    "TEXT_SIZE",
+    "CAPTIONS",
+    "MUSIC_VOLUME",
+    "EFFECTS_VOLUME",
+    "REDUCED_MOTION",
+    "SLOWER_TRAFFIC",
+    "OPTION_ON",
+    "OPTION_OFF",
+    "CAPTION_CROSSING_BELL",
+    "CAPTION_HORN",
+    "CAPTION_CAR_BEHIND",
+    "CAPTION_COUNTDOWN",
+    "CAPTION_TRAIN",
+    "SLOWER_TRAFFIC_STARS",
 };
 
 }  // namespace game

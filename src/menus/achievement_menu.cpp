@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "localization/localization_manager.h"
+#include "options/player_options.h"
 #include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
@@ -144,7 +145,9 @@ void AchievementMenu::OnUpdate() {
     if (!autoAnimateScroll) {
         return;
     }
-    scrollProgress += 2.0f * platform::Time::unscaledDeltaTime();
+    // With reduced motion the row stands at its end at once instead of sweeping there.
+    scrollProgress +=
+        PlayerOptions::Current().reducedMotion ? 1.0f : 2.0f * platform::Time::unscaledDeltaTime();
     if (scrollProgress >= 1.0f) {
         scrollProgress = 1.0f;
         autoAnimateScroll = false;

@@ -2,6 +2,7 @@
 
 #include "audio/register_audio_components.h"
 #include "localization/register_localization_components.h"
+#include "menus/accessibility_menu.h"
 #include "menus/achievement_menu.h"
 #include "menus/car_menu.h"
 #include "menus/car_selection.h"
@@ -37,6 +38,7 @@ void RegisterMenusComponents() {
     registry.Register<SettingsMenu>("SettingsMenu");
     registry.Register<ControlsMenu>("ControlsMenu");
     registry.Register<MenuKeys>("MenuKeys");
+    registry.Register<AccessibilityMenu>("AccessibilityMenu");
     registry.Register<InfoMenu>("InfoMenu");
     registry.Register<ReadyMenu>("ReadyMenu");
     registry.Register<ConfirmExitMenu>("ConfirmExitMenu");

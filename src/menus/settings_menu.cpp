@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "game_flow/menu_manager.h"
 #include "localization/localization_manager.h"
 #include "menus/localized_text.h"
 #include "platform/field_reader.h"
@@ -56,6 +57,11 @@ void SettingsMenu::AddActions(platform::ScreenActions& actions) {
     actions["ToggleMusic"] = [this] { ToggleMusic(); };
     actions["SelectEN"] = [this] { SelectEN(); };
     actions["SelectPL"] = [this] { SelectPL(); };
+    actions["ShowAccessibilityMenu"] = [] {
+        if (MenuManager* menus = MenuManager::Instance.Get()) {
+            menus->ShowMenu(MenuType::AccessibilityMenu);
+        }
+    };
 }
 
 void SettingsMenu::Show() {

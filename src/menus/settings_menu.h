@@ -11,7 +11,8 @@ struct Sprite;
 
 namespace game {
 
-// Music, sound effects and the language, each a button whose sprite shows its state. Every
+// Music, sound effects and the language, each a button whose sprite shows its state, and the
+// way to the accessibility options. Every
 // change is stored at once; the buttons are read back from the audio manager and the string
 // table each time the screen shows and after each change.
 class SettingsMenu : public Menu {

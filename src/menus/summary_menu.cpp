@@ -1,9 +1,12 @@
 #include "menus/summary_menu.h"
 
+#include <string>
+
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
 #include "localization/localization_manager.h"
 #include "menus/run_exit.h"
+#include "options/player_options.h"
 #include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/ui/text.h"
@@ -16,6 +19,7 @@ void SummaryMenu::ReadFields(platform::FieldReader& fields) {
     fields.Read("progresses", progresses);
     fields.Read("messageText", messageText);
     fields.Read("newCar", newCar);
+    fields.Read("slowerTrafficNote", slowerTrafficNote);
 }
 
 void SummaryMenu::AddActions(platform::ScreenActions& actions) {
@@ -29,6 +33,20 @@ void SummaryMenu::Show() {
     InitProgresses(progresses, ProgressType::achievementProgress);
     if (platform::GameObject* line = newCar.Get()) {
         line->SetActive(RunUnlockedACar());
+    }
+    if (platform::Text* note = slowerTrafficNote.Get()) {
+        const GameState* state = GameState::Instance.Get();
+        const bool slower = state != nullptr && state->slowerTrafficRun;
+        note->gameObject().SetActive(slower);
+        if (slower) {
+            const std::string& text = Localized(LocalizedString::SLOWER_TRAFFIC_STARS);
+            const size_t slot = text.find("{0}");
+            note->SetText(slot == std::string::npos
+                              ? text
+                              : text.substr(0, slot) +
+                                    std::to_string(PlayerOptions::kSlowerTrafficStars) +
+                                    text.substr(slot + 3));
+        }
     }
 }
 

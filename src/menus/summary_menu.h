@@ -26,6 +26,9 @@ public:
     // The line that a car was unlocked by the run, with its button to the car screen; shown
     // only after such a run.
     platform::Ref<platform::GameObject> newCar;
+    // The note that the run was under slower traffic and its stars stopped at that tier; shown
+    // only after such a run.
+    platform::Ref<platform::Text> slowerTrafficNote;
 
     void Show() override;
     void SetLoseReason(DangerType dangerType);

@@ -28,6 +28,10 @@ inline constexpr std::array<std::string_view, kDriveActionCount> kDriveActionNam
 // the browser's alike; a stored value out of its range reads back as the default.
 struct PlayerOptions {
     static constexpr std::array<int32_t, 3> kTextSizes = {100, 125, 150};
+    // Under slower traffic every computer car's top speed is this share of its own, and a
+    // run's stars stop at this many on each track (a stored star beyond it is kept).
+    static constexpr float kSlowerTrafficSpeed = 0.7f;
+    static constexpr int32_t kSlowerTrafficStars = 3;
 
     int32_t textSizePercent = 100;  // size of every text, percent of the authored size
     bool captions = false;          // sound cues are also shown as captions on screen

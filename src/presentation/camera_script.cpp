@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "options/player_options.h"
 #include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/time.h"
@@ -54,6 +55,13 @@ void CameraScript::Follow(float dt) {
         self.SetPosition(car->position() + offset);
     }
     const glm::vec3 target = followed->transform().position() + offset;
+    // With reduced motion the camera holds its place behind the car: the smoothed lag would
+    // swing it about at every lane change and speed change.
+    if (PlayerOptions::Current().reducedMotion) {
+        velocity = glm::vec3(0.0f);
+        self.SetPosition(target);
+        return;
+    }
     const float a = std::clamp(dt * adjustementScale, 0.0f, 1.0f);
     velocity = (target - self.position()) * a + velocity * (1.0f - a);
     const float b = std::clamp(dt * followSpeed, 0.0f, 1.0f);

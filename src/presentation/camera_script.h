@@ -12,8 +12,9 @@ class GameObject;
 
 namespace game {
 
-// Follows the player's car with a smoothed lag, keeping its own rotation. The offset is in
-// world axes and does not turn with the car. Moves with the world while enabled.
+// Follows the player's car with a smoothed lag, keeping its own rotation; with reduced motion
+// it keeps the offset exactly, with no lag. The offset is in world axes and does not turn
+// with the car. Moves with the world while enabled.
 class CameraScript : public platform::Component, public platform::WorldShiftListener {
 public:
     static inline platform::Ref<CameraScript> Instance;

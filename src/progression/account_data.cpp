@@ -1,5 +1,6 @@
 #include "progression/account_data.h"
 
+#include "audio/audio_manager.h"
 #include "options/player_options.h"
 #include "platform/date_time.h"
 #include "platform/input.h"
@@ -23,6 +24,7 @@ void AccountData::OnCreated() {
     LoadSound();
     LoadLanguage();
     PlayerOptions::Load();
+    AudioManager::ApplyVolumes();
     if (!repairedMoments_.empty()) {
         platform::Preferences::SetStrings(repairedMoments_);
         repairedMoments_.clear();

@@ -92,11 +92,17 @@ public:
     int32_t CollectedStarsInAll() const override { return sumOfStars; }
     int32_t StarsToCollectInAll() const override { return MaximumNumberOfStars(); }
 
-    // Awarding stars.
-    void ApplyNewScore(float distance, float score, float time) override;
-    void SetNewDistance(float distance);
-    void SetNewScore(float score);
-    void SetNewTime(float time);
+    // Awarding stars. A run under slower traffic earns at most
+    // PlayerOptions::kSlowerTrafficStars on each track and raises a best value at most to that
+    // star's threshold, so a later run at full speed can still earn the stars above; nothing
+    // already earned is taken away.
+    void ApplyNewScore(float distance, float score, float time, bool slowerTraffic) override;
+    using StarsAccount::ApplyNewScore;  // a run at full speed
+    void SetNewDistance(float distance, bool slowerTraffic = false);
+    void SetNewScore(float score, bool slowerTraffic = false);
+    void SetNewTime(float time, bool slowerTraffic = false);
+    // The most stars a run may bring on the track.
+    static int32_t StarCapOf(AchievementType achievementType, bool slowerTraffic);
     void AddDistanceStar();
     void AddScoreStar();
     void AddTimeStar();
@@ -154,7 +160,7 @@ protected:
 private:
     int32_t& StarsOf(AchievementType achievementType);
     void AddStar(AchievementType achievementType);
-    void RaiseBest(AchievementType achievementType, float& best, float value);
+    void RaiseBest(AchievementType achievementType, float& best, float value, bool slowerTraffic);
     bool RecordStar(AchievementType achievementType, int32_t stars, const platform::DateTime& date);
     void ResetStoreKeepingMarker();
 

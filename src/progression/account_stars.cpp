@@ -8,6 +8,7 @@
 
 #include "audio/audio_manager.h"
 #include "game_flow/menu_manager.h"
+#include "options/player_options.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "progression/achievement_pop_up_manager.h"
@@ -156,28 +157,38 @@ int32_t AccountData::MaximumNumberOfStars() {
 
 // ---- awarding stars ----
 
-void AccountData::ApplyNewScore(float distance, float score, float time) {
-    SetNewDistance(distance);
-    SetNewScore(score);
-    SetNewTime(time);
+void AccountData::ApplyNewScore(float distance, float score, float time, bool slowerTraffic) {
+    SetNewDistance(distance, slowerTraffic);
+    SetNewScore(score, slowerTraffic);
+    SetNewTime(time, slowerTraffic);
 }
 
-void AccountData::SetNewDistance(float distance) {
-    RaiseBest(AchievementType::distance, bestDistance, distance);
+void AccountData::SetNewDistance(float distance, bool slowerTraffic) {
+    RaiseBest(AchievementType::distance, bestDistance, distance, slowerTraffic);
 }
-void AccountData::SetNewScore(float score) {
-    RaiseBest(AchievementType::score, bestScore, score);
+void AccountData::SetNewScore(float score, bool slowerTraffic) {
+    RaiseBest(AchievementType::score, bestScore, score, slowerTraffic);
 }
-void AccountData::SetNewTime(float time) {
-    RaiseBest(AchievementType::time, bestTime, time);
+void AccountData::SetNewTime(float time, bool slowerTraffic) {
+    RaiseBest(AchievementType::time, bestTime, time, slowerTraffic);
 }
 
-void AccountData::RaiseBest(AchievementType achievementType, float& best, float value) {
+int32_t AccountData::StarCapOf(AchievementType achievementType, bool slowerTraffic) {
+    const int32_t maxStars = GetMaxStars(achievementType);
+    return slowerTraffic ? std::min(maxStars, PlayerOptions::kSlowerTrafficStars) : maxStars;
+}
+
+void AccountData::RaiseBest(AchievementType achievementType, float& best, float value,
+                            bool slowerTraffic) {
+    const int32_t maxStars = StarCapOf(achievementType, slowerTraffic);
+    if (slowerTraffic) {
+        value =
+            std::min(value, static_cast<float>(ValueRequiredForStar(achievementType, maxStars)));
+    }
     if (!(value > best)) {
         return;
     }
     best = value;
-    const int32_t maxStars = GetMaxStars(achievementType);
     int32_t& stars = StarsOf(achievementType);
     while (stars < maxStars &&
            static_cast<float>(ValueRequiredForStar(achievementType, stars + 1)) <= value) {

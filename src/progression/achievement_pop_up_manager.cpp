@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "game_flow/menu_manager.h"
+#include "options/player_options.h"
 #include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/object_pool.h"
@@ -61,7 +62,10 @@ void AchievementPopUpManager::CreatePopUp(AchievementType achievementType, int32
     achievements.emplace_back(achievement);
 }
 
-float AchievementPopUpManager::PopUpX(float timer, float displayTime) {
+float AchievementPopUpManager::PopUpX(float timer, float displayTime, bool still) {
+    if (still) {
+        return kShownX;
+    }
     const float quarter = displayTime / 4.0f;
     const auto slide = [quarter](float t) {
         return kHiddenX -
@@ -100,7 +104,8 @@ void AchievementPopUpManager::OnFrame() {
         return;
     }
     if (platform::RectTransform* rect = temp.Get()) {
-        rect->SetAnchoredPosition(glm::vec2(PopUpX(timer, displayTime), kShownY));
+        const bool still = PlayerOptions::Current().reducedMotion;
+        rect->SetAnchoredPosition(glm::vec2(PopUpX(timer, displayTime, still), kShownY));
     }
 }
 

@@ -13,7 +13,8 @@
 namespace game {
 
 // Newly earned stars slide in one after another at the top-right corner of the menu
-// manager's pop-up area, on real time, so they finish even while the game is paused.
+// manager's pop-up area, on real time, so they finish even while the game is paused. With
+// reduced motion each stands in its place for its whole time instead of sliding.
 class AchievementPopUpManager : public platform::Component {
 public:
     // Set when the first frame starts, so stars loaded at start-up show no pop-up.
@@ -35,8 +36,9 @@ public:
 
     // Queues a pop-up for star number stars of the track.
     void CreatePopUp(AchievementType achievementType, int32_t stars);
-    // Where the pop-up on screen stands after it has been shown for timer seconds.
-    static float PopUpX(float timer, float displayTime);
+    // Where the pop-up on screen stands after it has been shown for timer seconds; still, it
+    // stands where a sliding one rests.
+    static float PopUpX(float timer, float displayTime, bool still = false);
 
     void ReadFields(platform::FieldReader& fields) override;
 

@@ -4,9 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include <glm/geometric.hpp>
+
+#include "audio/caption_strip.h"
 #include "audio/car_audio_controller.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
+#include "options/player_options.h"
 #include "platform/box_collider.h"
 #include "platform/content_loader.h"
 #include "platform/field_reader.h"
@@ -21,6 +25,7 @@
 #include "road/segment_manager.h"
 #include "traffic/car_pool.h"
 #include "traffic/obstacle_manager.h"
+#include "traffic/player_controller.h"
 #include "traffic/special_care_area.h"
 #include "traffic/traffic_rules.h"
 
@@ -97,6 +102,31 @@ void CarController::StuffToDoOnUpdate() {
     }
     if (segment != nullptr) {
         PlaceOnRoad();
+    }
+    if (controlledByAI && PlayerOptions::Current().captions) {
+        TellIfClosingFromBehind();
+    }
+}
+
+void CarController::TellIfClosingFromBehind() const {
+    // Behind the player's car in its direction, on the road (not beyond its far side), near
+    // enough to be heard and faster than it: the engine a player would hear coming up.
+    constexpr float kNearest = 2.0f;    // metres behind, centre to centre
+    constexpr float kFarthest = 30.0f;  // metres behind
+    constexpr float kAcross = 8.0f;     // metres to the side: the two lanes
+    constexpr float kClosing = 1.0f;    // metres per second faster than the player
+    const PlayerController* player = PlayerController::Instance.Get();
+    if (player == nullptr || !player->isActiveAndEnabled() || player->rideForward != rideForward ||
+        !(speed > player->speed + kClosing)) {
+        return;
+    }
+    const platform::Transform& ours = player->transform();
+    const glm::vec3 gap = transform().position() - ours.position();
+    const glm::vec3 ahead = ours.forward();
+    const float along = glm::dot(gap, ahead);
+    const float across = glm::length(gap - along * ahead);
+    if (along < -kNearest && along > -kFarthest && across < kAcross) {
+        CaptionStrip::Show(SoundCue::CarBehind);
     }
 }
 
@@ -217,6 +247,9 @@ void CarController::RestoreAuthoredFields() {
 
 void CarController::PlaceAtSpawn(int32_t segment, float speedFactor, bool forward) {
     maxSpeed *= speedFactor;
+    if (controlledByAI && PlayerOptions::Current().slowerTraffic) {
+        maxSpeed *= PlayerOptions::kSlowerTrafficSpeed;
+    }
     InteractiveObstacle::PlaceAtSpawn(segment, speedFactor, forward);
     TeleportToCorrectPosition();
 }

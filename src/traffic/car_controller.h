@@ -127,6 +127,8 @@ public:
     void SetSpeedBoost(bool enabled);
 
     void AddModel();
+    // With captions on, a computer car coming up fast behind the player's car is told.
+    void TellIfClosingFromBehind() const;
     // True while some special-care area still limits the car; lowers desiredSpeed to match.
     // With incrementIfTrue it also gathers compliance time and bonus points.
     bool CalculateDesiredSpeedBasedOnSpecialCareAreas(bool incrementIfTrue = false);
@@ -178,10 +180,10 @@ private:
     static constexpr auto kCarPooledFields = std::make_tuple(
         &CarController::controlledByAI, &CarController::maxSpeed, &CarController::acceleration,
         &CarController::braking, &CarController::desiredSpeed, &CarController::accelerate,
-        &CarController::brake, &CarController::DesiredRotation,
-        &CarController::brakeDisableDelay, &CarController::speedBoostEnabled,
-        &CarController::boostMultiplier, &CarController::availableBoost, &CarController::maxBoost,
-        &CarController::boostRecovery, &CarController::obstacleSpeed, &CarController::bonusPoints);
+        &CarController::brake, &CarController::DesiredRotation, &CarController::brakeDisableDelay,
+        &CarController::speedBoostEnabled, &CarController::boostMultiplier,
+        &CarController::availableBoost, &CarController::maxBoost, &CarController::boostRecovery,
+        &CarController::obstacleSpeed, &CarController::bonusPoints);
 
     // What a spawn, a drive and the road change, as the template gave them.
     struct AuthoredFields {

@@ -26,15 +26,16 @@ std::vector<float> EdgeWarmth(const std::vector<uint8_t>& rgb, int32_t width, in
 }
 
 // The pictures of the screens over the menus' backdrop that the screen tests wrote into
-// ROADWISE_SCREENS_DIR (the car row reaches the edge, so not the cars): nothing runs across the backdrop below the title, so nothing shows
-// through the cards' translucent fill either.
+// ROADWISE_SCREENS_DIR (the car row reaches the edge, so not the cars): nothing runs across the
+// backdrop below the title, so nothing shows through the cards' translucent fill either.
 TEST(ScreenPictures, NoBandRunsAcrossTheMenusBackdrop) {
     const char* folder = std::getenv("ROADWISE_SCREENS_DIR");
     if (folder == nullptr) {
         GTEST_SKIP() << "run by the screen picture test, after the screen tests drew them";
     }
-    for (const char* screen : {"MainMenu", "SettingsMenu", "InfoMenu", "AchievementMenu",
-                               "TutorialMenu", "ReadyMenu", "EducationalPanelMenu"}) {
+    for (const char* screen :
+         {"MainMenu", "SettingsMenu", "InfoMenu", "AchievementMenu", "TutorialMenu", "ReadyMenu",
+          "EducationalPanelMenu", "AccessibilityMenu"}) {
         for (const char* language : {"en", "pl"}) {
             const std::string path =
                 std::string(folder) + "/screen_" + screen + "_" + language + ".png";

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The browser build in a real headless Chromium: the page loads and draws, PLAY starts a run,
 scripted keys drive it, a screenshot shows the road and the in-run interface, the console
-stays free of errors, a hidden page pauses the run, the stars survive a reload, and a tap
-plays on a touch screen. Prints key: value lines, among them the time to the first frame and
+stays free of errors, a hidden page pauses the run, the stars and the accessibility options
+chosen on their screen survive a reload, and a tap plays on a touch screen. Prints key: value lines, among them the time to the first frame and
 the frames per second in the browser.
 
     browser_test.py BUILD_DIR [--screenshot FILE] [--drive SECONDS]
@@ -26,6 +26,13 @@ WIDTH, HEIGHT = 1280, 720
 PLAY_AT = (0.5, 0.555)
 # The first distance star.
 FIRST_STAR_METRES = 50.0
+# Buttons on the way to the accessibility options, as fractions of the page.
+SETTINGS_AT = (0.692, 0.843)
+ACCESSIBILITY_AT = (0.367, 0.792)
+CAPTIONS_AT = (0.421, 0.796)
+REDUCED_MOTION_AT = (0.880, 0.296)
+MUSIC_DOWN_AT = (0.315, 0.463)
+TEXT_150_AT = (0.435, 0.296)
 
 
 class Failure(Exception):
@@ -90,6 +97,21 @@ def press_play(browser):
             browser.click(WIDTH / 2, HEIGHT / 2)
     return wait_status(browser, lambda s: s.get("screen") == "InGameUI", 4,
                        "the in-run interface after PLAY")
+
+
+def click_at(browser, at, screen):
+    browser.click(WIDTH * at[0], HEIGHT * at[1])
+    return wait_status(browser, lambda s: s.get("screen") == screen, 5, f"the {screen}")
+
+
+def choose_options(browser):
+    """Changes options on the accessibility screen as a player would, and gives them back."""
+    click_at(browser, SETTINGS_AT, "SettingsMenu")
+    click_at(browser, ACCESSIBILITY_AT, "AccessibilityMenu")
+    for at in (CAPTIONS_AT, REDUCED_MOTION_AT, MUSIC_DOWN_AT, TEXT_150_AT):
+        click_at(browser, at, "AccessibilityMenu")
+        time.sleep(0.2)
+    return status(browser).get("options", {})
 
 
 def set_hidden(browser, hidden):
@@ -232,6 +254,25 @@ def run(args):
         if len(unreadable) != 1:
             raise Failure(f"expected one warning about the unreadable entry, got {unreadable}")
         check_console(browser, "after the reload")
+
+        # The comfort and access options a player chose come back after a reload.
+        chosen = choose_options(browser)
+        expected_options = {"captions": True, "reducedMotion": True, "textSize": 150}
+        for key, value in expected_options.items():
+            if chosen.get(key) != value:
+                raise Failure(f"the accessibility screen set {key} to {chosen.get(key)}, "
+                              f"not {value}")
+        if abs(chosen.get("musicVolume", 0.0) - 0.9) > 1e-4:
+            raise Failure(f"one step down left the music at {chosen.get('musicVolume')}")
+        load(browser)
+        reloaded = wait_status(browser, lambda s: s.get("screen") == "MainMenu", 60,
+                               "the main screen after the options' reload").get("options", {})
+        same = reloaded.keys() == chosen.keys() and all(
+            abs(reloaded[key] - chosen[key]) < 1e-6 for key in chosen)
+        print(f"options_after_reload: {'same' if same else reloaded}")
+        if not same:
+            raise Failure(f"options {chosen} before the reload, {reloaded} after")
+        check_console(browser, "after the options' reload")
 
         # On a touch screen the same page plays by touch: a tap on PLAY starts the run.
         browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
