@@ -17,7 +17,7 @@ namespace game {
 
 namespace {
 
-const glm::vec4 kChosenColor{0.298f, 0.604f, 1.0f, 1.0f};   // #4c9aff, the settings' buttons
+const glm::vec4 kChosenColor{0.165f, 0.435f, 0.816f, 1.0f};  // #2a6fd0, the settings' buttons
 const glm::vec4 kOtherColor{0.165f, 0.227f, 0.290f, 1.0f};  // #2a3a4a
 
 void Colour(const platform::Ref<platform::Image>& button, bool chosen) {
