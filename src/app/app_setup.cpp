@@ -15,6 +15,7 @@
 #include "platform/application.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/clip_library.h"
+#include "platform/content_loader.h"
 #include "platform/audio/register_audio_components.h"
 #include "platform/backends/openal_audio.h"
 #ifdef __EMSCRIPTEN__
@@ -85,6 +86,8 @@ void SetUpCommon(const CommandLine& options) {
 #ifndef __EMSCRIPTEN__
 
 std::optional<Display> OpenDisplay(const CommandLine& options, bool paced, std::string title) {
+    // The sounds synthesise on their threads while the window and the scene come up.
+    platform::ClipLibrary::Instance().StartLoading(platform::ContentLoader());
     platform::WindowSettings settings;
     settings.width = options.width;
     settings.height = options.height;
