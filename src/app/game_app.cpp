@@ -27,6 +27,7 @@
 #include "platform/ui/ui_assets.h"
 #include "platform/ui/ui_draw_list.h"
 #include "platform/ui/ui_frame_renderer.h"
+#include "road/segment_manager.h"
 
 namespace app {
 
@@ -134,6 +135,7 @@ int RunGame(const CommandLine& given) {
     platform::Engine engine(scene, *input);
     engine.SetRenderer(&frameRenderer);
     platform::Time::Reset();
+    game::SegmentManager::warmOverFrames = !session && !screenshot;
     platform::LoadSceneFile(scene, sceneId);
     if (options.autoplay) {
         AddAutopilotFor(options, scene);

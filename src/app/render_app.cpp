@@ -18,6 +18,7 @@
 #include "autopilot/attract_mode.h"
 #include "game_flow/game_state.h"
 #include "platform/application.h"
+#include "platform/audio/clip_library.h"
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/gl_screenshot.h"
 #include "platform/backends/sdl_window.h"
@@ -284,6 +285,12 @@ void PrintBenchFigures(std::vector<double>& frameMs, int32_t drawCalls, int64_t 
     std::printf("draw_calls: %d\n", drawCalls);
     std::printf("triangles: %lld\n", static_cast<long long>(triangles));
     std::printf("startup_ms: %.0f\n", startupMs);
+    // The longest frame after the first of the first 120, while what start-up put off
+    // finishes behind them.
+    const auto firstEnd = frameMs.begin() + std::min<std::ptrdiff_t>(
+                                                static_cast<std::ptrdiff_t>(frameMs.size()), 120);
+    std::printf("early_frame_ms_max: %.2f\n",
+                frameMs.size() < 2 ? 0.0 : *std::max_element(frameMs.begin() + 1, firstEnd));
 }
 
 }  // namespace
@@ -330,6 +337,7 @@ int RunWindowed(const CommandLine& options) {
         platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
         renderer->SetUiDrawList(&uiList);
         engine.SetRenderer(&frameRenderer);
+        game::SegmentManager::warmOverFrames = true;
         platform::LoadSceneFile(scene, "scenes/game");
         game::AddAttractMode(scene);
     } else {
@@ -375,6 +383,10 @@ int RunWindowed(const CommandLine& options) {
             triangles = std::max(triangles, renderer->stats().triangles);
         }
         PrintBenchFigures(frameMs, drawCalls, triangles, startupMs);
+        if (const game::SegmentManager* road = game::SegmentManager::Instance.Get()) {
+            std::printf("warm_frame_ms_max: %.2f\n", road->longestWarmFrameMs());
+        }
+        std::printf("sound_wait_ms: %.1f\n", platform::ClipLibrary::Instance().waitedMs());
         PrintCarFigures();
         return 0;
     }

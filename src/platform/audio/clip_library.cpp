@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -218,7 +219,11 @@ void ClipLibrary::FinishLoading() {
     }
     const std::unique_ptr<Loading> loading = std::move(loading_);
     if (loading->thread.joinable()) {
+        const auto start = std::chrono::steady_clock::now();
         loading->thread.join();
+        waitedMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                               start)
+                         .count();
     }
     if (loading->error) {
         std::rethrow_exception(loading->error);

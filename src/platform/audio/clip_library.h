@@ -42,6 +42,9 @@ public:
     // Tests and tools add clips of their own.
     const AudioClip& Add(std::unique_ptr<AudioClip> clip);
     bool loaded() const { return loaded_; }
+    // How long a look for a clip has waited for the synthesis in the background, in
+    // milliseconds.
+    double waitedMs() const { return waitedMs_; }
     const std::map<std::string, std::unique_ptr<AudioClip>, std::less<>>& clips() const {
         return clips_;
     }
@@ -59,6 +62,7 @@ private:
     std::vector<std::unique_ptr<AudioClip>> retired_;
     std::filesystem::path cacheFolder_;
     bool loaded_ = false;
+    double waitedMs_ = 0.0;
 };
 
 }  // namespace platform
