@@ -8,7 +8,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "game_flow/game_state.h"
 #include "platform/content_loader.h"
 #include "platform/field_reader.h"
 #include "platform/game_object.h"
@@ -282,9 +281,9 @@ void SegmentManager::ReadFields(platform::FieldReader& fields) {
 
 void SegmentManager::Init() {
     Clear();
-    // The drive behind the starting screen leaves the rest of the warm-up to the frames.
-    const GameState* state = GameState::Instance.Get();
-    if (!(warmingOverFrames_ && state != nullptr && state->attract)) {
+    // A road started while the warm-up is spread over frames (the drive behind the starting
+    // screen) leaves the rest to them; a player's run warms the pool before it starts.
+    if (!warmingOverFrames_) {
         WarmPool();
     }
     segmentTypeModifiers.fill(1.0f);

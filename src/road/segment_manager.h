@@ -106,7 +106,7 @@ public:
 
     // Set before the scene loads, by a start that shows a menu first: a manager made then
     // warms its pool over its first frames, a few milliseconds a frame, instead of at once.
-    // A player's road (Init outside the attract drive) finishes it first.
+    // Init leaves the rest to the frames; WarmPool finishes it, as a player's run does first.
     static inline bool warmOverFrames = false;
     // Puts the warm-up off to the frames to come (what warmOverFrames asks at creation).
     void WarmOverFrames() { warmingOverFrames_ = startingSegment != nullptr && StartingSegments > 0; }
