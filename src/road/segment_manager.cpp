@@ -1,8 +1,8 @@
 #include "road/segment_manager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -109,9 +109,10 @@ void SegmentManager::OnFrame() {
     }
     const auto start = std::chrono::steady_clock::now();
     warmingOverFrames_ = !RunWarmSteps(kWarmBudgetMs);
-    longestWarmFrameMs_ = std::max(
-        longestWarmFrameMs_,
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    longestWarmFrameMs_ =
+        std::max(longestWarmFrameMs_,
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
 }
 
 void SegmentManager::WarmPool() {

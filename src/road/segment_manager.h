@@ -109,7 +109,9 @@ public:
     // Init leaves the rest to the frames; WarmPool finishes it, as a player's run does first.
     static inline bool warmOverFrames = false;
     // Puts the warm-up off to the frames to come (what warmOverFrames asks at creation).
-    void WarmOverFrames() { warmingOverFrames_ = startingSegment != nullptr && StartingSegments > 0; }
+    void WarmOverFrames() {
+        warmingOverFrames_ = startingSegment != nullptr && StartingSegments > 0;
+    }
     // Nothing left to warm over frames.
     bool warm() const { return !warmingOverFrames_; }
     // The most time the warm-up over frames took in one frame, in milliseconds.

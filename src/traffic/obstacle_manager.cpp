@@ -40,6 +40,8 @@ constexpr float kSpeedSlack = 2.0f;
 // A lane change moves turningTimer by at most a tenth of a lane in a frame.
 constexpr float kLaneSlack = 0.25f;
 constexpr uint32_t kOutside = std::numeric_limits<uint32_t>::max();
+// Cars slower than this, in metres per second, are searched with a radius of their own.
+constexpr float kSlowCar = 1.0f;
 
 }  // namespace
 
@@ -53,7 +55,10 @@ void ObstacleManager::OnCreated() {
     gridCellOf_.reserve(kExpectedObstacles);
     gridSorted_.reserve(kExpectedObstacles);
     gridOutside_.reserve(kExpectedObstacles);
-    gridCars_.reserve(kExpectedCars);
+    for (size_t list = 0; list < 2; ++list) {
+        gridCars_[list].entries.reserve(kExpectedCars);
+        gridCarScratch_[list].reserve(kExpectedCars);
+    }
     // The grid never has more cells than this, whatever the spread of the road.
     constexpr auto kMostCells = static_cast<size_t>(kGridMaxCellsPerSide * kGridMaxCellsPerSide);
     gridCellStart_.reserve(kMostCells + 1);
@@ -261,7 +266,7 @@ bool ObstacleManager::IsCarInDangerWithAnyOtherObjectByScan(InteractiveObstacle&
 }
 
 ObstacleManager::GridEntry ObstacleManager::Snapshot(InteractiveObstacle& obstacle,
-                                                      uint32_t order) const {
+                                                     uint32_t order) const {
     const platform::Transform& transform = obstacle.transform();
     const glm::vec3 position = transform.position();
     return GridEntry{&obstacle,
@@ -289,9 +294,9 @@ bool Bucketable(const glm::vec2& ground, float reach, float speed) {
 void ObstacleManager::RebuildGrid() {
     gridStill_.clear();
     gridOutside_.clear();
-    gridCars_.clear();
+    gridCars_[0].entries.clear();
+    gridCars_[1].entries.clear();
     gridStillBounds_ = GridGroup{};
-    gridCarsFirstOrder_ = std::numeric_limits<uint32_t>::max();
     glm::vec2 low(std::numeric_limits<float>::max());
     glm::vec2 high(std::numeric_limits<float>::lowest());
     for (size_t i = 0; i < obstacles.size(); ++i) {
@@ -306,8 +311,7 @@ void ObstacleManager::RebuildGrid() {
             high = glm::max(high, entry.ground);
         }
         if (dynamic_cast<CarController*>(obstacle) != nullptr) {
-            gridCars_.push_back(entry);
-            gridCarsFirstOrder_ = std::min(gridCarsFirstOrder_, entry.order);
+            gridCars_[1].entries.push_back(entry);
         } else if (bucketable) {
             gridStillBounds_.maxReach = std::max(gridStillBounds_.maxReach, entry.reach);
             gridStillBounds_.maxSpeed = std::max(gridStillBounds_.maxSpeed, entry.speed);
@@ -351,50 +355,66 @@ void ObstacleManager::RebuildGrid() {
 }
 
 bool ObstacleManager::RefreshCars() {
-    gridCarBounds_ = GridGroup{};
-    gridCarBounds_.speedSlack = kSpeedSlack;
     const float lastColumn = static_cast<float>(gridColumns_ - 1);
     const float lastRow = static_cast<float>(gridRows_ - 1);
-    for (GridEntry& entry : gridCars_) {
-        InteractiveObstacle* obstacle = obstacles[entry.order].Get();
-        if (obstacle != entry.obstacle) {
-            return false;
+    gridCarScratch_[0].clear();
+    gridCarScratch_[1].clear();
+    for (CarList& list : gridCars_) {
+        for (const GridEntry& taken : list.entries) {
+            InteractiveObstacle* obstacle = obstacles[taken.order].Get();
+            if (obstacle != taken.obstacle) {
+                return false;
+            }
+            GridEntry entry = Snapshot(*obstacle, taken.order);
+            const bool slow = entry.speed < kSlowCar;
+            if (Bucketable(entry.ground, entry.reach, entry.speed)) {
+                // A car off the grid's edge goes into the edge cell, where every search that
+                // could reach it looks, since searches clamp their cells the same way.
+                const glm::vec2 offset = (entry.ground - gridOrigin_) / gridCellSize_;
+                const auto column = static_cast<uint32_t>(std::clamp(offset.x, 0.0f, lastColumn));
+                const auto row = static_cast<uint32_t>(std::clamp(offset.y, 0.0f, lastRow));
+                entry.cell = row * static_cast<uint32_t>(gridColumns_) + column;
+            }
+            gridCarScratch_[slow ? 0 : 1].push_back(entry);
         }
-        entry = Snapshot(*obstacle, entry.order);
-        if (!Bucketable(entry.ground, entry.reach, entry.speed)) {
-            continue;  // stays kOutside
-        }
-        gridCarBounds_.maxReach = std::max(gridCarBounds_.maxReach, entry.reach);
-        gridCarBounds_.maxSpeed = std::max(gridCarBounds_.maxSpeed, entry.speed);
-        // A car off the grid's edge goes into the edge cell, where every search that could
-        // reach it looks, since searches clamp their cells the same way.
-        const glm::vec2 offset = (entry.ground - gridOrigin_) / gridCellSize_;
-        const auto column = static_cast<uint32_t>(std::clamp(offset.x, 0.0f, lastColumn));
-        const auto row = static_cast<uint32_t>(std::clamp(offset.y, 0.0f, lastRow));
-        entry.cell = row * static_cast<uint32_t>(gridColumns_) + column;
     }
-    SortCars();
+    for (size_t i = 0; i < 2; ++i) {
+        CarList& list = gridCars_[i];
+        std::swap(list.entries, gridCarScratch_[i]);
+        list.bounds = GridGroup{};
+        list.bounds.speedSlack = kSpeedSlack;
+        list.firstOrder = std::numeric_limits<uint32_t>::max();
+        for (const GridEntry& entry : list.entries) {
+            list.firstOrder = std::min(list.firstOrder, entry.order);
+            if (entry.cell != kOutside) {
+                list.bounds.maxReach = std::max(list.bounds.maxReach, entry.reach);
+                list.bounds.maxSpeed = std::max(list.bounds.maxSpeed, entry.speed);
+            }
+        }
+        SortCars(list);
+    }
     return true;
 }
 
-void ObstacleManager::SortCars() {
+void ObstacleManager::SortCars(CarList& list) {
     // An insertion sort: from one frame to the next only the few cars that crossed into
-    // another cell are out of place.
-    for (size_t i = 1; i < gridCars_.size(); ++i) {
-        if (gridCars_[i - 1].cell <= gridCars_[i].cell) {
+    // another cell or list are out of place.
+    std::vector<GridEntry>& cars = list.entries;
+    for (size_t i = 1; i < cars.size(); ++i) {
+        if (cars[i - 1].cell <= cars[i].cell) {
             continue;
         }
-        const GridEntry moving = gridCars_[i];
+        const GridEntry moving = cars[i];
         size_t j = i;
-        for (; j > 0 && gridCars_[j - 1].cell > moving.cell; --j) {
-            gridCars_[j] = gridCars_[j - 1];
+        for (; j > 0 && cars[j - 1].cell > moving.cell; --j) {
+            cars[j] = cars[j - 1];
         }
-        gridCars_[j] = moving;
+        cars[j] = moving;
     }
-    gridCarsOutside_ = static_cast<size_t>(
-        std::lower_bound(gridCars_.begin(), gridCars_.end(), kOutside,
+    list.outside = static_cast<size_t>(
+        std::lower_bound(cars.begin(), cars.end(), kOutside,
                          [](const GridEntry& entry, uint32_t cell) { return entry.cell < cell; }) -
-        gridCars_.begin());
+        cars.begin());
 }
 
 bool ObstacleManager::RefreshGrid() {
@@ -403,7 +423,8 @@ bool ObstacleManager::RefreshGrid() {
     const platform::detail::SlotTable& slots = platform::detail::ComponentSlots();
     const auto unchanged = [&](const GridEntry& entry) {
         const InteractiveObstacle* obstacle = entry.obstacle;
-        if (slots.Lookup(entry.slot, entry.generation) != static_cast<const platform::Component*>(obstacle)) {
+        if (slots.Lookup(entry.slot, entry.generation) !=
+            static_cast<const platform::Component*>(obstacle)) {
             return false;
         }
         const glm::vec4& position = entry.transform->localToWorldMatrix()[3];
@@ -470,10 +491,10 @@ bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car, 
         const auto cellOf = [](float offset, float last) {
             return static_cast<int32_t>(std::clamp(offset, 0.0f, last));
         };
-        search.firstColumn = cellOf((probe.x - search.radius - gridOrigin_.x) / gridCellSize_,
-                                    lastColumn);
-        search.endColumn = cellOf((probe.x + search.radius - gridOrigin_.x) / gridCellSize_,
-                                  lastColumn);
+        search.firstColumn =
+            cellOf((probe.x - search.radius - gridOrigin_.x) / gridCellSize_, lastColumn);
+        search.endColumn =
+            cellOf((probe.x + search.radius - gridOrigin_.x) / gridCellSize_, lastColumn);
         search.firstRow =
             cellOf((probe.z - search.radius - gridOrigin_.y) / gridCellSize_, lastRow);
         search.endRow = cellOf((probe.z + search.radius - gridOrigin_.y) / gridCellSize_, lastRow);
@@ -508,7 +529,8 @@ bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car, 
                 const auto base = static_cast<size_t>(row * gridColumns_);
                 const uint32_t begin =
                     gridCellStart_[base + static_cast<size_t>(search.firstColumn)];
-                const uint32_t end = gridCellStart_[base + static_cast<size_t>(search.endColumn) + 1];
+                const uint32_t end =
+                    gridCellStart_[base + static_cast<size_t>(search.endColumn) + 1];
                 for (uint32_t i = begin; i < end; ++i) {
                     consider(gridSorted_[i], search.margin, 0.0f);
                 }
@@ -520,13 +542,17 @@ bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car, 
             }
         }
     }
-    // Cars registered after whatever was found cannot come first.
-    if (gridCarsFirstOrder_ < foundOrder && !gridCars_.empty()) {
-        const auto carsOutside = gridCars_.begin() + static_cast<std::ptrdiff_t>(gridCarsOutside_);
-        for (auto it = carsOutside; it != gridCars_.end(); ++it) {
+    for (const CarList& list : gridCars_) {
+        // Cars registered after whatever was found cannot come first.
+        if (!(list.firstOrder < foundOrder) || list.entries.empty()) {
+            continue;
+        }
+        const std::vector<GridEntry>& cars = list.entries;
+        const auto carsOutside = cars.begin() + static_cast<std::ptrdiff_t>(list.outside);
+        for (auto it = carsOutside; it != cars.end(); ++it) {
             check(*it);
         }
-        const Search search = searchOf(gridCarBounds_);
+        const Search search = searchOf(list.bounds);
         if (measurable && std::isfinite(search.radius)) {
             const auto byCell = [](const GridEntry& entry, uint32_t cell) {
                 return entry.cell < cell;
@@ -534,15 +560,14 @@ bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car, 
             for (int32_t row = search.firstRow; row <= search.endRow; ++row) {
                 const auto base = static_cast<uint32_t>(row * gridColumns_);
                 const auto last = base + static_cast<uint32_t>(search.endColumn);
-                auto it = std::lower_bound(gridCars_.begin(), carsOutside,
-                                           base + static_cast<uint32_t>(search.firstColumn),
-                                           byCell);
+                auto it = std::lower_bound(cars.begin(), carsOutside,
+                                           base + static_cast<uint32_t>(search.firstColumn), byCell);
                 for (; it != carsOutside && it->cell <= last; ++it) {
                     consider(*it, search.margin, kSpeedSlack);
                 }
             }
         } else {
-            for (auto it = gridCars_.begin(); it != carsOutside; ++it) {
+            for (auto it = cars.begin(); it != carsOutside; ++it) {
                 check(*it);
             }
         }

@@ -91,8 +91,8 @@ private:
     struct GridEntry {
         InteractiveObstacle* obstacle;
         const platform::Transform* transform;
-        uint32_t order;    // position in `obstacles` when taken: the scan's order
-        uint32_t slot;     // the object's handle, to tell that it still lives
+        uint32_t order;  // position in `obstacles` when taken: the scan's order
+        uint32_t slot;   // the object's handle, to tell that it still lives
         uint32_t generation;
         uint32_t cell;     // cars: row * columns + column, or kOutside
         glm::vec2 ground;  // position on the ground when taken
@@ -109,11 +109,18 @@ private:
         // checks that it has not since the snapshot.
         float speedSlack = 0.0f;
     };
+    // Cars, sorted by cell; those that cannot be bucketed come last.
+    struct CarList {
+        std::vector<GridEntry> entries;
+        size_t outside = 0;  // index of the first car that cannot be bucketed
+        uint32_t firstOrder = 0;
+        GridGroup bounds;
+    };
     void RebuildGrid();
     // False when something the grid holds has changed in a way only a rebuild can take in.
     bool RefreshGrid();
     bool RefreshCars();
-    void SortCars();
+    static void SortCars(CarList& list);
     GridEntry Snapshot(InteractiveObstacle& obstacle, uint32_t order) const;
     void RecordFound(InteractiveObstacle& car, const InteractiveObstacle& found);
 
@@ -130,12 +137,11 @@ private:
     std::vector<uint32_t> gridCellStart_;
     std::vector<uint32_t> gridCellOf_;
     std::vector<uint32_t> gridFill_;
-    // Cars, sorted by cell; those that cannot be bucketed come last.
-    std::vector<GridEntry> gridCars_;
-    size_t gridCarsOutside_ = 0;  // index of the first car that cannot be bucketed
-    uint32_t gridCarsFirstOrder_ = 0;
+    // Cars standing or creeping, whose search radius is small, and the others; each list
+    // is taken again into its scratch at every refresh.
+    CarList gridCars_[2];
+    std::vector<GridEntry> gridCarScratch_[2];
     GridGroup gridStillBounds_;
-    GridGroup gridCarBounds_;
     glm::vec2 gridOrigin_{0.0f};
     float gridCellSize_ = 1.0f;
     int32_t gridColumns_ = 1;

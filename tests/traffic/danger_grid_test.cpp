@@ -85,14 +85,14 @@ TEST(DangerGridTest, ObjectsChangedBetweenFramesAndCarsOffTheGridGiveTheWalksAns
             // cars drive on past the area that the grid was laid over when last taken.
             const bool quiet = (frame / 40) % 2 == 1;
             for (int32_t n = quiet ? 0 : draws.Range(0, 4); n > 0; --n) {
-                InteractiveObstacle& object =
-                    *standing[static_cast<size_t>(draws.Range(0, static_cast<int32_t>(standing.size())))];
+                InteractiveObstacle& object = *standing[static_cast<size_t>(
+                    draws.Range(0, static_cast<int32_t>(standing.size())))];
                 platform::Transform& place = object.transform();
                 switch (static_cast<Change>(draws.Range(0, 7))) {
                     case Change::Move:
-                        place.SetPosition(place.position() +
-                                          glm::vec3(draws.Range(-3.0f, 3.0f), 0.0f,
-                                                    draws.Range(-3.0f, 3.0f)));
+                        place.SetPosition(place.position() + glm::vec3(draws.Range(-3.0f, 3.0f),
+                                                                       0.0f,
+                                                                       draws.Range(-3.0f, 3.0f)));
                         break;
                     case Change::Jump:
                         place.SetPosition(world.PointOn(draws.Range(0, 5), draws.Range(0, 2),

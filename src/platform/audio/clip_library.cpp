@@ -221,9 +221,9 @@ void ClipLibrary::FinishLoading() {
     if (loading->thread.joinable()) {
         const auto start = std::chrono::steady_clock::now();
         loading->thread.join();
-        waitedMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                               start)
-                         .count();
+        waitedMs_ +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
     }
     if (loading->error) {
         std::rethrow_exception(loading->error);

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 class BackgroundClips : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("roadwise_background_clips_" + std::to_string(getpid()));
+        root_ =
+            fs::temp_directory_path() / ("roadwise_background_clips_" + std::to_string(getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "audio");
         for (int i = 0; i < 5; ++i) {
