@@ -130,7 +130,8 @@ public:
 
 private:
     std::vector<platform::Ref<CarController>> returning_;
-    // Objects other than cars: bucketed, and those that cannot be bucketed.
+    // Objects other than cars: those bucketed, in the registry's order and by cell, and
+    // those that cannot be bucketed.
     std::vector<GridEntry> gridStill_;
     std::vector<GridEntry> gridSorted_;
     std::vector<GridEntry> gridOutside_;
