@@ -118,6 +118,7 @@ void BM_TrafficFrame(benchmark::State& state) {
 BENCHMARK(BM_TrafficFrame)
     ->Arg(40)
     ->Arg(200)
+    ->Arg(1000)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -15,6 +15,7 @@
 #include "platform/application.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/clip_library.h"
+#include "platform/content_loader.h"
 #include "platform/audio/register_audio_components.h"
 #include "platform/backends/openal_audio.h"
 #ifdef __EMSCRIPTEN__
@@ -93,6 +94,8 @@ platform::IFrameRenderer& Display::Interface() {
 
 std::optional<Display> OpenDisplay(const CommandLine& options, bool paced, bool finishEachFrame,
                                    std::string title) {
+    // The sounds synthesise on their threads while the window and the scene come up.
+    platform::ClipLibrary::Instance().StartLoading(platform::ContentLoader());
     platform::WindowSettings settings;
     settings.width = options.width;
     settings.height = options.height;

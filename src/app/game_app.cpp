@@ -15,6 +15,7 @@
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/sdl_window.h"
 #include "platform/engine.h"
+#include "road/segment_manager.h"
 
 namespace app {
 
@@ -151,6 +152,9 @@ int RunGame(const CommandLine& given) {
         shot.emplace(*display->renderer,
                      std::max(options.frames.value_or(kDefaultScreenshotFrames), 1) - 1);
     }
+    // Only a player's game spreads the pool's warm-up over its first frames: a replay, a
+    // recording, an autoplay and a picture must start from the same pool as always.
+    game::SegmentManager::warmOverFrames = !session && !screenshot;
     if (session) {
         world.Open(kGameScene, GameWorld::Behind::Nothing);
         if (options.autoplay) {

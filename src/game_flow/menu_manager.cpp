@@ -302,6 +302,9 @@ void MenuManager::Play() {
         state->NewGame();
     }
     if (SegmentManager* road = SegmentManager::Instance.Get()) {
+        if (!road->warm()) {
+            road->WarmPool();  // what the menu's frames have not warmed yet
+        }
         road->Init();
     }
     Resume();

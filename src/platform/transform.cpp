@@ -215,6 +215,11 @@ Transform* Transform::Find(std::string_view path) {
 }
 
 void Transform::MarkDirty() {
+    // A dirty transform's descendants are dirty already: only a child's own recomputation
+    // cleans it, and that cleans every ancestor first.
+    if (dirty_) {
+        return;
+    }
     dirty_ = true;
     for (Transform* child : children_) {
         child->MarkDirty();

@@ -1,6 +1,7 @@
 #include "road/segment_manager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
@@ -88,19 +89,49 @@ void SegmentManager::OnCreated() {
     mainSegments_.reserve(kWindowCapacity);
     obstacleScratch_.reserve(kObstaclesPerSegment);
     nameScratch_.reserve(kNameCapacity);
-    // At load, while the splash is up, rather than in the first seconds of play.
+    // At load, while the splash is up, rather than in the first seconds of play; or, behind
+    // a menu, over its first frames.
+    if (warmOverFrames) {
+        WarmOverFrames();
+        return;
+    }
     WarmPool();
+}
+
+void SegmentManager::OnFrame() {
+    if (!warmingOverFrames_) {
+        return;
+    }
+    // Well inside a frame's share, so the menu keeps its pace while the pool fills.
+    constexpr double kWarmBudgetMs = 3.0;
+    if (warmedFor_ != startingSegment || warmedWindow_ != StartingSegments) {
+        PlanWarmUp();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    warmingOverFrames_ = !RunWarmSteps(kWarmBudgetMs);
+    longestWarmFrameMs_ =
+        std::max(longestWarmFrameMs_,
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
 }
 
 void SegmentManager::WarmPool() {
     if (startingSegment == nullptr || StartingSegments <= 0) {
         return;
     }
-    if (warmedFor_ == startingSegment && warmedWindow_ == StartingSegments) {
-        return;
+    if (warmedFor_ != startingSegment || warmedWindow_ != StartingSegments) {
+        PlanWarmUp();
     }
+    RunWarmSteps(-1.0);
+    warmingOverFrames_ = false;
+}
+
+void SegmentManager::PlanWarmUp() {
     warmedFor_ = startingSegment;
     warmedWindow_ = StartingSegments;
+    warmSteps_.clear();
+    warmNext_ = 0;
+    warmLeft_ = -1;
 
     std::vector<const MainSegment*> reachable{startingSegment};
     std::set<const MainSegment*> seen{startingSegment};
@@ -124,33 +155,69 @@ void SegmentManager::WarmPool() {
     }
 
     // A root holds its segment's content as direct children and wears its template's name.
-    platform::ObjectPool::Room rootRoom;
+    WarmStep root{&MainSegment::RootTemplate(), nullptr, StartingSegments, 0, 0};
     for (const auto& [asset, count] : perSegment) {
-        rootRoom.children += static_cast<size_t>(count);
+        root.children += static_cast<size_t>(count);
     }
     for (const MainSegment* segment : reachable) {
-        rootRoom.nameLength = std::max(rootRoom.nameLength, segment->name.size());
+        root.nameLength = std::max(root.nameLength, segment->name.size());
     }
     // Every segment of the window may be the one that needs the most of a template.
-    platform::ObjectPool& pool = scene().pool();
-    const platform::TemplateAsset& root = MainSegment::RootTemplate();
-    pool.Prewarm(root, StartingSegments - pool.SpareCount(root), rootRoom);
+    warmSteps_.push_back(root);
     const platform::TemplateAsset& spawnPoint = GenericSegment::SpawnPointTemplate();
     for (const auto& [asset, count] : perSegment) {
-        TopUp(pool, asset != nullptr ? *asset : spawnPoint, count * StartingSegments);
+        warmSteps_.push_back(
+            {asset != nullptr ? asset : &spawnPoint, nullptr, count * StartingSegments, 0, 0});
     }
     // A car is spawned with a segment at most, but it lives for as long as it stays on the
     // window, and cars that keep pace with the player or queue at a closed crossing stay on it
     // longer than their segment. A car whose segment has left waits for the end of the frame.
     if (carPrefab != nullptr) {
-        const platform::ObjectPool::Room carRoom{carPrefab->root().children.size() + 1,
-                                                 kNameCapacity};
-        pool.Prewarm(*carPrefab,
-                     StartingSegments + kCarsBeyondTheWindow - pool.SpareCount(*carPrefab),
-                     carRoom);
+        warmSteps_.push_back({carPrefab, nullptr, StartingSegments + kCarsBeyondTheWindow,
+                              carPrefab->root().children.size() + 1, kNameCapacity});
     }
-    WarmCarModels(carPrefab, StartingSegments + kCarsBeyondTheWindow);
-    WarmCarModels(playerPrefab, 1);
+    warmSteps_.push_back({nullptr, carPrefab, StartingSegments + kCarsBeyondTheWindow, 0, 0});
+    warmSteps_.push_back({nullptr, playerPrefab, 1, 0, 0});
+}
+
+bool SegmentManager::RunWarmSteps(double budgetMs) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto spent = [&] {
+        return budgetMs >= 0.0 &&
+               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                       .count() >= budgetMs;
+    };
+    platform::ObjectPool& pool = scene().pool();
+    while (warmNext_ < warmSteps_.size()) {
+        const WarmStep step = warmSteps_[warmNext_];
+        if (step.asset == nullptr) {
+            ++warmNext_;
+            warmLeft_ = -1;
+            WarmCarModels(step.prefab, step.count);
+            if (spent()) {
+                return warmNext_ == warmSteps_.size();
+            }
+            continue;
+        }
+        if (warmLeft_ < 0) {
+            warmLeft_ = std::max(step.count - pool.SpareCount(*step.asset), 0);
+        }
+        const platform::ObjectPool::Room room{step.children, step.nameLength};
+        // Whole in one go when there is no budget, as the pool makes its spares fastest.
+        if (budgetMs < 0.0) {
+            pool.Prewarm(*step.asset, warmLeft_, room);
+            warmLeft_ = 0;
+        }
+        for (; warmLeft_ > 0; --warmLeft_) {
+            if (spent()) {
+                return false;
+            }
+            pool.Prewarm(*step.asset, 1, room);
+        }
+        ++warmNext_;
+        warmLeft_ = -1;
+    }
+    return true;
 }
 
 void SegmentManager::WarmCarModels(const platform::TemplateAsset* prefab, int32_t count) {
@@ -215,7 +282,11 @@ void SegmentManager::ReadFields(platform::FieldReader& fields) {
 
 void SegmentManager::Init() {
     Clear();
-    WarmPool();
+    // A road started while the warm-up is spread over frames (the drive behind the starting
+    // screen) leaves the rest to them; a player's run warms the pool before it starts.
+    if (!warmingOverFrames_) {
+        WarmPool();
+    }
     segmentTypeModifiers.fill(1.0f);
     // Every road starts the same way, unturned, whatever the last road ended with.
     lastSegment = nullptr;

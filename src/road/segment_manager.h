@@ -104,10 +104,37 @@ public:
     // The catalogue startingSegment is looked up in when authored by name.
     static constexpr std::string_view kDefaultCatalogue = "catalogue/catalogue";
 
+    // Set before the scene loads, by a start that shows a menu first: a manager made then
+    // warms its pool over its first frames, a few milliseconds a frame, instead of at once.
+    // Init leaves the rest to the frames; WarmPool finishes it, as a player's run does first.
+    static inline bool warmOverFrames = false;
+    // Puts the warm-up off to the frames to come (what warmOverFrames asks at creation).
+    void WarmOverFrames() {
+        warmingOverFrames_ = startingSegment != nullptr && StartingSegments > 0;
+    }
+    // Nothing left to warm over frames.
+    bool warm() const { return !warmingOverFrames_; }
+    // The most time the warm-up over frames took in one frame, in milliseconds.
+    double longestWarmFrameMs() const { return longestWarmFrameMs_; }
+
 protected:
     void OnCreated() override;
+    void OnFrame() override;
 
 private:
+    // One top-up of the warm-up: the spares of `asset` up to `count`, or (asset null) the
+    // models that `prefab`'s car pools name, `count` each.
+    struct WarmStep {
+        const platform::TemplateAsset* asset = nullptr;
+        const platform::TemplateAsset* prefab = nullptr;
+        int32_t count = 0;
+        size_t children = 0;
+        size_t nameLength = 0;
+    };
+    void PlanWarmUp();
+    // Runs the planned steps until `budgetMs` has passed (never stopping for a negative
+    // budget); true once all have run.
+    bool RunWarmSteps(double budgetMs);
     const MainSegment* ChooseNextTemplate() const;
     void SpawnTrafficCar(int32_t segmentNumber);
     void SpawnPlayer();
@@ -120,6 +147,11 @@ private:
     std::vector<const MainSegment*> mainSegments_;
     std::vector<InteractiveObstacle*> obstacleScratch_;
     std::string nameScratch_;
+    std::vector<WarmStep> warmSteps_;
+    size_t warmNext_ = 0;
+    int32_t warmLeft_ = -1;  // instances the current step still makes; -1 before it begins
+    bool warmingOverFrames_ = false;
+    double longestWarmFrameMs_ = 0.0;
     // The starting segment and window the pool was last warmed for.
     const MainSegment* warmedFor_ = nullptr;
     int32_t warmedWindow_ = 0;

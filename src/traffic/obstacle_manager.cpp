@@ -39,6 +39,9 @@ constexpr float kMoveMargin = 2.0f;
 constexpr float kSpeedSlack = 2.0f;
 // A lane change moves turningTimer by at most a tenth of a lane in a frame.
 constexpr float kLaneSlack = 0.25f;
+constexpr uint32_t kOutside = std::numeric_limits<uint32_t>::max();
+// Cars slower than this, in metres per second, are searched with a radius of their own.
+constexpr float kSlowCar = 1.0f;
 
 }  // namespace
 
@@ -48,11 +51,14 @@ void ObstacleManager::OnCreated() {
     trafficControls.reserve(kExpectedControls);
     cars.reserve(kExpectedCars);
     returning_.reserve(kExpectedCars);
-    gridEntries_.reserve(kExpectedObstacles);
-    gridPositions_.reserve(kExpectedObstacles);
+    gridStill_.reserve(kExpectedObstacles);
     gridCellOf_.reserve(kExpectedObstacles);
     gridSorted_.reserve(kExpectedObstacles);
     gridOutside_.reserve(kExpectedObstacles);
+    for (size_t list = 0; list < 2; ++list) {
+        gridCars_[list].entries.reserve(kExpectedCars);
+        gridCarScratch_[list].reserve(kExpectedCars);
+    }
     // The grid never has more cells than this, whatever the spread of the road.
     constexpr auto kMostCells = static_cast<size_t>(kGridMaxCellsPerSide * kGridMaxCellsPerSide);
     gridCellStart_.reserve(kMostCells + 1);
@@ -210,12 +216,17 @@ float ObstacleManager::DangerScale(const InteractiveObstacle& car1, const Intera
 
 bool ObstacleManager::InDangerZone(const InteractiveObstacle& car, const glm::vec3& probe,
                                    const InteractiveObstacle& other) {
+    return InDangerZone(car, probe, other, other.transform().position());
+}
+
+bool ObstacleManager::InDangerZone(const InteractiveObstacle& car, const glm::vec3& probe,
+                                   const InteractiveObstacle& other, const glm::vec3& position) {
     // Objects a full lane or more apart never endanger each other.
     if (!(other.turningTimer > car.turningTimer - 1.0f &&
           other.turningTimer < car.turningTimer + 1.0f)) {
         return false;
     }
-    const float distance = glm::distance(other.transform().position(), probe);
+    const float distance = glm::distance(position, probe);
     const float reach = (other.ObstacleLength + kSafeDistance) * 0.5f;
     if (other.ignoreWhileInside && distance < reach - car.ObstacleLength * 0.5f) {
         return false;
@@ -254,12 +265,38 @@ bool ObstacleManager::IsCarInDangerWithAnyOtherObjectByScan(InteractiveObstacle&
     return false;
 }
 
+ObstacleManager::GridEntry ObstacleManager::Snapshot(InteractiveObstacle& obstacle,
+                                                     uint32_t order) const {
+    const platform::Transform& transform = obstacle.transform();
+    const glm::vec3 position = transform.position();
+    return GridEntry{&obstacle,
+                     &transform,
+                     order,
+                     obstacle.slotIndex(),
+                     obstacle.slotGeneration(),
+                     kOutside,
+                     glm::vec2(position.x, position.z),
+                     (obstacle.ObstacleLength + kSafeDistance) * 0.5f,
+                     std::abs(obstacle.speed),
+                     obstacle.turningTimer};
+}
+
+namespace {
+
+// Whatever cannot be bucketed safely is walked by every search instead.
+bool Bucketable(const glm::vec2& ground, float reach, float speed) {
+    return std::abs(ground.x) < kGridFarAway && std::abs(ground.y) < kGridFarAway &&
+           std::isfinite(reach) && std::isfinite(speed);
+}
+
+}  // namespace
+
 void ObstacleManager::RebuildGrid() {
-    gridEntries_.clear();
-    gridPositions_.clear();
+    gridStill_.clear();
     gridOutside_.clear();
-    gridMaxReach_ = 0.0f;
-    gridMaxSpeed_ = 0.0f;
+    gridCars_[0].entries.clear();
+    gridCars_[1].entries.clear();
+    gridStillBounds_ = GridGroup{};
     glm::vec2 low(std::numeric_limits<float>::max());
     glm::vec2 high(std::numeric_limits<float>::lowest());
     for (size_t i = 0; i < obstacles.size(); ++i) {
@@ -267,26 +304,23 @@ void ObstacleManager::RebuildGrid() {
         if (obstacle == nullptr) {
             continue;
         }
-        const float reach = (obstacle->ObstacleLength + kSafeDistance) * 0.5f;
-        const float speed = std::abs(obstacle->speed);
-        const glm::vec3 position = obstacle->transform().position();
-        const glm::vec2 ground(position.x, position.z);
-        const GridEntry entry{obstacle, static_cast<uint32_t>(i), ground, reach,
-                              speed,    obstacle->turningTimer};
-        // Whatever cannot be bucketed safely is walked by every search instead.
-        if (!(std::abs(ground.x) < kGridFarAway && std::abs(ground.y) < kGridFarAway) ||
-            !std::isfinite(reach) || !std::isfinite(speed)) {
-            gridOutside_.push_back(entry);
-            continue;
+        const GridEntry entry = Snapshot(*obstacle, static_cast<uint32_t>(i));
+        const bool bucketable = Bucketable(entry.ground, entry.reach, entry.speed);
+        if (bucketable) {
+            low = glm::min(low, entry.ground);
+            high = glm::max(high, entry.ground);
         }
-        gridMaxReach_ = std::max(gridMaxReach_, reach);
-        gridMaxSpeed_ = std::max(gridMaxSpeed_, speed);
-        gridEntries_.push_back(entry);
-        gridPositions_.push_back(ground);
-        low = glm::min(low, ground);
-        high = glm::max(high, ground);
+        if (dynamic_cast<CarController*>(obstacle) != nullptr) {
+            gridCars_[1].entries.push_back(entry);
+        } else if (bucketable) {
+            gridStillBounds_.maxReach = std::max(gridStillBounds_.maxReach, entry.reach);
+            gridStillBounds_.maxSpeed = std::max(gridStillBounds_.maxSpeed, entry.speed);
+            gridStill_.push_back(entry);
+        } else {
+            gridOutside_.push_back(entry);
+        }
     }
-    if (gridEntries_.empty()) {
+    if (!(low.x <= high.x)) {
         low = high = glm::vec2(0.0f);
     }
     const glm::vec2 extent = high - low;
@@ -299,9 +333,9 @@ void ObstacleManager::RebuildGrid() {
 
     // A counting sort by cell; stable, so each cell keeps the registry's order.
     gridCellStart_.assign(cellCount + 1, 0);
-    gridCellOf_.resize(gridEntries_.size());
-    for (size_t i = 0; i < gridEntries_.size(); ++i) {
-        const glm::vec2 offset = (gridPositions_[i] - gridOrigin_) / gridCellSize_;
+    gridCellOf_.resize(gridStill_.size());
+    for (size_t i = 0; i < gridStill_.size(); ++i) {
+        const glm::vec2 offset = (gridStill_[i].ground - gridOrigin_) / gridCellSize_;
         const int32_t column = std::clamp(static_cast<int32_t>(offset.x), 0, gridColumns_ - 1);
         const int32_t row = std::clamp(static_cast<int32_t>(offset.y), 0, gridRows_ - 1);
         gridCellOf_[i] = static_cast<uint32_t>(row * gridColumns_ + column);
@@ -310,35 +344,163 @@ void ObstacleManager::RebuildGrid() {
     for (size_t cell = 0; cell < cellCount; ++cell) {
         gridCellStart_[cell + 1] += gridCellStart_[cell];
     }
-    gridSorted_.resize(gridEntries_.size());
+    gridSorted_.resize(gridStill_.size());
     gridFill_.assign(gridCellStart_.begin(), gridCellStart_.end() - 1);
-    for (size_t i = 0; i < gridEntries_.size(); ++i) {
-        gridSorted_[gridFill_[gridCellOf_[i]]++] = gridEntries_[i];
+    for (size_t i = 0; i < gridStill_.size(); ++i) {
+        gridSorted_[gridFill_[gridCellOf_[i]]++] = gridStill_[i];
     }
+    RefreshCars();
     gridFrame_ = platform::Time::frameCount();
     gridStale_ = false;
 }
 
+bool ObstacleManager::RefreshCars() {
+    const float lastColumn = static_cast<float>(gridColumns_ - 1);
+    const float lastRow = static_cast<float>(gridRows_ - 1);
+    gridCarScratch_[0].clear();
+    gridCarScratch_[1].clear();
+    for (CarList& list : gridCars_) {
+        for (const GridEntry& taken : list.entries) {
+            InteractiveObstacle* obstacle = obstacles[taken.order].Get();
+            if (obstacle != taken.obstacle) {
+                return false;
+            }
+            GridEntry entry = Snapshot(*obstacle, taken.order);
+            const bool slow = entry.speed < kSlowCar;
+            if (Bucketable(entry.ground, entry.reach, entry.speed)) {
+                // A car off the grid's edge goes into the edge cell, where every search that
+                // could reach it looks, since searches clamp their cells the same way.
+                const glm::vec2 offset = (entry.ground - gridOrigin_) / gridCellSize_;
+                const auto column = static_cast<uint32_t>(std::clamp(offset.x, 0.0f, lastColumn));
+                const auto row = static_cast<uint32_t>(std::clamp(offset.y, 0.0f, lastRow));
+                entry.cell = row * static_cast<uint32_t>(gridColumns_) + column;
+            }
+            gridCarScratch_[slow ? 0 : 1].push_back(entry);
+        }
+    }
+    for (size_t i = 0; i < 2; ++i) {
+        CarList& list = gridCars_[i];
+        std::swap(list.entries, gridCarScratch_[i]);
+        list.bounds = GridGroup{};
+        list.bounds.speedSlack = kSpeedSlack;
+        list.firstOrder = std::numeric_limits<uint32_t>::max();
+        for (const GridEntry& entry : list.entries) {
+            list.firstOrder = std::min(list.firstOrder, entry.order);
+            if (entry.cell != kOutside) {
+                list.bounds.maxReach = std::max(list.bounds.maxReach, entry.reach);
+                list.bounds.maxSpeed = std::max(list.bounds.maxSpeed, entry.speed);
+            }
+        }
+        SortCars(list);
+    }
+    return true;
+}
+
+void ObstacleManager::SortCars(CarList& list) {
+    // An insertion sort: from one frame to the next only the few cars that crossed into
+    // another cell or list are out of place.
+    std::vector<GridEntry>& cars = list.entries;
+    for (size_t i = 1; i < cars.size(); ++i) {
+        if (cars[i - 1].cell <= cars[i].cell) {
+            continue;
+        }
+        const GridEntry moving = cars[i];
+        size_t j = i;
+        for (; j > 0 && cars[j - 1].cell > moving.cell; --j) {
+            cars[j] = cars[j - 1];
+        }
+        cars[j] = moving;
+    }
+    list.outside = static_cast<size_t>(
+        std::lower_bound(cars.begin(), cars.end(), kOutside,
+                         [](const GridEntry& entry, uint32_t cell) { return entry.cell < cell; }) -
+        cars.begin());
+}
+
+bool ObstacleManager::RefreshGrid() {
+    // Anything but a car is expected to stand still; one that has not must be taken afresh.
+    // Looked up here rather than through each Ref, which would fetch the table every time.
+    const platform::detail::SlotTable& slots = platform::detail::ComponentSlots();
+    const auto unchanged = [&](const GridEntry& entry) {
+        const InteractiveObstacle* obstacle = entry.obstacle;
+        if (slots.Lookup(entry.slot, entry.generation) !=
+            static_cast<const platform::Component*>(obstacle)) {
+            return false;
+        }
+        const glm::vec4& position = entry.transform->localToWorldMatrix()[3];
+        return position.x == entry.ground.x && position.z == entry.ground.y &&
+               (obstacle->ObstacleLength + kSafeDistance) * 0.5f == entry.reach &&
+               std::abs(obstacle->speed) == entry.speed && obstacle->turningTimer == entry.lane;
+    };
+    for (const GridEntry& entry : gridStill_) {
+        if (!unchanged(entry)) {
+            return false;
+        }
+    }
+    for (const GridEntry& entry : gridOutside_) {
+        if (!unchanged(entry)) {
+            return false;
+        }
+    }
+    if (!RefreshCars()) {
+        return false;
+    }
+    gridFrame_ = platform::Time::frameCount();
+    return true;
+}
+
 bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car, bool keepsRules) {
-    if (gridStale_ || gridFrame_ != platform::Time::frameCount()) {
+    if (gridStale_ || (gridFrame_ != platform::Time::frameCount() && !RefreshGrid())) {
         RebuildGrid();
     }
     const glm::vec3 probe = ProbePoint(car, kSafeDistance);
-    // Nothing farther than this from the probe can be in danger: the largest reach plus the
-    // margin of the fastest closing speed, plus what objects moved since the snapshot.
-    const float frameTravel = (gridMaxSpeed_ + kSpeedSlack) * platform::Time::deltaTime();
-    const float margin = kMoveMargin + frameTravel;
-    const float closing = std::abs(car.speed) + gridMaxSpeed_ + kSpeedSlack;
-    const float radius = gridMaxReach_ + kReactionTime * closing + margin;
+    const float carSpeed = std::abs(car.speed);
+    const float deltaTime = platform::Time::deltaTime();
 
     const InteractiveObstacle* found = nullptr;
     uint32_t foundOrder = std::numeric_limits<uint32_t>::max();
     const glm::vec2 probeGround(probe.x, probe.z);
-    const float carSpeed = std::abs(car.speed);
     const auto skipped = [&](const InteractiveObstacle& other) {
         return &other == &car || other.passable || (keepsRules && IsObeyedByRule(other));
     };
-    const auto consider = [&](const GridEntry& entry) {
+    const auto check = [&](const GridEntry& entry) {
+        if (entry.order < foundOrder && !skipped(*entry.obstacle) &&
+            InDangerZone(car, probe, *entry.obstacle,
+                         glm::vec3(entry.transform->localToWorldMatrix()[3]))) {
+            found = entry.obstacle;
+            foundOrder = entry.order;
+        }
+    };
+    // Nothing of a group farther than its radius from the probe can be in danger: the
+    // group's largest reach plus the margin of the fastest closing speed, plus what its
+    // objects moved since the snapshot.
+    struct Search {
+        float margin;
+        float radius;
+        int32_t firstColumn, endColumn, firstRow, endRow;
+    };
+    const auto searchOf = [&](const GridGroup& group) {
+        Search search{};
+        const float frameTravel = (group.maxSpeed + group.speedSlack) * deltaTime;
+        search.margin = kMoveMargin + frameTravel;
+        const float closing = carSpeed + group.maxSpeed + group.speedSlack;
+        search.radius = group.maxReach + kReactionTime * closing + search.margin;
+        const float lastColumn = static_cast<float>(gridColumns_ - 1);
+        const float lastRow = static_cast<float>(gridRows_ - 1);
+        // Clamped like the cells of the cars off the grid's edge.
+        const auto cellOf = [](float offset, float last) {
+            return static_cast<int32_t>(std::clamp(offset, 0.0f, last));
+        };
+        search.firstColumn =
+            cellOf((probe.x - search.radius - gridOrigin_.x) / gridCellSize_, lastColumn);
+        search.endColumn =
+            cellOf((probe.x + search.radius - gridOrigin_.x) / gridCellSize_, lastColumn);
+        search.firstRow =
+            cellOf((probe.z - search.radius - gridOrigin_.y) / gridCellSize_, lastRow);
+        search.endRow = cellOf((probe.z + search.radius - gridOrigin_.y) / gridCellSize_, lastRow);
+        return search;
+    };
+    const auto consider = [&](const GridEntry& entry, float margin, float speedSlack) {
         if (entry.order >= foundOrder) {
             return;
         }
@@ -347,55 +509,66 @@ bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car, 
             return;
         }
         const float bound =
-            entry.reach + kReactionTime * (carSpeed + entry.speed + kSpeedSlack) + margin;
+            entry.reach + kReactionTime * (carSpeed + entry.speed + speedSlack) + margin;
         const glm::vec2 offset = entry.ground - probeGround;
         if (glm::dot(offset, offset) > bound * bound) {
             return;
         }
-        if (skipped(*entry.obstacle)) {
-            return;
-        }
-        if (InDangerZone(car, probe, *entry.obstacle)) {
-            found = entry.obstacle;
-            foundOrder = entry.order;
-        }
+        check(entry);
     };
+    const bool measurable =
+        std::isfinite(carSpeed) && std::isfinite(probe.x) && std::isfinite(probe.z);
+
     for (const GridEntry& entry : gridOutside_) {
-        if (!skipped(*entry.obstacle) && entry.order < foundOrder &&
-            InDangerZone(car, probe, *entry.obstacle)) {
-            found = entry.obstacle;
-            foundOrder = entry.order;
-        }
+        check(entry);
     }
-    if (std::isfinite(radius) && std::isfinite(probe.x) && std::isfinite(probe.z) &&
-        !gridEntries_.empty()) {
-        const float lowX = (probe.x - radius - gridOrigin_.x) / gridCellSize_;
-        const float highX = (probe.x + radius - gridOrigin_.x) / gridCellSize_;
-        const float lowZ = (probe.z - radius - gridOrigin_.y) / gridCellSize_;
-        const float highZ = (probe.z + radius - gridOrigin_.y) / gridCellSize_;
-        const float lastColumn = static_cast<float>(gridColumns_ - 1);
-        const float lastRow = static_cast<float>(gridRows_ - 1);
-        if (highX >= 0.0f && highZ >= 0.0f && lowX <= lastColumn + 1.0f && lowZ <= lastRow + 1.0f) {
-            const auto firstColumn = static_cast<int32_t>(std::clamp(lowX, 0.0f, lastColumn));
-            const auto endColumn = static_cast<int32_t>(std::clamp(highX, 0.0f, lastColumn));
-            const auto firstRow = static_cast<int32_t>(std::clamp(lowZ, 0.0f, lastRow));
-            const auto endRow = static_cast<int32_t>(std::clamp(highZ, 0.0f, lastRow));
-            for (int32_t row = firstRow; row <= endRow; ++row) {
+    if (!gridSorted_.empty()) {
+        const Search search = searchOf(gridStillBounds_);
+        if (measurable && std::isfinite(search.radius)) {
+            for (int32_t row = search.firstRow; row <= search.endRow; ++row) {
                 const auto base = static_cast<size_t>(row * gridColumns_);
-                const uint32_t begin = gridCellStart_[base + static_cast<size_t>(firstColumn)];
-                const uint32_t end = gridCellStart_[base + static_cast<size_t>(endColumn) + 1];
+                const uint32_t begin =
+                    gridCellStart_[base + static_cast<size_t>(search.firstColumn)];
+                const uint32_t end =
+                    gridCellStart_[base + static_cast<size_t>(search.endColumn) + 1];
                 for (uint32_t i = begin; i < end; ++i) {
-                    consider(gridSorted_[i]);
+                    consider(gridSorted_[i], search.margin, 0.0f);
                 }
             }
+        } else {
+            // A probe or radius beyond measure: every object is a candidate.
+            for (const GridEntry& entry : gridSorted_) {
+                check(entry);
+            }
         }
-    } else {
-        // A probe or radius beyond measure: every object is a candidate.
-        for (const GridEntry& entry : gridSorted_) {
-            if (!skipped(*entry.obstacle) && entry.order < foundOrder &&
-                InDangerZone(car, probe, *entry.obstacle)) {
-                found = entry.obstacle;
-                foundOrder = entry.order;
+    }
+    for (const CarList& list : gridCars_) {
+        // Cars registered after whatever was found cannot come first.
+        if (!(list.firstOrder < foundOrder) || list.entries.empty()) {
+            continue;
+        }
+        const std::vector<GridEntry>& cars = list.entries;
+        const auto carsOutside = cars.begin() + static_cast<std::ptrdiff_t>(list.outside);
+        for (auto it = carsOutside; it != cars.end(); ++it) {
+            check(*it);
+        }
+        const Search search = searchOf(list.bounds);
+        if (measurable && std::isfinite(search.radius)) {
+            const auto byCell = [](const GridEntry& entry, uint32_t cell) {
+                return entry.cell < cell;
+            };
+            for (int32_t row = search.firstRow; row <= search.endRow; ++row) {
+                const auto base = static_cast<uint32_t>(row * gridColumns_);
+                const auto last = base + static_cast<uint32_t>(search.endColumn);
+                auto it = std::lower_bound(cars.begin(), carsOutside,
+                                           base + static_cast<uint32_t>(search.firstColumn), byCell);
+                for (; it != carsOutside && it->cell <= last; ++it) {
+                    consider(*it, search.margin, kSpeedSlack);
+                }
+            }
+        } else {
+            for (auto it = cars.begin(); it != carsOutside; ++it) {
+                check(*it);
             }
         }
     }

@@ -8,6 +8,7 @@
 
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "platform/transform.h"
 #include "platform/world_shift.h"
 
 namespace game {
@@ -80,19 +81,47 @@ protected:
     void OnDestroyed() override;
 
 private:
-    // The non-passable objects bucketed by their place on the ground, taken afresh at the
-    // first search of every frame and whenever the registry or the world has changed since.
-    // Objects that move in between (cars drive) are found through a margin on the search
-    // radius that covers the most any object moves within one frame.
+    // Every registered object, bucketed by its place on the ground. Objects that are not cars
+    // rarely move: they stay in a grid sorted by cell, checked at the first search of every
+    // frame against what they were when taken and taken afresh only when one has changed or
+    // the registry or the world has. Cars are taken afresh at the first search of every frame,
+    // into a list kept sorted by cell that mostly stays in order from frame to frame. Objects
+    // that move between the snapshot and a search in the same frame are found through a
+    // margin on the search radius that covers the most any object moves within one frame.
     struct GridEntry {
         InteractiveObstacle* obstacle;
-        uint32_t order;    // position in `obstacles` when taken: the scan's order
+        const platform::Transform* transform;
+        uint32_t order;  // position in `obstacles` when taken: the scan's order
+        uint32_t slot;   // the object's handle, to tell that it still lives
+        uint32_t generation;
+        uint32_t cell;     // cars: row * columns + column, or kOutside
         glm::vec2 ground;  // position on the ground when taken
         float reach;
         float speed;  // magnitude when taken
         float lane;   // turningTimer when taken
     };
+    // The bounds a group of entries gives a search.
+    struct GridGroup {
+        float maxReach = 0.0f;
+        float maxSpeed = 0.0f;
+        // How much a speed may rise between the snapshot and a search in the same frame.
+        // Cars accelerate; nothing else changes speed, and the first search of every frame
+        // checks that it has not since the snapshot.
+        float speedSlack = 0.0f;
+    };
+    // Cars, sorted by cell; those that cannot be bucketed come last.
+    struct CarList {
+        std::vector<GridEntry> entries;
+        size_t outside = 0;  // index of the first car that cannot be bucketed
+        uint32_t firstOrder = 0;
+        GridGroup bounds;
+    };
     void RebuildGrid();
+    // False when something the grid holds has changed in a way only a rebuild can take in.
+    bool RefreshGrid();
+    bool RefreshCars();
+    static void SortCars(CarList& list);
+    GridEntry Snapshot(InteractiveObstacle& obstacle, uint32_t order) const;
     void RecordFound(InteractiveObstacle& car, const InteractiveObstacle& found);
 
 public:
@@ -101,25 +130,32 @@ public:
 
 private:
     std::vector<platform::Ref<CarController>> returning_;
-    std::vector<GridEntry> gridEntries_;
-    std::vector<glm::vec2> gridPositions_;
+    // Objects other than cars: those bucketed, in the registry's order and by cell, and
+    // those that cannot be bucketed.
+    std::vector<GridEntry> gridStill_;
+    std::vector<GridEntry> gridSorted_;
+    std::vector<GridEntry> gridOutside_;
     std::vector<uint32_t> gridCellStart_;
     std::vector<uint32_t> gridCellOf_;
     std::vector<uint32_t> gridFill_;
-    std::vector<GridEntry> gridSorted_;
-    std::vector<GridEntry> gridOutside_;
+    // Cars standing or creeping, whose search radius is small, and the others; each list
+    // is taken again into its scratch at every refresh.
+    CarList gridCars_[2];
+    std::vector<GridEntry> gridCarScratch_[2];
+    GridGroup gridStillBounds_;
     glm::vec2 gridOrigin_{0.0f};
     float gridCellSize_ = 1.0f;
-    int32_t gridColumns_ = 0;
-    int32_t gridRows_ = 0;
-    float gridMaxReach_ = 0.0f;
-    float gridMaxSpeed_ = 0.0f;
+    int32_t gridColumns_ = 1;
+    int32_t gridRows_ = 1;
     uint64_t gridFrame_ = ~uint64_t{0};
     bool gridStale_ = true;
 
     static glm::vec3 ProbePoint(const InteractiveObstacle& car, float safeDistance);
     static bool InDangerZone(const InteractiveObstacle& car, const glm::vec3& probe,
                              const InteractiveObstacle& other);
+    // With the other object's position already at hand.
+    static bool InDangerZone(const InteractiveObstacle& car, const glm::vec3& probe,
+                             const InteractiveObstacle& other, const glm::vec3& position);
 };
 
 }  // namespace game

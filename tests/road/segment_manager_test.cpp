@@ -682,6 +682,44 @@ TEST_F(WarmPoolTest, TrafficCarBodies_CoverTheWindowAndTheCarsKeepingPaceBeyondI
     EXPECT_EQ(Spares(car), 6 + 8) << "topped up";
 }
 
+// Behind a menu the same spares come a few at a time, one frame after another, and a road
+// that must be warm at once gets the rest there and then.
+TEST_F(WarmPoolTest, WarmedOverFrames_EndsWithTheSparesOfAWarmUpAtOnce) {
+    app::RegisterComponentTypes();
+    const platform::TemplateAsset& car =
+        platform::TemplateLibrary::Instance().Load("templates/cars/prefabs/traffic_car");
+    manager.carPrefab = &car;
+    manager.StartingSegments = 4;
+    const auto expectWarm = [&](const char* how) {
+        EXPECT_EQ(Spares(groundTemplate), 4) << how;
+        EXPECT_EQ(Spares(treeTemplate), 12) << how;
+        EXPECT_EQ(Spares(houseTemplate), 8) << how;
+        EXPECT_EQ(Spares(GenericSegment::SpawnPointTemplate()), 4) << how;
+        EXPECT_EQ(Spares(MainSegment::RootTemplate()), 4) << how;
+        EXPECT_EQ(Spares(car), 4 + 8) << how;
+        EXPECT_EQ(road.world.random.drawCount(), 0u) << how;
+    };
+    manager.WarmOverFrames();
+    EXPECT_FALSE(manager.warm());
+    EXPECT_EQ(Spares(treeTemplate), 0) << "nothing before the first frame";
+    int32_t frames = 0;
+    for (; !manager.warm() && frames < 10000; ++frames) {
+        road.world.Step();
+    }
+    EXPECT_TRUE(manager.warm());
+    expectWarm("over frames");
+    manager.WarmPool();
+    EXPECT_EQ(Spares(treeTemplate), 12) << "nothing more to warm";
+
+    manager.StartingSegments = 5;
+    manager.WarmOverFrames();
+    road.world.Step();
+    manager.WarmPool();
+    EXPECT_TRUE(manager.warm()) << "a warm-up at once finishes what the frames began";
+    EXPECT_EQ(Spares(treeTemplate), 15);
+    EXPECT_EQ(Spares(car), 5 + 8);
+}
+
 TEST_F(WarmPoolTest, RoadOfAWarmPool_BuildsNoObjectAsItAdvances) {
     manager.StartingSegments = 4;
     // Every draw as the busiest road asks: every AND child spawns, the OR node picks the

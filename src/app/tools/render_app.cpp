@@ -21,6 +21,7 @@
 #include "app/tools/crossing_preview.h"
 #include "game_flow/game_state.h"
 #include "platform/application.h"
+#include "platform/audio/clip_library.h"
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/sdl_window.h"
 #include "platform/engine.h"
@@ -269,6 +270,12 @@ void PrintBenchFigures(std::vector<double>& frameMs, int32_t drawCalls, int64_t 
     std::printf("draw_calls: %d\n", drawCalls);
     std::printf("triangles: %lld\n", static_cast<long long>(triangles));
     std::printf("startup_ms: %.0f\n", startupMs);
+    // The longest frame after the first of the first 120, while what start-up put off
+    // finishes behind them.
+    const auto firstEnd = frameMs.begin() + std::min<std::ptrdiff_t>(
+                                                static_cast<std::ptrdiff_t>(frameMs.size()), 120);
+    std::printf("early_frame_ms_max: %.2f\n",
+                frameMs.size() < 2 ? 0.0 : *std::max_element(frameMs.begin() + 1, firstEnd));
 }
 
 }  // namespace
@@ -297,6 +304,10 @@ void Bench(int32_t count, GameWorld& world, const platform::GlRenderer& renderer
     });
     loop.Run(frames);
     PrintBenchFigures(frameMs, drawCalls, triangles, startupMs);
+    if (const game::SegmentManager* road = game::SegmentManager::Instance.Get()) {
+        std::printf("warm_frame_ms_max: %.2f\n", road->longestWarmFrameMs());
+    }
+    std::printf("sound_wait_ms: %.1f\n", platform::ClipLibrary::Instance().waitedMs());
     PrintCarFigures();
 }
 
@@ -307,6 +318,7 @@ bool FillWorld(const CommandLine& options, std::optional<game::Theme>& theme, Ga
     if (!theme && ContentExists("scenes/game.json")) {
         platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
         world.SetRenderer(&display.Interface());
+        game::SegmentManager::warmOverFrames = true;
         world.Open(kGameScene, GameWorld::Behind::AttractDrive);
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -95,103 +96,6 @@ void WriteCached(const std::filesystem::path& file, uint64_t hash, const Rendere
     std::filesystem::rename(partial, file, error);
 }
 
-std::vector<std::filesystem::path> RecipeFiles(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string extension = entry.path().extension().string();
-        if (extension == ".sfx" || extension == ".music") {
-            files.push_back(entry.path());
-        }
-    }
-    if (error) {
-        throw ContentError::InFile(std::string(ClipLibrary::kFolder),
-                                   "cannot list the sound recipes: " + error.message());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// The folder the clips are cached in, made if need be; empty for none (none asked for, or
-// it cannot be made).
-std::filesystem::path UsableCacheFolder(std::filesystem::path folder) {
-    if (folder.empty()) {
-        return folder;
-    }
-    // Test runs start the game hundreds of times, each in a data folder of its own: they
-    // share one cache instead of synthesising every clip each time.
-    if (const char* shared = std::getenv("ROADWISE_SOUND_CACHE");
-        shared != nullptr && *shared != '\0') {
-        folder = shared;
-    }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        folder.clear();
-    }
-    return folder;
-}
-
-struct RecipeJob {
-    std::string relative;  // the recipe's file under the content root
-    std::string name;      // the clip's name: the file's without its extension
-    std::string text;
-    RecipeKind kind = RecipeKind::Effect;
-    RenderedRecipe rendered;
-    std::exception_ptr error;
-};
-
-std::vector<RecipeJob> ReadRecipes(const ContentLoader& loader,
-                                   const std::vector<std::filesystem::path>& files) {
-    std::vector<RecipeJob> jobs(files.size());
-    for (size_t i = 0; i < files.size(); ++i) {
-        RecipeJob& job = jobs[i];
-        job.relative = std::string(ClipLibrary::kFolder) + "/" + files[i].filename().string();
-        job.name = files[i].stem().string();
-        job.text = loader.ReadText(job.relative);
-        job.kind = files[i].extension() == ".sfx" ? RecipeKind::Effect : RecipeKind::Music;
-    }
-    return jobs;
-}
-
-// From the cache where it holds this very recipe; otherwise synthesised, and cached.
-void Render(RecipeJob& job, const std::filesystem::path& cacheFolder) {
-    const uint64_t hash = RecipeHash(job.text);
-    const std::filesystem::path cached =
-        cacheFolder.empty() ? std::filesystem::path() : cacheFolder / (job.name + ".clip");
-    if (!cached.empty() && ReadCached(cached, hash, job.rendered)) {
-        return;
-    }
-    job.rendered = RenderRecipe(job.text, job.relative, job.kind);
-    if (!cached.empty()) {
-        WriteCached(cached, hash, job.rendered);
-    }
-}
-
-// Synthesis is pure work on each recipe's own data, so the recipes render side by side and
-// start-up waits only for the longest tune; tunes (the long texts) go first. A job's failure
-// stays in the job.
-void RenderAll(std::vector<RecipeJob>& jobs, const std::filesystem::path& cacheFolder) {
-    std::vector<size_t> order(jobs.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return jobs[a].text.size() > jobs[b].text.size(); });
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t n = next.fetch_add(1); n < jobs.size(); n = next.fetch_add(1)) {
-            RecipeJob& job = jobs[order[n]];
-            try {
-                Render(job, cacheFolder);
-            } catch (...) {
-                job.error = std::current_exception();
-            }
-        }
-    };
-    RunOnWorkers(jobs.size(), work);
-}
-
 }  // namespace
 
 ClipLibrary& ClipLibrary::Instance() {
@@ -199,16 +103,135 @@ ClipLibrary& ClipLibrary::Instance() {
     return library;
 }
 
-void ClipLibrary::LoadAll(const ContentLoader& loader) {
+struct ClipLibrary::Loading {
+    struct Job {
+        std::string relative;
+        std::string name;
+        std::string text;
+        RecipeKind kind = RecipeKind::Effect;
+        RenderedRecipe rendered;
+        std::exception_ptr error;
+    };
+    std::vector<Job> jobs;
+    std::vector<size_t> order;
+    std::filesystem::path cacheFolder;
+    std::atomic<size_t> next{0};
+    // Set when the library goes before the synthesis is over: workers take no more jobs.
+    std::atomic<bool> abandoned{false};
+    std::exception_ptr error;  // from listing or reading the recipes
+    std::thread thread;
+
+    void Work() {
+        for (size_t n = next.fetch_add(1); n < jobs.size() && !abandoned.load();
+             n = next.fetch_add(1)) {
+            Job& job = jobs[order[n]];
+            try {
+                const uint64_t hash = RecipeHash(job.text);
+                const std::filesystem::path cached = cacheFolder.empty()
+                                                         ? std::filesystem::path()
+                                                         : cacheFolder / (job.name + ".clip");
+                if (!cached.empty() && ReadCached(cached, hash, job.rendered)) {
+                    continue;
+                }
+                job.rendered = RenderRecipe(job.text, job.relative, job.kind);
+                if (!cached.empty()) {
+                    WriteCached(cached, hash, job.rendered);
+                }
+            } catch (...) {
+                job.error = std::current_exception();
+            }
+        }
+    }
+};
+
+ClipLibrary::ClipLibrary() = default;
+
+ClipLibrary::~ClipLibrary() {
+    if (loading_ != nullptr && loading_->thread.joinable()) {
+        loading_->abandoned = true;
+        loading_->thread.join();
+    }
+}
+
+void ClipLibrary::StartLoading(const ContentLoader& loader) {
+    if (loaded_) {
+        return;
+    }
     loaded_ = true;
-    const std::vector<std::filesystem::path> files = RecipeFiles(loader.PathOf(kFolder));
-    cacheFolder_ = UsableCacheFolder(std::move(cacheFolder_));
-    std::vector<RecipeJob> jobs = ReadRecipes(loader, files);
-    RenderAll(jobs, cacheFolder_);
+    loading_ = std::make_unique<Loading>();
+    Loading& loading = *loading_;
+    try {
+        const std::filesystem::path folder = loader.PathOf(kFolder);
+        std::error_code error;
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension == ".sfx" || extension == ".music") {
+                files.push_back(entry.path());
+            }
+        }
+        if (error) {
+            throw ContentError::InFile(std::string(kFolder),
+                                       "cannot list the sound recipes: " + error.message());
+        }
+        std::sort(files.begin(), files.end());
+        if (!cacheFolder_.empty()) {
+            // Test runs start the game hundreds of times, each in a data folder of its own:
+            // they share one cache instead of synthesising every clip each time.
+            if (const char* shared = std::getenv("ROADWISE_SOUND_CACHE");
+                shared != nullptr && *shared != '\0') {
+                cacheFolder_ = shared;
+            }
+            std::filesystem::create_directories(cacheFolder_, error);
+            if (error) {
+                cacheFolder_.clear();
+            }
+        }
+        loading.cacheFolder = cacheFolder_;
+        loading.jobs.resize(files.size());
+        for (size_t i = 0; i < files.size(); ++i) {
+            Loading::Job& job = loading.jobs[i];
+            job.relative = std::string(kFolder) + "/" + files[i].filename().string();
+            job.name = files[i].stem().string();
+            job.text = loader.ReadText(job.relative);
+            job.kind = files[i].extension() == ".sfx" ? RecipeKind::Effect : RecipeKind::Music;
+        }
+    } catch (...) {
+        loading.error = std::current_exception();
+        return;
+    }
+    // Synthesis is pure work on each recipe's own data, so the recipes render side by side
+    // and the wait is only for the longest tune; tunes (the long texts) go first.
+    loading.order.resize(loading.jobs.size());
+    for (size_t i = 0; i < loading.order.size(); ++i) {
+        loading.order[i] = i;
+    }
+    std::stable_sort(loading.order.begin(), loading.order.end(), [&](size_t a, size_t b) {
+        return loading.jobs[a].text.size() > loading.jobs[b].text.size();
+    });
+    loading.thread = std::thread(
+        [&loading] { RunOnWorkers(loading.jobs.size(), [&loading] { loading.Work(); }); });
+}
+
+void ClipLibrary::FinishLoading() {
+    if (loading_ == nullptr) {
+        return;
+    }
+    const std::unique_ptr<Loading> loading = std::move(loading_);
+    if (loading->thread.joinable()) {
+        const auto start = std::chrono::steady_clock::now();
+        loading->thread.join();
+        waitedMs_ +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+    }
+    if (loading->error) {
+        std::rethrow_exception(loading->error);
+    }
     // Every good clip is kept, so one broken recipe is reported once, not again through
     // every other sound that would go missing with it.
     std::exception_ptr firstError;
-    for (RecipeJob& job : jobs) {
+    for (Loading::Job& job : loading->jobs) {
         if (job.error) {
             firstError = firstError ? firstError : job.error;
             continue;
@@ -222,15 +245,25 @@ void ClipLibrary::LoadAll(const ContentLoader& loader) {
     }
 }
 
+void ClipLibrary::LoadAll(const ContentLoader& loader) {
+    if (loading_ == nullptr) {
+        loaded_ = false;
+        StartLoading(loader);
+    }
+    FinishLoading();
+}
+
 const AudioClip* ClipLibrary::Find(std::string_view name) {
     if (!loaded_) {
         LoadAll(ContentLoader());
     }
+    FinishLoading();
     const auto found = clips_.find(name);
     return found != clips_.end() ? found->second.get() : nullptr;
 }
 
 const AudioClip& ClipLibrary::Add(std::unique_ptr<AudioClip> clip) {
+    FinishLoading();
     const std::string name = clip->name();
     auto& slot = clips_[name];
     if (slot != nullptr) {

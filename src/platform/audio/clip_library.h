@@ -22,18 +22,29 @@ public:
 
     static ClipLibrary& Instance();
 
+    ClipLibrary();
+    ~ClipLibrary();
+
     // Synthesises every recipe of the folder; throws ContentError for the first bad one, after
     // keeping every good one.
     // With a cache folder set, a clip whose recipe is unchanged since the last start is read
     // from there instead (the tunes take most of the synthesis time).
     void LoadAll(const ContentLoader& loader);
+    // LoadAll in the background: returns at once, and the first Find, Add or LoadAll waits
+    // for what is left (and throws what LoadAll would have). A start opens its window
+    // meanwhile, so no player waits for the sounds.
+    void StartLoading(const ContentLoader& loader);
     // Empty for none. A folder that cannot be written only costs the time of synthesis.
     void SetCacheFolder(std::filesystem::path folder) { cacheFolder_ = std::move(folder); }
     // Loads the folder of the default content root on first use; null for an unknown name.
+    // clips() and Loops() tell what has been loaded by then.
     const AudioClip* Find(std::string_view name);
     // Tests and tools add clips of their own.
     const AudioClip& Add(std::unique_ptr<AudioClip> clip);
     bool loaded() const { return loaded_; }
+    // How long a look for a clip has waited for the synthesis in the background, in
+    // milliseconds.
+    double waitedMs() const { return waitedMs_; }
     const std::map<std::string, std::unique_ptr<AudioClip>, std::less<>>& clips() const {
         return clips_;
     }
@@ -41,11 +52,17 @@ public:
     bool Loops(std::string_view name) const;
 
 private:
+    struct Loading;
+    // Takes in what the background synthesis made; nothing when none is under way.
+    void FinishLoading();
+
+    std::unique_ptr<Loading> loading_;
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;
     std::map<std::string, bool, std::less<>> loops_;
     std::vector<std::unique_ptr<AudioClip>> retired_;
     std::filesystem::path cacheFolder_;
     bool loaded_ = false;
+    double waitedMs_ = 0.0;
 };
 
 }  // namespace platform
