@@ -1,17 +1,23 @@
 #!/usr/bin/env python3
 """The browser build's figures side by side with the desktop build's on this machine:
 download size (gzip, as a web server sends it), time from page load to the first drawn frame
-in headless Chromium, and frames per second of the game scene during a run in both.
+in headless Chromium, and frames per second on the main screen (over the demo drive) and during
+a run, in both, with the browser's rate as a share of the desktop's.
 
-    web_bench.py WEB_BUILD DESKTOP_ROADWISE
+    web_bench.py WEB_BUILD DESKTOP_ROADWISE [--angle gl|swiftshader] [--rounds N]
 
-The browser side drives a run as the browser test does (software WebGL through SwiftShader);
-the desktop side plays the sample replay unpaced in SDL's offscreen window (Mesa's llvmpipe),
-600 frames less 1, so its start-up is left out.
+With --angle gl (the default) Chromium draws WebGL through ANGLE on the desktop's own OpenGL,
+Mesa's llvmpipe here, so both sides share one rasteriser; both are given LP_NUM_THREADS (2
+unless set). The browser side loads the page with a fixed seed, counts frames on the main
+screen, then presses PLAY and drives with the accelerator held. The desktop side draws the main
+screen with --bench-frames and plays the sample replay unpaced in SDL's offscreen window, its
+start-up left out. Rounds alternate browser and desktop; the figures are the medians.
 """
 
+import argparse
 import gzip
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -19,6 +25,14 @@ import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.dirname(here)
+sys.path.insert(0, os.path.join(root, "tests", "web"))
+sys.path.insert(0, os.path.join(root, "web"))
+import browser_test  # noqa: E402
+import devtools  # noqa: E402
+import serve  # noqa: E402
+
+MENU_SECONDS = 5.0
+RUN_SECONDS = 8.0
 
 
 def lines(text):
@@ -30,41 +44,119 @@ def lines(text):
     return out
 
 
+def software_env(**extra):
+    env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", **extra)
+    env.setdefault("LP_NUM_THREADS", "2")
+    return env
+
+
+def desktop_menu_fps(roadwise):
+    out = subprocess.run([roadwise, "--bench-frames", "600", "--seed", "1", "--width", "1280",
+                          "--height", "720"], env=software_env(SDL_VIDEODRIVER="offscreen"),
+                         check=True, capture_output=True, text=True).stdout
+    return float(lines(out)["fps"])
+
+
 def desktop_seconds(roadwise, frames, shot):
-    env = dict(os.environ, SDL_VIDEODRIVER="offscreen")
     started = time.perf_counter()
     subprocess.run([roadwise, "--replay", os.path.join(root, "docs/replays/sample_run.json"),
                     "--screenshot", shot, "--frames", str(frames), "--width", "1280",
-                    "--height", "720"], env=env, check=True, stdout=subprocess.DEVNULL)
+                    "--height", "720"], env=software_env(SDL_VIDEODRIVER="offscreen"),
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return time.perf_counter() - started
 
 
+def desktop_run_fps(roadwise):
+    with tempfile.TemporaryDirectory() as scratch:
+        shot = os.path.join(scratch, "shot.png")
+        one = desktop_seconds(roadwise, 1, shot)
+        many = desktop_seconds(roadwise, 600, shot)
+    return one, 599 / max(many - one, 1e-6)
+
+
+def frames_per_second(browser, seconds):
+    begin = browser_test.status(browser)
+    started = time.time()
+    time.sleep(seconds)
+    end = browser_test.status(browser)
+    return (end["frames"] - begin["frames"]) / (time.time() - started), end
+
+
+def browser_figures(web, angle):
+    """First frame (ms), menu fps and run fps of one page load."""
+    width, height = browser_test.WIDTH, browser_test.HEIGHT
+    server = serve.Server(os.path.abspath(web))
+    saved = dict(os.environ)
+    os.environ.update(software_env())  # the GPU process inherits it
+    try:
+        browser = devtools.Browser(width, height, angle)
+    finally:
+        os.environ.clear()
+        os.environ.update(saved)
+    try:
+        browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                     deviceScaleFactor=1, mobile=False)
+        first_frame_ms = browser_test.load(browser, server.url("index.html?seed=1"))
+        renderer = browser.evaluate(
+            "(() => { const gl = document.createElement('canvas').getContext('webgl2');"
+            " const info = gl && gl.getExtension('WEBGL_debug_renderer_info');"
+            " return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : 'unknown'; })()")
+        print(f"browser_renderer: {renderer}")
+        browser_test.wait_status(browser, lambda s: s.get("screen") == "MainMenu", 60,
+                                 "the main screen")
+        menu_fps, _ = frames_per_second(browser, MENU_SECONDS)
+        browser_test.press_play(browser)
+        browser.key("KeyW", "w", True)
+        run_fps, end = frames_per_second(browser, RUN_SECONDS)
+        browser.key("KeyW", "w", False)
+        if end.get("screen") != "InGameUI":
+            sys.stderr.write(f"web_bench: the run ended early ({end.get('screen')})\n")
+        return float(first_frame_ms), menu_fps, run_fps
+    finally:
+        browser.close()
+        server.close()
+
+
 def main():
-    web, roadwise = sys.argv[1], sys.argv[2]
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("web")
+    parser.add_argument("roadwise")
+    parser.add_argument("--angle", default="gl", choices=("gl", "swiftshader"))
+    parser.add_argument("--rounds", type=int, default=5)
+    args = parser.parse_args()
+
     total = 0
     for name in ("index.html", "roadwise.js", "roadwise.wasm", "roadwise.data"):
-        data = open(os.path.join(web, name), "rb").read()
+        data = open(os.path.join(args.web, name), "rb").read()
         packed = len(gzip.compress(data, 9))
         total += packed
         print(f"{name}_bytes: {len(data)}")
         print(f"{name}_gzip_bytes: {packed}")
     print(f"download_gzip_bytes: {total}")
 
-    test = subprocess.run([sys.executable, os.path.join(root, "tests/web/browser_test.py"), web,
-                           "--drive", "12"], capture_output=True, text=True)
-    if test.returncode != 0:
-        sys.stderr.write(test.stdout + test.stderr)
-        return 1
-    browser = lines(test.stdout)
-    print(f"browser_first_frame_ms: {browser['first_frame_ms']}")
-    print(f"browser_game_fps: {browser['browser_fps']}")
-
-    with tempfile.TemporaryDirectory() as scratch:
-        shot = os.path.join(scratch, "shot.png")
-        one = desktop_seconds(roadwise, 1, shot)
-        many = desktop_seconds(roadwise, 600, shot)
-    print(f"desktop_start_to_first_frame_ms: {one * 1000:.0f}")
-    print(f"desktop_game_fps: {599 / max(many - one, 1e-6):.1f}")
+    figures = {key: [] for key in ("first", "bmenu", "brun", "dstart", "dmenu", "drun")}
+    print(f"load_before: {os.getloadavg()[0]:.1f}")
+    for _ in range(max(args.rounds, 1)):
+        first, bmenu, brun = browser_figures(args.web, args.angle)
+        dmenu = desktop_menu_fps(args.roadwise)
+        dstart, drun = desktop_run_fps(args.roadwise)
+        for key, value in (("first", first), ("bmenu", bmenu), ("brun", brun),
+                           ("dstart", dstart * 1000), ("dmenu", dmenu), ("drun", drun)):
+            figures[key].append(value)
+    print(f"load_after: {os.getloadavg()[0]:.1f}")
+    median = {key: statistics.median(values) for key, values in figures.items()}
+    print(f"rounds: {len(figures['first'])}")
+    print(f"browser_first_frame_ms: {median['first']:.0f}")
+    print(f"browser_menu_fps: {median['bmenu']:.1f}")
+    print(f"browser_game_fps: {median['brun']:.1f}")
+    print(f"desktop_start_to_first_frame_ms: {median['dstart']:.0f}")
+    print(f"desktop_menu_fps: {median['dmenu']:.1f}")
+    print(f"desktop_game_fps: {median['drun']:.1f}")
+    # Each round's own ratio, so that a load that changes between rounds cancels out.
+    for kind in ("menu", "run"):
+        ratios = [b / max(d, 1e-6) for b, d in
+                  zip(figures["b" + kind], figures["d" + kind])]
+        print(f"{kind}_browser_to_desktop: {statistics.median(ratios):.2f}")
     return 0
 
 

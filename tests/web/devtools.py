@@ -83,18 +83,21 @@ class WebSocket:
 class Browser:
     """Headless Chromium with software WebGL 2, one page, and the page's console collected."""
 
-    def __init__(self, width=1280, height=720):
+    def __init__(self, width=1280, height=720, angle="swiftshader"):
         chromium = shutil.which("chromium") or shutil.which("chromium-browser")
         if chromium is None:
             raise RuntimeError("chromium is not installed")
         self.profile = tempfile.mkdtemp(prefix="roadwise-browser-")
         args = [chromium, "--headless=new", "--remote-debugging-port=0",
                 f"--user-data-dir={self.profile}", f"--window-size={width},{height}",
-                "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                "--use-gl=angle", f"--use-angle={angle}", "--enable-unsafe-swiftshader",
                 "--no-first-run", "--no-default-browser-check", "--disable-extensions",
                 "--mute-audio", "--autoplay-policy=no-user-gesture-required",
                 "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
                 "--disable-backgrounding-occluded-windows", "about:blank"]
+        if angle != "swiftshader":
+            # The desktop's own OpenGL: a software one is on Chromium's block list.
+            args.insert(1, "--ignore-gpu-blocklist")
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium's sandbox refuses to run as root
         self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL,

@@ -152,6 +152,26 @@ bool GlRenderer::Link(Program& program, const std::string& vertex, const std::st
 }
 
 bool GlRenderer::Initialise(std::string& error) {
+    if (!LinkPrograms(error)) {
+        return false;
+    }
+    CreateBuffers();
+    DescribeMeshLayout();
+    DescribeRibbonLayout();
+    DescribeSpriteLayout();
+    DescribeUiLayout();
+    SetConstantAttributes();
+    CreateWhiteTexture();
+    EnsureQuadIndices(1024);
+    uiTextures_.reserve(64);
+    if (const GLenum status = Gl().GetError(); status != GL_NO_ERROR) {
+        error = "OpenGL error " + std::to_string(status) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+bool GlRenderer::LinkPrograms(std::string& error) {
     using gl_shaders::Compose;
     static constexpr const char* kModes[] = {"const int kMode = 0;\n", "const int kMode = 1;\n",
                                              "const int kMode = 2;\n"};
@@ -170,21 +190,21 @@ bool GlRenderer::Initialise(std::string& error) {
             return false;
         }
     }
-    if (!Link(spriteProgram_, Compose(gles_, placed, gl_shaders::kSpriteVertex),
-              Compose(gles_, vignetted, gl_shaders::kSpriteFragment), error) ||
-        !Link(skyProgram_, Compose(gles_, skyGrid, gl_shaders::kSkyVertex),
-              Compose(gles_, vignetted, gl_shaders::kSkyFragment), error) ||
-        !Link(copyProgram_, Compose(gles_, "", gl_shaders::kFullScreenVertex),
-              Compose(gles_, "", gl_shaders::kCopyFragment), error) ||
-        !Link(gradeProgram_, Compose(gles_, "", gl_shaders::kFullScreenVertex),
-              Compose(gles_, "", gl_shaders::kGradeFragment), error) ||
-        !Link(uiProgram_, Compose(gles_, "", gl_shaders::kUiVertex),
-              Compose(gles_, "", gl_shaders::kUiFragment), error) ||
-        !Link(uiSolidProgram_, Compose(gles_, "", gl_shaders::kUiVertex),
-              Compose(gles_, "", gl_shaders::kUiSolidFragment), error)) {
-        return false;
-    }
+    return Link(spriteProgram_, Compose(gles_, placed, gl_shaders::kSpriteVertex),
+                Compose(gles_, vignetted, gl_shaders::kSpriteFragment), error) &&
+           Link(skyProgram_, Compose(gles_, skyGrid, gl_shaders::kSkyVertex),
+                Compose(gles_, vignetted, gl_shaders::kSkyFragment), error) &&
+           Link(copyProgram_, Compose(gles_, "", gl_shaders::kFullScreenVertex),
+                Compose(gles_, "", gl_shaders::kCopyFragment), error) &&
+           Link(gradeProgram_, Compose(gles_, "", gl_shaders::kFullScreenVertex),
+                Compose(gles_, "", gl_shaders::kGradeFragment), error) &&
+           Link(uiProgram_, Compose(gles_, "", gl_shaders::kUiVertex),
+                Compose(gles_, "", gl_shaders::kUiFragment), error) &&
+           Link(uiSolidProgram_, Compose(gles_, "", gl_shaders::kUiVertex),
+                Compose(gles_, "", gl_shaders::kUiSolidFragment), error);
+}
 
+void GlRenderer::CreateBuffers() {
     GlApi& gl = Gl();
     GLuint buffers[9];
     gl.GenBuffers(9, buffers);
@@ -204,8 +224,11 @@ bool GlRenderer::Initialise(std::string& error) {
     spriteVao_ = arrays[2];
     uiVao_ = arrays[3];
     emptyVao_ = arrays[4];
+}
 
+void GlRenderer::DescribeMeshLayout() {
     // Unit meshes: position and normal per vertex, matrix rows and tint per instance.
+    GlApi& gl = Gl();
     gl.BindVertexArray(meshVao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, meshVbo_);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo_);
@@ -219,15 +242,24 @@ bool GlRenderer::Initialise(std::string& error) {
         gl.EnableVertexAttribArray(i);
         gl.VertexAttribDivisor(i, 1);
     }
+    gl.BindVertexArray(0);
+}
 
-    // Ribbons: everything per vertex; the matrix rows and tint come from constant attributes.
+void GlRenderer::DescribeRibbonLayout() {
+    // Everything per vertex; the matrix rows and tint come from constant attributes. The
+    // pointers are set per draw, since the three shaders' ribbons share one buffer.
+    GlApi& gl = Gl();
     gl.BindVertexArray(ribbonVao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, ribbonVbo_);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ribbonIbo_);
     for (const uint32_t i : {kAttribPosition, kAttribNormal, kAttribColor}) {
         gl.EnableVertexAttribArray(i);
     }
+    gl.BindVertexArray(0);
+}
 
+void GlRenderer::DescribeSpriteLayout() {
+    GlApi& gl = Gl();
     gl.BindVertexArray(spriteVao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
@@ -240,7 +272,11 @@ bool GlRenderer::Initialise(std::string& error) {
                            Offset(offsetof(BillboardVertex, uvShape)));
     gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex),
                            Offset(offsetof(BillboardVertex, color)));
+    gl.BindVertexArray(0);
+}
 
+void GlRenderer::DescribeUiLayout() {
+    GlApi& gl = Gl();
     gl.BindVertexArray(uiVao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
@@ -254,29 +290,27 @@ bool GlRenderer::Initialise(std::string& error) {
     gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                            Offset(offsetof(UiVertex, color)));
     gl.BindVertexArray(0);
+}
 
-    // Constant attribute values: white vertex colour for unit meshes, an identity matrix and
-    // white tint for ribbons, whose vertices are already in world space.
+void GlRenderer::SetConstantAttributes() {
+    // White vertex colour for unit meshes; an identity matrix and white tint for ribbons,
+    // whose vertices are already in world space.
+    GlApi& gl = Gl();
     gl.VertexAttrib4f(kAttribColor, 1.0f, 1.0f, 1.0f, 1.0f);
     gl.VertexAttrib4f(kAttribRow0, 1.0f, 0.0f, 0.0f, 0.0f);
     gl.VertexAttrib4f(kAttribRow0 + 1, 0.0f, 1.0f, 0.0f, 0.0f);
     gl.VertexAttrib4f(kAttribRow0 + 2, 0.0f, 0.0f, 1.0f, 0.0f);
     gl.VertexAttrib4f(kAttribTint, 1.0f, 1.0f, 1.0f, 1.0f);
+}
 
+void GlRenderer::CreateWhiteTexture() {
+    GlApi& gl = Gl();
     gl.GenTextures(1, &whiteTexture_);
     gl.BindTexture(GL_TEXTURE_2D, whiteTexture_);
     const uint8_t white[4] = {255, 255, 255, 255};
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
-    EnsureQuadIndices(1024);
-    uiTextures_.reserve(64);
-    if (const GLenum status = gl.GetError(); status != GL_NO_ERROR) {
-        error = "OpenGL error " + std::to_string(status) + " while setting up the renderer";
-        return false;
-    }
-    return true;
 }
 
 void GlRenderer::EnsureQuadIndices(size_t quads) {

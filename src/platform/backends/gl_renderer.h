@@ -111,6 +111,14 @@ private:
 
     GlRenderer(IGlSurface& surface, bool gles);
     bool Initialise(std::string& error);
+    bool LinkPrograms(std::string& error);
+    void CreateBuffers();
+    void DescribeMeshLayout();
+    void DescribeRibbonLayout();
+    void DescribeSpriteLayout();
+    void DescribeUiLayout();
+    void SetConstantAttributes();
+    void CreateWhiteTexture();
     bool Link(Program& program, const std::string& vertex, const std::string& fragment,
               std::string& error);
     void SetSceneUniforms(const Program& program) const;
