@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "game_types/achievement_type.h"
 #include "game_types/danger_type.h"
 #include "game_types/fault_kind.h"
+#include "game_flow/run_recording.h"
 #include "localization/localized_string.h"
 #include "platform/component.h"
 #include "platform/ref.h"
@@ -47,6 +50,13 @@ public:
     // The run is the drive shown behind the starting screen: it earns and saves nothing, and
     // its end is silent and shows no summary.
     bool attract = false;
+    // The run is the last one played again (Watch again): it earns, saves and records nothing,
+    // and its fault hands the frames back to the one who watches.
+    bool watching = false;
+    // Where the fault that ended the run happened, where the one who raised it knows.
+    std::optional<glm::vec3> faultPlace;
+    // The player's last run, recorded as it is played.
+    RunRecording recording;
 
     // True while a run is in progress in the scene's run state (false without one).
     static bool IsPlaying();
@@ -54,6 +64,8 @@ public:
     void NewGame();
     // Starts the drive behind the starting screen: counters at 0, no run counted.
     void NewAttractDrive();
+    // Starts the last run again, to be watched: as NewGame, but nothing is counted or recorded.
+    void NewWatchedDrive();
     void EndGame(DangerType dangerType, FaultKind kind = FaultKind::Unspecified);
     // The player left the run: it stops without a fault, a sound or a summary.
     void LeaveRun();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "game_flow/fault_view.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu.h"
 #include "menus/summary_menu.h"
@@ -58,6 +59,7 @@ void MenuManager::ReadFields(platform::FieldReader& fields) {
     fields.Read("PopUps", PopUps);
     fields.Read("BackButton", BackButton);
     fields.Read("menus", pendingScreens_);
+    fields.Read("faultViewSeconds", faultViewSeconds);
     if (fields.Has("menus") && pendingScreens_.size() != menus.size()) {
         fields.Fail("menus", "expected " + std::to_string(menus.size()) +
                                  " screens, one per menu type in order");
@@ -166,6 +168,13 @@ void MenuManager::Back() {
     if (menuQueue.empty()) {
         return;
     }
+    if (inFaultView()) {
+        // Back skips the look at the fault.
+        StopFaultView();
+        ShowSummaryMenu(GameState::Instance.Get() != nullptr ? GameState::Instance->lastDangerType
+                                                             : DangerType::NoDanger);
+        return;
+    }
     switch (LastInQueue()) {
         case MenuType::InGameUI:
             ShowPauseMenu();
@@ -192,7 +201,7 @@ void MenuManager::Back() {
 }
 
 void MenuManager::TogglePause() {
-    if (menuQueue.empty()) {
+    if (menuQueue.empty() || inFaultView()) {
         return;
     }
     if (LastInQueue() == MenuType::InGameUI) {
@@ -207,6 +216,8 @@ bool MenuManager::RunExists() const {
 }
 
 void MenuManager::LeaveRun() {
+    StopFaultView();
+    ClearFaultView();
     PauseGame();
     if (GameState* state = GameState::Instance.Get()) {
         state->LeaveRun();
@@ -220,7 +231,8 @@ void MenuManager::LeaveRun() {
 }
 
 void MenuManager::PauseOnFocusLoss() {
-    if (platform::Input::focusLost() && !menuQueue.empty() && LastInQueue() == MenuType::InGameUI) {
+    if (platform::Input::focusLost() && !menuQueue.empty() && LastInQueue() == MenuType::InGameUI &&
+        !inFaultView()) {
         ShowPauseMenu();
     }
 }
@@ -240,7 +252,39 @@ void MenuManager::ShowConfirmExitGameMenu() {
     ShowMenu(MenuType::ConfirmExitMenu);
 }
 
+void MenuManager::ShowFaultView(DangerType dangerType) {
+    StopFaultView();
+    if (faultViewSeconds <= 0.0f) {
+        ShowSummaryMenu(dangerType);
+        return;
+    }
+    if (resumeGameCoroutine) {
+        StopRoutine(resumeGameCoroutine);
+    }
+    EnableStartCounter(false);
+    BeginFaultView();
+    faultViewRoutine_ = StartRoutine(FaultView(dangerType));
+}
+
+platform::Routine MenuManager::FaultView(DangerType dangerType) {
+    float left = faultViewSeconds;
+    while (left > 0.0f) {
+        co_await platform::next_frame();
+        left -= platform::Time::unscaledDeltaTime();
+    }
+    faultViewRoutine_ = {};
+    ShowSummaryMenu(dangerType);
+}
+
+void MenuManager::StopFaultView() {
+    if (faultViewRoutine_) {
+        StopRoutine(faultViewRoutine_);
+        faultViewRoutine_ = {};
+    }
+}
+
 void MenuManager::ShowSummaryMenu(DangerType dangerType) {
+    StopFaultView();
     PauseGame();
     ShowMenu(MenuType::SummaryMenu);
     if (auto* summary = dynamic_cast<SummaryMenu*>(GetMenu(MenuType::SummaryMenu))) {
@@ -295,6 +339,8 @@ void MenuManager::SetStartCounter(int32_t digit) {
 }
 
 void MenuManager::Play() {
+    StopFaultView();
+    ClearFaultView();
     SetImageShown(Background, false);
     SetActive(Overlay, false);
     if (GameState* state = GameState::Instance.Get()) {

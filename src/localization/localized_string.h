@@ -91,7 +91,11 @@ enum class LocalizedString : int32_t {
     RULE_STOP_SIGN = 72,
     RULE_CLOSED_CROSSING = 73,
     RULE_NO_STOPPING = 74,
-    END = 75,
+    // The summary's button that plays the run's last seconds again, and the achievements
+    // screen's list of the runs kept.
+    WATCH_AGAIN = 75,
+    RECENT_RUNS = 76,
+    END = 77,
 };
 
 constexpr int32_t kLanguageSlots = static_cast<int32_t>(Language::END) + 1;
@@ -174,6 +178,8 @@ constexpr std::array<std::string_view, kLocalizedStringCount> kLocalizedStringNa
     "RULE_STOP_SIGN",
     "RULE_CLOSED_CROSSING",
     "RULE_NO_STOPPING",
+    "WATCH_AGAIN",
+    "RECENT_RUNS",
 };
 
 }  // namespace game
