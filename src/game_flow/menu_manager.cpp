@@ -272,6 +272,10 @@ platform::Routine MenuManager::FaultView(DangerType dangerType) {
         co_await platform::next_frame();
         left -= platform::Time::unscaledDeltaTime();
     }
+    // The clock stands for a frame before the summary, so that what follows it starts from a
+    // still clock, as after any summary.
+    platform::Time::SetTimeScale(0.0f);
+    co_await platform::next_frame();
     faultViewRoutine_ = {};
     ShowSummaryMenu(dangerType);
 }
