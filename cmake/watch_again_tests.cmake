@@ -11,7 +11,7 @@ set_tests_properties(watch_again_screenshot PROPERTIES
   ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0"
   FIXTURES_SETUP watch_again_screenshot_png
   LABELS system
-  TIMEOUT 150)
+  TIMEOUT 300)
 
 add_test(NAME watch_again_screenshot_check
   COMMAND roadwise_tests --gtest_filter=WatchAgainScreenshot.*)

@@ -5,6 +5,7 @@
 
 #include "audio/audio_manager.h"
 #include "game_flow/menu_manager.h"
+#include "game_flow/run_archive.h"
 #include "game_flow/watch_again.h"
 #include "localization/localization_manager.h"
 #include "platform/field_reader.h"
@@ -150,6 +151,7 @@ void GameState::EndGame(DangerType dangerType, FaultKind kind) {
     recording.Frame(platform::Time::frameCount(), platform::Time::deltaTime(),
                     platform::Input::State());
     recording.End();
+    RunArchive::Keep(recording, distance, dangerType);
     if (AudioManager* audio = AudioManager::Instance.Get()) {
         audio->PlayUIGameOver();
     }
