@@ -36,6 +36,11 @@ constexpr float kLongestStep = 0.25f;
 
 void PauseRunInProgress() {
     game::MenuManager* menus = game::MenuManager::Instance.Get();
+    // A hidden page runs no frames: a look at a fault goes on to its summary at once.
+    if (menus != nullptr && menus->inFaultView()) {
+        menus->Back();
+        return;
+    }
     if (menus != nullptr && game::GameState::IsPlaying() && !menus->menuQueue.empty() &&
         menus->LastInQueue() == game::MenuType::InGameUI) {
         menus->ShowPauseMenu();
