@@ -8,6 +8,7 @@
 #include "game_flow/game_state.h"
 #include "game_flow/loader_script.h"
 #include "game_flow/menu_manager.h"
+#include "game_flow/watch_again.h"
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/web_canvas.h"
 #include "platform/content_loader.h"
@@ -142,7 +143,8 @@ std::string WebGame::Status() const {
                              {"screen", ""},
                              {"playing", false},
                              {"distance", 0.0f},
-                             {"stars", 0}};
+                             {"stars", 0},
+                             {"watching", game::WatchAgain::Instance().active()}};
     if (const game::MenuManager* menus = game::MenuManager::Instance.Get();
         menus != nullptr && !menus->menuQueue.empty()) {
         status["screen"] = game::kMenuTypeNames[static_cast<size_t>(menus->LastInQueue())];
