@@ -384,9 +384,12 @@ def achievement_menu():
                              "sizeDelta": [0, 0]}, image("#8fb0cf")]),
         ]),
         label("Hint", "LOCKED_CAR_HINT", 38, (1500, 60), (0, 150), anchor=(0.5, 0), color=MUTED, bold=False),
+        # The runs kept as replays, newest first: shown once there is one.
+        label("RecentRuns", None, 24, (1300, 128), (0, 16), anchor=(0.5, 0), color="#d8e2ec",
+              align="LowerCenter", bold=False, wrap=True) | {"active": False},
     ]
     comp = {"type": "AchievementMenu", "achievementsText": "Title", "ScrollView": "ScrollView",
-            "Content": "ScrollView/Content"}
+            "Content": "ScrollView/Content", "recentRuns": "RecentRuns"}
     write("achievement_menu.json", screen("AchievementMenu", comp, children,
                                           "Every star earned, oldest first, then the next of each track."))
 
@@ -602,16 +605,26 @@ def summary_menu():
             label("Message", None, 40, (1230, 190), (160, -150), anchor=(0, 1), color=ACCENT,
                   align="MiddleLeft", wrap=True),
             # Shown only after a run under slower traffic: the stars it could bring.
-            dict(label("SlowerTraffic", None, 30, (320, 340), (-30, -40), anchor=(1, 1),
+            dict(label("SlowerTraffic", None, 30, (320, 230), (-30, -150), anchor=(1, 1),
                        align="UpperRight", wrap=True), active=False),
+            button("WatchAgain", "WATCH_AGAIN", "WatchAgain", (-40, -34), (340, 104), "#5fb6e8",
+                   INK, 36, (1, 1)),
         ] + boxes + [
             new_car,
             button("Menu", "MENU", "ShowMainMenu", (-220, 42), (400, 125), SECONDARY, WHITE, 44, (0.5, 0)),
             button("Restart", "RESTART", "Restart", (220, 42), (400, 125), font=44, anchor=(0.5, 0)),
         ]),
+        # In the card's place while the run is watched again: the rule that the fault broke.
+        node("WatchBanner", [rect((0.5, 1), None, (0, -40), (1500, 200)),
+                             image("#0d151dc8")], [
+            node("Rule", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                           "anchoredPosition": [0, 0], "sizeDelta": [-80, -30]}] +
+                 text("", 40, ACCENT, wrap=True)),
+        ], active=False),
     ]
     comp = {"type": "SummaryMenu", "messageText": "Card/Message", "newCar": "Card/NewCar",
-            "slowerTrafficNote": "Card/SlowerTraffic",
+            "slowerTrafficNote": "Card/SlowerTraffic", "card": "Card", "watchBanner": "WatchBanner",
+            "watchRule": "WatchBanner/Rule", "watchAgainButton": "Card/WatchAgain",
             "progresses": [f"Card/{n}/Widget" for n in ["Distance", "Score", "Time"]]}
     write("summary_menu.json", screen("SummaryMenu", comp, children,
                                       "After a fault: its message, the stars the run earned, a new car, restart or menu."))

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/replay.h"
 #include "audio/register_audio_components.h"
 #include "autopilot/register_autopilot_components.h"
 #include "game_flow/register_game_flow_components.h"
+#include "game_flow/run_archive.h"
 #include "hazards/register_hazards_components.h"
 #include "localization/register_localization_components.h"
 #include "menus/register_menus_components.h"
@@ -80,6 +82,11 @@ void SetUpCommon(const CommandLine& options) {
     platform::Preferences::SetStore(store.get());
     platform::ClipLibrary::Instance().SetCacheFolder(folder / "sound-cache");
     platform::UiAssets::Instance().SetCacheFolder(folder / "icon-cache");
+    // Only a player's runs are kept, not those of tools, tests and replays.
+    const bool players = !options.headless && !options.replay && !options.record &&
+                         !options.autoplay && !options.screenshot && !options.renderAudio &&
+                         !options.screen && !options.preview;
+    game::RunArchive::SetFolder(players ? std::optional(folder / kKeptRunsFolder) : std::nullopt);
 #endif
 }
 

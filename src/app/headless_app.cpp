@@ -104,6 +104,11 @@ bool FromStartRun::WaitsForThePlayer() const {
     }
     const game::GameState* state = game::GameState::Instance.Get();
     const bool runMoving = state != nullptr && state->isPlaying && !state->attract;
+    // The look at a fault leads to its summary by itself.
+    const game::MenuManager* menus = game::MenuManager::Instance.Get();
+    if (menus != nullptr && menus->inFaultView()) {
+        return false;
+    }
     return !runMoving || GameSession::Stalled();
 }
 

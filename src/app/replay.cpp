@@ -13,7 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game_flow/run_archive.h"
 #include "platform/content_loader.h"
+#include "platform/data_folder.h"
 #include "platform/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -324,8 +326,18 @@ bool ReplayEvent::operator==(const ReplayEvent& other) const {
            button == other.button && index == other.index;
 }
 
-std::vector<ReplayEvent> ParseReplay(std::string_view text, std::string_view fileName) {
+std::vector<ReplayEvent> ParseReplay(std::string_view given, std::string_view fileName) {
     const std::string file(fileName);
+    // Header lines ("# date: ...") before the events are read as blank lines, so that every
+    // line keeps its number.
+    std::string headerless(given);
+    for (size_t at = 0; at < headerless.size() && headerless[at] == '#';) {
+        const size_t end = std::min(headerless.find('\n', at), headerless.size());
+        std::fill(headerless.begin() + static_cast<std::ptrdiff_t>(at),
+                  headerless.begin() + static_cast<std::ptrdiff_t>(end), ' ');
+        at = end + 1;
+    }
+    const std::string_view text = headerless;
     nlohmann::json document;
     try {
         document = platform::ContentLoader::ParseJson(text, fileName);
@@ -380,7 +392,17 @@ std::string WriteReplay(const std::vector<ReplayEvent>& events) {
     return out;
 }
 
-std::vector<ReplayEvent> ReadReplayFile(const std::string& path) {
+std::vector<ReplayEvent> ReadReplayFile(const std::string& given) {
+    // "last" names the newest of the runs kept in the data folder.
+    std::string path = given;
+    if (given == kLastKeptRun) {
+        const std::vector<game::ArchivedRun> kept =
+            game::RunArchive::List(platform::DataFolder::Locate(std::nullopt) / kKeptRunsFolder);
+        if (kept.empty()) {
+            throw ContentError::InFile(given, "no run is kept in the data folder yet");
+        }
+        path = kept.front().path.string();
+    }
     auto refuse = [&](std::string_view why) -> std::vector<ReplayEvent> {
         throw ContentError::InFile(path, why);
     };

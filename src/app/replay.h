@@ -42,15 +42,21 @@ inline constexpr uintmax_t kMaxReplayFileBytes = 64u * 1024u * 1024u;
 
 inline constexpr glm::vec2 kReplayScreen{1920.0f, 1080.0f};
 
+// The folder of the data folder where the player's last runs are kept, and the name that
+// --replay takes for the newest of them.
+inline constexpr std::string_view kKeptRunsFolder = "replays";
+inline constexpr std::string_view kLastKeptRun = "last";
+
 // The keys a replay may name, by their names in the file.
 std::string_view ReplayKeyName(platform::KeyCode key);
 bool IsReplayKey(platform::KeyCode key);
 
-// Reads a replay file's text: a JSON array of events in frame order. Throws ContentError
+// Reads a replay file's text: a JSON array of events in frame order, after any header lines
+// that start with "#". Throws ContentError
 // naming the file and the line of the first problem.
 std::vector<ReplayEvent> ParseReplay(std::string_view text, std::string_view fileName);
 std::string WriteReplay(const std::vector<ReplayEvent>& events);
-// Reads and parses a replay file. Anything but a regular file of at most kMaxReplayFileBytes
+// Reads and parses a replay file ("last": the newest run kept). Anything but a regular file of at most kMaxReplayFileBytes
 // is refused, naming the file, without blocking on it (a FIFO, a device).
 std::vector<ReplayEvent> ReadReplayFile(const std::string& path);
 

@@ -7,6 +7,7 @@
 #include "app/game_world.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
+#include "game_flow/watch_again.h"
 #include "options/player_options.h"
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/web_canvas.h"
@@ -20,6 +21,11 @@ namespace {
 
 void PauseRunInProgress() {
     game::MenuManager* menus = game::MenuManager::Instance.Get();
+    // A hidden page runs no frames: a look at a fault goes on to its summary at once.
+    if (menus != nullptr && menus->inFaultView()) {
+        menus->Back();
+        return;
+    }
     if (menus != nullptr && game::GameState::IsPlaying() && !menus->menuQueue.empty() &&
         menus->LastInQueue() == game::MenuType::InGameUI) {
         menus->ShowPauseMenu();
@@ -93,7 +99,8 @@ std::string WebGame::Status() const {
                              {"screen", ""},
                              {"playing", false},
                              {"distance", 0.0f},
-                             {"stars", 0}};
+                             {"stars", 0},
+                             {"watching", game::WatchAgain::Instance().active()}};
     if (const game::MenuManager* menus = game::MenuManager::Instance.Get();
         menus != nullptr && !menus->menuQueue.empty()) {
         status["screen"] = game::kMenuTypeNames[static_cast<size_t>(menus->LastInQueue())];

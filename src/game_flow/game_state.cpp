@@ -6,9 +6,12 @@
 #include "audio/audio_manager.h"
 #include "game_flow/menu_manager.h"
 #include "game_flow/stars_account.h"
+#include "game_flow/run_archive.h"
+#include "game_flow/watch_again.h"
 #include "localization/localization_manager.h"
 #include "options/player_options.h"
 #include "platform/field_reader.h"
+#include "platform/input.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "platform/ui/text.h"
@@ -59,6 +62,10 @@ void GameState::OnCreated() {
 
 void GameState::OnFrame() {
     CountFrame();
+    if (recording.recording()) {
+        recording.Frame(platform::Time::frameCount(), platform::Time::deltaTime(),
+                        platform::Input::State());
+    }
 }
 
 void GameState::CountFrame() {
@@ -79,6 +86,10 @@ void GameState::CountFrame() {
 void GameState::NewGame() {
     isPlaying = true;
     attract = false;
+    watching = false;
+    faultPlace.reset();
+    recording.Begin(platform::Random::Default(), platform::Time::frameCount(),
+                    platform::Time::deltaTime());
     ++gameId;
     if (const StarsAccount* account = StarsAccount::Instance.Get()) {
         startingDistanceStars = account->GetCollectedStars(AchievementType::distance);
@@ -95,9 +106,25 @@ void GameState::NewGame() {
     }
 }
 
+void GameState::NewWatchedDrive() {
+    isPlaying = true;
+    attract = false;
+    watching = true;
+    faultPlace.reset();
+    distance = 0.0f;
+    score = 0.0f;
+    time = 0.0f;
+    lastDangerType = DangerType::NoDanger;
+    if (releaseHeldInput != nullptr) {
+        releaseHeldInput();
+    }
+}
+
 void GameState::NewAttractDrive() {
     isPlaying = true;
     attract = true;
+    watching = false;
+    recording.Clear();
     distance = 0.0f;
     score = 0.0f;
     time = 0.0f;
@@ -111,17 +138,27 @@ void GameState::EndGame(DangerType dangerType, FaultKind kind) {
     if (attract) {
         return;
     }
+    if (watching) {
+        WatchAgain::Instance().OnFault();
+        return;
+    }
+    // The fault's own frame is the recording's last.
+    recording.Frame(platform::Time::frameCount(), platform::Time::deltaTime(),
+                    platform::Input::State());
+    recording.End();
+    RunArchive::Keep(recording, distance, dangerType);
     if (AudioManager* audio = AudioManager::Instance.Get()) {
         audio->PlayUIGameOver();
     }
     if (MenuManager* menus = MenuManager::Instance.Get()) {
-        menus->ShowSummaryMenu(dangerType);
+        menus->ShowFaultView(dangerType);
     }
 }
 
 void GameState::LeaveRun() {
     isPlaying = false;
     attract = false;
+    watching = false;
 }
 
 void GameState::AddDistance(float delta) {
@@ -141,7 +178,7 @@ void GameState::AddTime(float delta) {
 }
 
 void GameState::ApplyNewScore() {
-    if (attract) {
+    if (attract || watching) {
         return;
     }
     // Switched on in the pause, it counts for the whole run: its cars are already slower.

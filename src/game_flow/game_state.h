@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "game_types/achievement_type.h"
 #include "game_types/danger_type.h"
 #include "game_types/fault_kind.h"
+#include "game_flow/run_recording.h"
 #include "localization/localized_string.h"
 #include "platform/component.h"
 #include "platform/ref.h"
@@ -49,6 +52,13 @@ public:
     bool attract = false;
     // Slower traffic was on at some moment of this run: its stars stop at the slower tier.
     bool slowerTrafficRun = false;
+    // The run is the last one played again (Watch again): it earns, saves and records nothing,
+    // and its fault hands the frames back to the one who watches.
+    bool watching = false;
+    // Where the fault that ended the run happened, where the one who raised it knows.
+    std::optional<glm::vec3> faultPlace;
+    // The player's last run, recorded as it is played.
+    RunRecording recording;
 
     // True while a run is in progress in the scene's run state (false without one).
     static bool IsPlaying();
@@ -61,6 +71,8 @@ public:
     void NewGame();
     // Starts the drive behind the starting screen: counters at 0, no run counted.
     void NewAttractDrive();
+    // Starts the last run again, to be watched: as NewGame, but nothing is counted or recorded.
+    void NewWatchedDrive();
     void EndGame(DangerType dangerType, FaultKind kind = FaultKind::Unspecified);
     // The player left the run: it stops without a fault, a sound or a summary.
     void LeaveRun();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "game_flow/fault_view.h"
 #include "game_flow/game_state.h"
 #include "game_flow/menu.h"
 #include "game_flow/stars_account.h"
@@ -58,6 +59,7 @@ void MenuManager::ReadFields(platform::FieldReader& fields) {
     fields.Read("PopUps", PopUps);
     fields.Read("BackButton", BackButton);
     fields.Read("menus", pendingScreens_);
+    fields.Read("faultViewSeconds", faultViewSeconds);
     if (fields.Has("menus") && pendingScreens_.size() != menus.size()) {
         fields.Fail("menus", "expected " + std::to_string(menus.size()) +
                                  " screens, one per menu type in order");
@@ -167,6 +169,13 @@ void MenuManager::Back() {
     if (menuQueue.empty()) {
         return;
     }
+    if (inFaultView()) {
+        // Back skips the look at the fault.
+        StopFaultView();
+        ShowSummaryMenu(GameState::Instance.Get() != nullptr ? GameState::Instance->lastDangerType
+                                                             : DangerType::NoDanger);
+        return;
+    }
     switch (LastInQueue()) {
         case MenuType::InGameUI:
             ShowPauseMenu();
@@ -193,7 +202,7 @@ void MenuManager::Back() {
 }
 
 void MenuManager::TogglePause() {
-    if (menuQueue.empty()) {
+    if (menuQueue.empty() || inFaultView()) {
         return;
     }
     if (LastInQueue() == MenuType::InGameUI) {
@@ -208,6 +217,8 @@ bool MenuManager::RunExists() const {
 }
 
 void MenuManager::LeaveRun() {
+    StopFaultView();
+    ClearFaultView();
     PauseGame();
     if (GameState* state = GameState::Instance.Get()) {
         state->LeaveRun();
@@ -221,7 +232,8 @@ void MenuManager::LeaveRun() {
 }
 
 void MenuManager::PauseOnFocusLoss() {
-    if (platform::Input::focusLost() && !menuQueue.empty() && LastInQueue() == MenuType::InGameUI) {
+    if (platform::Input::focusLost() && !menuQueue.empty() && LastInQueue() == MenuType::InGameUI &&
+        !inFaultView()) {
         ShowPauseMenu();
     }
 }
@@ -241,7 +253,43 @@ void MenuManager::ShowConfirmExitGameMenu() {
     ShowMenu(MenuType::ConfirmExitMenu);
 }
 
+void MenuManager::ShowFaultView(DangerType dangerType) {
+    StopFaultView();
+    if (faultViewSeconds <= 0.0f) {
+        ShowSummaryMenu(dangerType);
+        return;
+    }
+    if (resumeGameCoroutine) {
+        StopRoutine(resumeGameCoroutine);
+    }
+    EnableStartCounter(false);
+    BeginFaultView();
+    faultViewRoutine_ = StartRoutine(FaultView(dangerType));
+}
+
+platform::Routine MenuManager::FaultView(DangerType dangerType) {
+    float left = faultViewSeconds;
+    while (left > 0.0f) {
+        co_await platform::next_frame();
+        left -= platform::Time::unscaledDeltaTime();
+    }
+    // The clock stands for a frame before the summary, so that what follows it starts from a
+    // still clock, as after any summary.
+    platform::Time::SetTimeScale(0.0f);
+    co_await platform::next_frame();
+    faultViewRoutine_ = {};
+    ShowSummaryMenu(dangerType);
+}
+
+void MenuManager::StopFaultView() {
+    if (faultViewRoutine_) {
+        StopRoutine(faultViewRoutine_);
+        faultViewRoutine_ = {};
+    }
+}
+
 void MenuManager::ShowSummaryMenu(DangerType dangerType) {
+    StopFaultView();
     PauseGame();
     ShowMenu(MenuType::SummaryMenu);
     if (auto* summary = dynamic_cast<SummaryMenu*>(GetMenu(MenuType::SummaryMenu))) {
@@ -296,6 +344,8 @@ void MenuManager::SetStartCounter(int32_t digit) {
 }
 
 void MenuManager::Play() {
+    StopFaultView();
+    ClearFaultView();
     SetImageShown(Background, false);
     SetActive(Overlay, false);
     if (GameState* state = GameState::Instance.Get()) {

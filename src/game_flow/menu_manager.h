@@ -46,6 +46,9 @@ public:
     std::vector<MenuType> menuQueue;  // the back stack; the last entry is on show
     platform::RoutineHandle resumeGameCoroutine;
     float ResumeTimer = 0.0f;  // seconds of countdown left
+    // How long the scene stays in view, slowed, between a fault and its summary; 0 shows the
+    // summary at once.
+    float faultViewSeconds = 0.0f;
 
     void Init();
     void ShowMenu(MenuType type, bool addToQueue = true);
@@ -67,6 +70,9 @@ public:
     void ShowConfirmExitRunMenu();
     void ShowConfirmExitGameMenu();
     void ShowSummaryMenu(DangerType dangerType);
+    // A fault ended the run: the scene stays in view for faultViewSeconds, then the summary.
+    void ShowFaultView(DangerType dangerType);
+    bool inFaultView() const { return static_cast<bool>(faultViewRoutine_); }
     // Ends the player's run, whether under way, paused or over, clears its road and makes the
     // main screen the only one in the back stack, so that no Back leads into the run again.
     void LeaveRun();
@@ -102,12 +108,15 @@ protected:
 
 private:
     platform::Routine ResumeGame();
+    platform::Routine FaultView(DangerType dangerType);
+    void StopFaultView();
     void SetFurniture(MenuType type);
     void SetStartCounter(int32_t digit);
 
     // The screens' references resolve here once the tree is built; set-up moves them into menus.
     std::vector<platform::Ref<Menu>> pendingScreens_;
     int32_t shownDigit_ = -1000;
+    platform::RoutineHandle faultViewRoutine_;
 };
 
 }  // namespace game

@@ -132,7 +132,11 @@ enum class LocalizedString : int32_t {
     CAPTION_COUNTDOWN = 110,
     CAPTION_TRAIN = 111,
     SLOWER_TRAFFIC_STARS = 112,
-    END = 113,
+    // The summary's button that plays the run's last seconds again, and the achievements
+    // screen's list of the runs kept.
+    WATCH_AGAIN = 113,
+    RECENT_RUNS = 114,
+    END = 115,
 };
 
 constexpr int32_t kLanguageSlots = static_cast<int32_t>(Language::END) + 1;
@@ -253,6 +257,8 @@ constexpr std::array<std::string_view, kLocalizedStringCount> kLocalizedStringNa
     "CAPTION_COUNTDOWN",
     "CAPTION_TRAIN",
     "SLOWER_TRAFFIC_STARS",
+    "WATCH_AGAIN",
+    "RECENT_RUNS",
 };
 
 }  // namespace game

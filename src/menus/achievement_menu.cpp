@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game_flow/game_state.h"
+#include "game_flow/run_archive.h"
 #include "localization/localization_manager.h"
 #include "options/player_options.h"
 #include "platform/field_reader.h"
@@ -27,6 +29,7 @@ constexpr AchievementType kTracks[] = {AchievementType::distance, AchievementTyp
 
 void AchievementMenu::ReadFields(platform::FieldReader& fields) {
     fields.Read("achievementsText", achievementsText);
+    fields.Read("recentRuns", recentRuns);
     fields.Read("ScrollView", ScrollView);
     fields.Read("Content", Content);
 }
@@ -138,6 +141,31 @@ void AchievementMenu::Show() {
     scrollProgress = 0.0f;
     autoAnimateScroll = true;
     OnUpdate();
+    ShowRecentRuns();
+}
+
+void AchievementMenu::ShowRecentRuns() {
+    platform::Text* label = recentRuns.Get();
+    if (label == nullptr) {
+        return;
+    }
+    const std::vector<ArchivedRun> runs = RunArchive::List();
+    label->gameObject().SetActive(!runs.empty());
+    if (runs.empty()) {
+        return;
+    }
+    std::string text = Localized(LocalizedString::RECENT_RUNS);
+    for (size_t i = 0; i < runs.size() && i < static_cast<size_t>(kRecentRunsShown); ++i) {
+        const ArchivedRun& run = runs[i];
+        // "2027-01-01T20:30:00Z" shown as "2027-01-01 20:30".
+        const std::string date = run.date.size() >= 16
+                                     ? run.date.substr(0, 10) + " " + run.date.substr(11, 5)
+                                     : run.date;
+        text += "\n" + date + "   " +
+                GameState::ConvertDistanceToString(static_cast<int32_t>(run.distance)) + "   " +
+                run.fault;
+    }
+    label->SetText(text);
 }
 
 void AchievementMenu::OnUpdate() {

@@ -30,6 +30,9 @@ public:
     static constexpr float kContentHeight = 300.0f;
 
     platform::Ref<platform::Text> achievementsText;
+    // The last runs kept (date, distance, fault), the newest first; hidden while none is.
+    platform::Ref<platform::Text> recentRuns;
+    static constexpr int32_t kRecentRunsShown = 3;
     platform::Ref<platform::ScrollRect> ScrollView;
     platform::Ref<platform::RectTransform> Content;
     int32_t count = 0;  // tiles laid out by the last layout
@@ -45,6 +48,7 @@ public:
     void UpdateAllAchievements(const std::vector<std::pair<int32_t, int32_t>>& sequence);
     void UpdateAchievement(AchievementType achievementType, int32_t starNumber, bool unlocked);
     void Show() override;
+    void ShowRecentRuns();
     void OnUpdate() override;
 
     void ReadFields(platform::FieldReader& fields) override;

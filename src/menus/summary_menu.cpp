@@ -4,9 +4,11 @@
 
 #include "game_flow/game_state.h"
 #include "game_flow/menu_manager.h"
+#include "game_flow/watch_again.h"
 #include "localization/localization_manager.h"
 #include "menus/run_exit.h"
 #include "options/player_options.h"
+#include "menus/tutorial_menu.h"
 #include "platform/field_reader.h"
 #include "platform/game_object.h"
 #include "platform/ui/text.h"
@@ -20,12 +22,17 @@ void SummaryMenu::ReadFields(platform::FieldReader& fields) {
     fields.Read("messageText", messageText);
     fields.Read("newCar", newCar);
     fields.Read("slowerTrafficNote", slowerTrafficNote);
+    fields.Read("card", card);
+    fields.Read("watchBanner", watchBanner);
+    fields.Read("watchRule", watchRule);
+    fields.Read("watchAgainButton", watchAgainButton);
 }
 
 void SummaryMenu::AddActions(platform::ScreenActions& actions) {
     actions["Restart"] = [this] { Restart(); };
     actions["ShowMainMenu"] = [this] { ShowMainMenu(); };
     actions["ShowCarMenu"] = [this] { ShowCarMenu(); };
+    actions["WatchAgain"] = [this] { WatchAgain(); };
 }
 
 void SummaryMenu::Show() {
@@ -47,6 +54,54 @@ void SummaryMenu::Show() {
                                     std::to_string(PlayerOptions::kSlowerTrafficStars) +
                                     text.substr(slot + 3));
         }
+    }
+    ShowWatching(game::WatchAgain::Instance().active());
+}
+
+void SummaryMenu::ShowWatching(bool watching) {
+    if (platform::GameObject* shown = card.Get()) {
+        shown->SetActive(!watching);
+    }
+    if (platform::GameObject* shown = watchBanner.Get()) {
+        shown->SetActive(watching);
+    }
+    if (platform::GameObject* button = watchAgainButton.Get()) {
+        button->SetActive(game::WatchAgain::Available());
+    }
+    if (MenuManager* menus = MenuManager::Instance.Get()) {
+        if (platform::GameObject* overlay = menus->Overlay.Get()) {
+            overlay->SetActive(!watching);
+        }
+    }
+}
+
+std::optional<LocalizedString> SummaryMenu::RuleString(DangerType dangerType) {
+    for (const TutorialMenu::Rule& rule : TutorialMenu::kRules) {
+        if (rule.fault == dangerType) {
+            return rule.text;
+        }
+    }
+    return std::nullopt;
+}
+
+void SummaryMenu::WatchAgain() {
+    const GameState* state = GameState::Instance.Get();
+    const LocalizationManager* strings = LocalizationManager::Instance.Get();
+    if (state == nullptr || !game::WatchAgain::Available()) {
+        return;
+    }
+    if (platform::Text* label = watchRule.Get()) {
+        const std::optional<LocalizedString> rule = RuleString(state->lastDangerType);
+        label->SetText(rule && strings != nullptr ? strings->GetString(*rule) : std::string());
+    }
+    const platform::Ref<SummaryMenu> self(this);
+    const bool started = game::WatchAgain::Instance().Start([self] {
+        if (SummaryMenu* summary = self.Get()) {
+            summary->ShowWatching(false);
+        }
+    });
+    if (started) {
+        ShowWatching(true);
     }
 }
 

@@ -29,6 +29,13 @@ public:
     // The note that the run was under slower traffic and its stars stopped at that tier; shown
     // only after such a run.
     platform::Ref<platform::Text> slowerTrafficNote;
+    // The card of figures and buttons, hidden while the run is watched again; the banner with
+    // the broken rule's text shown in its place; the button that starts the watching, shown
+    // only while the last run can be watched.
+    platform::Ref<platform::GameObject> card;
+    platform::Ref<platform::GameObject> watchBanner;
+    platform::Ref<platform::Text> watchRule;
+    platform::Ref<platform::GameObject> watchAgainButton;
 
     void Show() override;
     void SetLoseReason(DangerType dangerType);
@@ -36,6 +43,10 @@ public:
     void ShowMainMenu();
     // Leaves the run for the car screen, where the new car waits.
     void ShowCarMenu();
+    // Plays the last seconds before the fault again, then comes back to this screen.
+    void WatchAgain();
+    // The rule whose breaking the fault was, as the tutorial teaches it; none for NoDanger.
+    static std::optional<LocalizedString> RuleString(DangerType dangerType);
     // Whether the stars of the run just ended unlocked a car.
     static bool RunUnlockedACar();
 
@@ -46,6 +57,9 @@ public:
 
 protected:
     void AddActions(platform::ScreenActions& actions) override;
+
+private:
+    void ShowWatching(bool watching);
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "platform/engine.h"
 
+#include <algorithm>
+
 #include "platform/application.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -19,14 +21,42 @@ Engine::~Engine() {
 }
 
 void Engine::Frame(float unscaledStep) {
+    if (driver_ == nullptr) {
+        Run(unscaledStep, true);
+        return;
+    }
+    for (int32_t undrawn = driver_->UndrawnFramesFirst(); undrawn > 0 && driver_ != nullptr;
+         --undrawn) {
+        Run(std::max(driver_->Step(unscaledStep), 0.0f), false);
+    }
+    const float step = driver_ != nullptr ? driver_->Step(unscaledStep) : unscaledStep;
+    if (step < 0.0f) {
+        Draw();
+        return;
+    }
+    Run(step, true);
+}
+
+void Engine::Run(float unscaledStep, bool draw) {
     inputState_.BeginFrame();
     input_.Poll(inputState_);
+    if (driver_ != nullptr) {
+        driver_->AfterPoll(inputState_);
+    }
     Time::Advance(unscaledStep);
     scene_.physics().Step();
     scene_.RunStartAndFrame();
     scene_.ResumeRoutines();
     scene_.RunLateFrame();
     scene_.FlushDestroyed();
+    if (draw) {
+        Draw();
+    } else {
+        scene_.RunAfterRender();
+    }
+}
+
+void Engine::Draw() {
     if (renderer_ != nullptr) {
         renderer_->Render(scene_);
         scene_.RunAfterRender();

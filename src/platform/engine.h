@@ -8,6 +8,20 @@ namespace platform {
 
 class Scene;
 
+// Something that takes the frames over for a while (a recorded run played again): it may run
+// frames that are not drawn, chooses each frame's step and feeds its own input.
+class IFrameDriver {
+public:
+    virtual ~IFrameDriver() = default;
+    // Asked once for each frame the loop asks for: frames to run, undrawn, before it.
+    virtual int32_t UndrawnFramesFirst() = 0;
+    // The step of the frame about to run, given the loop's; below 0 the frame is drawn again
+    // without running.
+    virtual float Step(float given) = 0;
+    // After the platform's events are read: the driver may hand the game an input of its own.
+    virtual void AfterPoll(const InputState& platformInput) = 0;
+};
+
 // What draws the scene and puts the picture on screen (step 8 of the frame).
 class IFrameRenderer {
 public:
@@ -33,6 +47,10 @@ public:
     // Runs frames at a fixed step; stops early when the application asks to quit.
     int32_t RunFixed(int32_t frames, float step);
 
+    // One driver at a time, for every engine; nullptr gives the frames back to the loop.
+    static void SetFrameDriver(IFrameDriver* driver) { driver_ = driver; }
+    static IFrameDriver* frameDriver() { return driver_; }
+
     Scene& scene() { return scene_; }
     InputState& inputState() { return inputState_; }
 
@@ -41,6 +59,10 @@ private:
     IInputBackend& input_;
     IFrameRenderer* renderer_ = nullptr;
     InputState inputState_;
+    static inline IFrameDriver* driver_ = nullptr;
+
+    void Run(float unscaledStep, bool draw);
+    void Draw();
 };
 
 }  // namespace platform

@@ -40,6 +40,23 @@ void CameraScript::OnWorldShift(const glm::vec3& delta) {
 
 void CameraScript::OnLateFrame() {
     Follow(platform::Time::deltaTime());
+    EasePullBack(platform::Time::unscaledDeltaTime());
+}
+
+void CameraScript::EasePullBack(float realDt) {
+    // About 0.6 s to cover most of the way.
+    constexpr float kRate = 4.0f;
+    if (pullBack == 0.0f && shownPullBack_ == 0.0f) {
+        return;
+    }
+    const float a = std::clamp(realDt * kRate, 0.0f, 1.0f);
+    shownPullBack_ += (pullBack - shownPullBack_) * a;
+    if (pullBack == 0.0f && shownPullBack_ < 0.001f) {
+        shownPullBack_ = 0.0f;
+    }
+    const glm::vec3 by = offset * shownPullBack_;
+    transform().SetPosition(transform().position() + by - pulledBy_);
+    pulledBy_ = by;
 }
 
 void CameraScript::Follow(float dt) {
@@ -54,7 +71,7 @@ void CameraScript::Follow(float dt) {
         followedTransform = followed;
         self.SetPosition(car->position() + offset);
     }
-    const glm::vec3 target = followed->transform().position() + offset;
+    const glm::vec3 target = followed->transform().position() + offset + pulledBy_;
     // With reduced motion the camera holds its place behind the car: the smoothed lag would
     // swing it about at every lane change and speed change.
     if (PlayerOptions::Current().reducedMotion) {

@@ -261,7 +261,14 @@ void PlayerController::StuffToDoOnTriggerEnter(platform::BoxCollider& other) {
     if (obstacle == nullptr) {
         return;
     }
+    // What the car ran into or over is where its fault is looked at.
+    auto markPlace = [&] {
+        if (GameState* state = GameState::Instance.Get()) {
+            state->faultPlace = obstacle->transform().position();
+        }
+    };
     if (!obstacle->passable) {
+        markPlace();
         LoseTheGame(obstacle->dangerType, obstacle->dangerType == DangerType::CollisionWithCar
                                               ? ClassifyCollision(*this, *obstacle)
                                               : FaultKind::Unspecified);
@@ -269,6 +276,7 @@ void PlayerController::StuffToDoOnTriggerEnter(platform::BoxCollider& other) {
     }
     if (obstacle->dangerType == DangerType::CrossingLineDuringDanger ||
         obstacle->dangerType == DangerType::OvertakingOnDoubleContinous) {
+        markPlace();
         LoseTheGame(obstacle->dangerType);
         return;
     }

@@ -25,6 +25,7 @@
 #include "presentation/camera_script.h"
 #include "road/segment_manager.h"
 #include "traffic/player_controller.h"
+#include "support/fault_view.h"
 
 using app::ReplayEvent;
 using game::MenuType;
@@ -104,6 +105,7 @@ TEST(GameScene, AFaultEndsTheSessionAndNamesItself) {
     }
     game::GameState::Instance->EndGame(game::DangerType::OvertakingOnDoubleContinous);
     EXPECT_FALSE(run.Frame());
+    support::LookAtTheFault([&] { game.engine->Frame(app::GameSession::kStep); });
     EXPECT_EQ(game.menus().LastInQueue(), MenuType::SummaryMenu);
     const std::string lines = run.Report().Lines();
     EXPECT_NE(lines.find("fault: OvertakingOnDoubleContinous\n"), std::string::npos) << lines;
@@ -195,7 +197,7 @@ TEST(GameScene, DriveCrashIntoATrafficCarReadTheSummaryAndRestart) {
         EXPECT_NE(report.find("fault: CollisionWithCar\n"), std::string::npos) << report;
         EXPECT_GT(game::GameState::Instance->distance, 360.0f);  // past the first crossing
 
-        game.engine->Frame(app::GameSession::kStep);
+        support::LookAtTheFault([&] { game.engine->Frame(app::GameSession::kStep); });
         ASSERT_EQ(game.menus().LastInQueue(), MenuType::SummaryMenu);
         auto* summary =
             static_cast<game::SummaryMenu*>(game.menus().GetMenu(MenuType::SummaryMenu));
@@ -226,7 +228,7 @@ TEST(GameScene, ACrossingClosingAheadIsSafeToWaitAtAndEndsTheRunOfWhoeverDrivesO
         while (run.Frame()) {
         }
         EXPECT_NE(run.Report().Lines().find("fault: HittingRailBlockade\n"), std::string::npos);
-        game.engine->Frame(app::GameSession::kStep);
+        support::LookAtTheFault([&] { game.engine->Frame(app::GameSession::kStep); });
         auto* summary =
             static_cast<game::SummaryMenu*>(game.menus().GetMenu(MenuType::SummaryMenu));
         EXPECT_EQ(TextsOf(game::LocalizedString::GAME_OVER_CROSSING_CRASH)

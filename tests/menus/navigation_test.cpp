@@ -26,6 +26,8 @@ void CrashTheRun(PlayedGame& game) {
     for (int32_t i = 0; i < 20 && game.Top() != MenuType::SummaryMenu; ++i) {
         game.WaitForAnotherScreen(30.0f);
     }
+    // The summary comes at the end of the look at the fault: its card is laid out a frame on.
+    game.Step(2);
 }
 
 // ---- where each button leads ----

@@ -46,6 +46,7 @@
 #include "progression/account_data.h"
 #include "progression/achievement.h"
 #include "traffic/player_controller.h"
+#include "support/fault_view.h"
 
 using game::AccountData;
 using game::AchievementType;
@@ -605,6 +606,7 @@ TEST_F(Screens, NoLabelOverflowsItsBoxOnAnyScreenInEitherLanguage) {
                 menus().ShowPauseMenu();
             } else if (type == MenuType::SummaryMenu) {
                 game::GameState::Instance->EndGame(game::DangerType::CollisionWithCar);
+                support::LookAtTheFault([&] { Step(); });
             }
             ASSERT_EQ(menus().LastInQueue(), type);
             Step(40);

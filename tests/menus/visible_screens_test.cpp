@@ -48,6 +48,7 @@ protected:
         Step(200);
         EarnStars(stars);
         game::GameState::Instance->EndGame(game::DangerType::CollisionWithCar);
+        menus().Back();  // skips the look at the fault
         Step(50);  // the pop-ups run on real time: 0.5 s in, then at rest
     }
     void ExpectNoOverflow() {

@@ -32,6 +32,7 @@
 #include "traffic/special_care_area.h"
 
 #include "autoplayed_game.h"
+#include "support/fault_view.h"
 
 using game::AutopilotMode;
 using game::DangerType;
@@ -98,6 +99,7 @@ TEST_P(RecklessDriver, ProvokesItsFaultAndTheSummaryNamesIt) {
     AutoplayedGame game(AutopilotMode::Reckless, c.seed, c.theme);
     const app::RunReport report = app::RunAutoplayed(*game.engine, 240.0f).report;
     ASSERT_EQ(FaultName(report.fault), FaultName(c.fault));
+    support::LookAtTheFault([&] { game.engine->Frame(app::GameSession::kStep); });
 
     const game::MenuManager* menus = game::MenuManager::Instance.Get();
     ASSERT_NE(menus, nullptr);

@@ -24,6 +24,8 @@ import serve  # noqa: E402
 WIDTH, HEIGHT = 1280, 720
 # Where the main screen's PLAY button sits, as fractions of the page.
 PLAY_AT = (0.5, 0.555)
+# Where the summary's Watch again button sits, as fractions of the page.
+WATCH_AGAIN_AT = (0.844, 0.181)
 # The first distance star.
 FIRST_STAR_METRES = 50.0
 # Buttons on the way to the accessibility options, as fractions of the page.
@@ -286,6 +288,21 @@ def run(args):
                               "a screen after a tap on PLAY")
         print(f"touch_play: {touched['screen']}")
         check_console(browser, "when played by touch")
+
+        # Nobody steers: the run meets a fault, and Watch again on its summary plays its last
+        # seconds again and comes back to the summary.
+        wait_status(browser, lambda s: s.get("screen") == "SummaryMenu", 180,
+                    "the summary of a run nobody steers")
+        time.sleep(0.5)
+        browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
+        browser.click(WIDTH * WATCH_AGAIN_AT[0], HEIGHT * WATCH_AGAIN_AT[1])
+        wait_status(browser, lambda s: s.get("watching"), 5, "the run played again")
+        back = wait_status(browser, lambda s: not s.get("watching"), 40,
+                           "the summary after the run played again")
+        print(f"watch_again: {back['screen']}")
+        if back["screen"] != "SummaryMenu":
+            raise Failure(f"Watch again ended on {back['screen']}, not on the summary")
+        check_console(browser, "after Watch again")
     finally:
         browser.close()
         server.close()

@@ -1,0 +1,148 @@
+#include "game_flow/run_recording.h"
+
+#include <array>
+
+namespace game {
+
+namespace {
+
+using platform::KeyCode;
+
+constexpr std::array<KeyCode, 8> kDrivingKeys = {KeyCode::W,       KeyCode::A,
+                                                 KeyCode::S,       KeyCode::D,
+                                                 KeyCode::UpArrow, KeyCode::DownArrow,
+                                                 KeyCode::LeftArrow, KeyCode::RightArrow};
+
+}  // namespace
+
+RunRecording::RunRecording() = default;
+
+bool RunRecording::Recorded(KeyCode key) {
+    for (const KeyCode k : kDrivingKeys) {
+        if (k == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void RunRecording::Clear() {
+    steps_.clear();
+    inputs_.clear();
+    recording_ = false;
+    ended_ = false;
+    overflowed_ = false;
+    wroteAFrame_ = false;
+}
+
+void RunRecording::Begin(const platform::SeededRandom& random, uint64_t engineFrame,
+                         float step) {
+    Clear();
+    // The room is taken by the first run, so that no frame of play allocates.
+    steps_.reserve(kMostFrames);
+    inputs_.reserve(kMostInputs);
+    random_ = random;
+    startStep_ = step;
+    recording_ = true;
+    wroteAFrame_ = true;
+    lastEngineFrame_ = engineFrame;
+}
+
+void RunRecording::Add(const RecordedInput& input) {
+    if (inputs_.size() >= static_cast<size_t>(kMostInputs)) {
+        overflowed_ = true;
+        return;
+    }
+    inputs_.push_back(input);
+}
+
+void RunRecording::Frame(uint64_t engineFrame, float step, const platform::InputState& input) {
+    if (!recording_ || (wroteAFrame_ && engineFrame == lastEngineFrame_)) {
+        return;
+    }
+    if (steps_.size() >= static_cast<size_t>(kMostFrames)) {
+        overflowed_ = true;
+        recording_ = false;
+        return;
+    }
+    const bool first = steps_.empty();
+    const auto frame = static_cast<int32_t>(steps_.size());
+    steps_.push_back(step);
+    wroteAFrame_ = true;
+    lastEngineFrame_ = engineFrame;
+    for (const KeyCode key : kDrivingKeys) {
+        // Keys already held as the run began count as pressed in its first frame.
+        if (input.GetKeyDown(key) || (first && input.GetKey(key))) {
+            Add({.frame = frame, .kind = RecordedInput::Kind::KeyDown, .key = key});
+        }
+        if (input.GetKeyUp(key)) {
+            Add({.frame = frame, .kind = RecordedInput::Kind::KeyUp, .key = key});
+        }
+    }
+    for (int32_t i = 0; i < input.touchCount(); ++i) {
+        const platform::Touch& touch = input.GetTouch(i);
+        RecordedInput event{.frame = frame, .finger = touch.fingerId, .position = touch.position};
+        switch (touch.phase) {
+            case platform::TouchPhase::Began:
+                event.kind = RecordedInput::Kind::TouchBegan;
+                break;
+            case platform::TouchPhase::Moved:
+                event.kind = RecordedInput::Kind::TouchMoved;
+                break;
+            case platform::TouchPhase::Ended:
+            case platform::TouchPhase::Canceled:
+                event.kind = RecordedInput::Kind::TouchEnded;
+                break;
+            case platform::TouchPhase::Stationary:
+                if (!first) {
+                    continue;
+                }
+                event.kind = RecordedInput::Kind::TouchBegan;
+                break;
+        }
+        Add(event);
+    }
+}
+
+void RunRecording::End() {
+    if (recording_) {
+        recording_ = false;
+        ended_ = !steps_.empty();
+    }
+}
+
+void RunRecording::Assign(const platform::SeededRandom& random, float startStep,
+                          std::span<const float> steps, std::span<const RecordedInput> inputs) {
+    Clear();
+    random_ = random;
+    startStep_ = startStep;
+    overflowed_ = steps.size() > static_cast<size_t>(kMostFrames) ||
+                  inputs.size() > static_cast<size_t>(kMostInputs);
+    steps_.assign(steps.begin(), steps.end());
+    inputs_.assign(inputs.begin(), inputs.end());
+    ended_ = !steps_.empty();
+}
+
+void RunRecording::Apply(std::span<const RecordedInput> inputs, platform::InputState& state) {
+    for (const RecordedInput& e : inputs) {
+        switch (e.kind) {
+            case RecordedInput::Kind::KeyDown:
+                state.KeyDown(e.key);
+                break;
+            case RecordedInput::Kind::KeyUp:
+                state.KeyUp(e.key);
+                break;
+            case RecordedInput::Kind::TouchBegan:
+                state.TouchDown(e.finger, e.position);
+                break;
+            case RecordedInput::Kind::TouchMoved:
+                state.TouchMove(e.finger, e.position);
+                break;
+            case RecordedInput::Kind::TouchEnded:
+                state.TouchUp(e.finger, e.position);
+                break;
+        }
+    }
+}
+
+}  // namespace game
