@@ -5,6 +5,7 @@
 #include "game_flow/game_state.h"
 #include "game_flow/run_archive.h"
 #include "localization/localization_manager.h"
+#include "menus/tutorial_menu.h"
 #include "options/player_options.h"
 #include "platform/field_reader.h"
 #include "platform/game_object.h"
@@ -144,6 +145,28 @@ void AchievementMenu::Show() {
     ShowRecentRuns();
 }
 
+namespace {
+
+// A kept run's fault as the player reads it: the heading of the rule it broke, in the
+// player's language; a name this game does not know is shown as it was stored.
+std::string FaultHeading(const std::string& stored) {
+    const auto& names = kDangerTypeNames;
+    const auto found = std::find(names.begin(), names.end(), stored);
+    if (found == names.end()) {
+        return stored;
+    }
+    const auto fault = static_cast<DangerType>(found - names.begin());
+    for (const TutorialMenu::Rule& rule : TutorialMenu::kRules) {
+        if (rule.fault == fault) {
+            const std::string& text = Localized(rule.text);
+            return text.substr(0, text.find('\n'));
+        }
+    }
+    return stored;
+}
+
+}  // namespace
+
 void AchievementMenu::ShowRecentRuns() {
     platform::Text* label = recentRuns.Get();
     if (label == nullptr) {
@@ -163,7 +186,7 @@ void AchievementMenu::ShowRecentRuns() {
                                      : run.date;
         text += "\n" + date + "   " +
                 GameState::ConvertDistanceToString(static_cast<int32_t>(run.distance)) + "   " +
-                run.fault;
+                FaultHeading(run.fault);
     }
     label->SetText(text);
 }
