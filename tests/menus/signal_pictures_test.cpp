@@ -40,18 +40,15 @@ struct Picture {
         stbi_image_free(data);
         return true;
     }
-    const uint8_t* At(int x, int y) const {
-        return &rgb[(static_cast<size_t>(y) * width + x) * 3];
-    }
+    const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
     static int Change(const uint8_t* p, const uint8_t* q) {
         return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
     }
 };
 
-// What a widget's pixels show: the mean colour of its ink, how much of its own bounding box the
-// ink fills, and whether its centre is inked (a filled shape) or empty (an outline).
+// The shape of a widget's ink: how much of its own bounding box the ink fills, and whether its
+// centre is inked (a filled shape) or empty (an outline).
 struct Ink {
-    Rgb colour;
     size_t pixels = 0;
     double cover = 0.0;
     bool centreInked = false;
@@ -61,7 +58,6 @@ struct Ink {
 // or the same picture when `plain` gives the colour around it).
 Ink InkIn(const Picture& shot, Box box, const Picture* behind, const uint8_t* plain) {
     Ink ink;
-    double r = 0.0, g = 0.0, b = 0.0;
     int x0 = box.left + box.width, y0 = box.top + box.height, x1 = box.left, y1 = box.top;
     const auto inked = [&](int x, int y) {
         const uint8_t* around = behind != nullptr ? behind->At(x, y) : plain;
@@ -72,10 +68,6 @@ Ink InkIn(const Picture& shot, Box box, const Picture* behind, const uint8_t* pl
             if (!inked(x, y)) {
                 continue;
             }
-            const uint8_t* p = shot.At(x, y);
-            r += colour::ToLinear(p[0] / 255.0);
-            g += colour::ToLinear(p[1] / 255.0);
-            b += colour::ToLinear(p[2] / 255.0);
             ++ink.pixels;
             x0 = std::min(x0, x);
             y0 = std::min(y0, y);
@@ -86,9 +78,7 @@ Ink InkIn(const Picture& shot, Box box, const Picture* behind, const uint8_t* pl
     if (ink.pixels == 0) {
         return ink;
     }
-    const double n = static_cast<double>(ink.pixels);
-    ink.colour = {colour::ToEncoded(r / n), colour::ToEncoded(g / n), colour::ToEncoded(b / n)};
-    ink.cover = n / ((x1 - x0 + 1.0) * (y1 - y0 + 1.0));
+    ink.cover = static_cast<double>(ink.pixels) / ((x1 - x0 + 1.0) * (y1 - y0 + 1.0));
     ink.centreInked = inked((x0 + x1) / 2, (y0 + y1) / 2);
     return ink;
 }
@@ -119,8 +109,7 @@ Rgb SeenInk(const Picture& shot, Box box, const Picture* behind, const uint8_t* 
 }
 
 // The "label:" and "image:" lines that --print-labels wrote, by the object's path.
-bool FindBox(const std::string& file, const std::string& kind, const std::string& path,
-             Box& box) {
+bool FindBox(const std::string& file, const std::string& kind, const std::string& path, Box& box) {
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
@@ -175,12 +164,13 @@ private:
             result.problem = "no star drawn in the gallery's icon panel";
             return result;
         }
-        result.deltaE = colour::DeltaE2000(colour::ToLab(SeenInk(shot, on, nullptr, panel, vision)),
-                                           colour::ToLab(SeenInk(shot, off, nullptr, panel, vision)));
+        result.deltaE =
+            colour::DeltaE2000(colour::ToLab(SeenInk(shot, on, nullptr, panel, vision)),
+                               colour::ToLab(SeenInk(shot, off, nullptr, panel, vision)));
         // Filled against outlined: the earned star inks its centre and more of its box (drawn
         // today: 37 % against 25 %).
-        result.secondCue = earned.centreInked && !notEarned.centreInked &&
-                           earned.cover > 1.25 * notEarned.cover;
+        result.secondCue =
+            earned.centreInked && !notEarned.centreInked && earned.cover > 1.25 * notEarned.cover;
         return result;
     }
 
@@ -207,8 +197,8 @@ private:
         // The icon stands on the card: ink against the card's colour just left of its box.
         const uint8_t* card = shot.At(std::max(icon.left - 4, 0), icon.top + icon.height / 2);
         const Ink mark = InkIn(shot, icon, nullptr, card);
-        result.secondCue = mark.cover > 0.1 &&
-                           mark.pixels > static_cast<size_t>(icon.width * icon.height) / 10;
+        result.secondCue =
+            mark.cover > 0.1 && mark.pixels > static_cast<size_t>(icon.width * icon.height) / 10;
         return result;
     }
 
@@ -254,11 +244,13 @@ private:
             return result;
         }
         // The body: the inner half of the rim's span, clear of the rim itself.
-        const auto body = [](Box b) { return Box{b.left, b.top + b.height / 4, b.width, b.height / 2}; };
+        const auto body = [](Box b) {
+            return Box{b.left, b.top + b.height / 4, b.width, b.height / 2};
+        };
         static const uint8_t kNothing[3] = {0, 0, 0};
-        result.deltaE = colour::DeltaE2000(
-            colour::ToLab(SeenInk(rest, body(up), nullptr, kNothing, vision)),
-            colour::ToLab(SeenInk(held, body(down), nullptr, kNothing, vision)));
+        result.deltaE =
+            colour::DeltaE2000(colour::ToLab(SeenInk(rest, body(up), nullptr, kNothing, vision)),
+                               colour::ToLab(SeenInk(held, body(down), nullptr, kNothing, vision)));
         // A held pedal shrinks: its rim spans visibly fewer rows.
         result.secondCue = down.height < 0.95 * up.height;
         return result;
@@ -285,9 +277,17 @@ void CheckVision(Vision vision) {
     }
 }
 
-TEST(SignalPictures, Normal) { CheckVision(Vision::Normal); }
-TEST(SignalPictures, Protanopia) { CheckVision(Vision::Protanopia); }
-TEST(SignalPictures, Deuteranopia) { CheckVision(Vision::Deuteranopia); }
-TEST(SignalPictures, Tritanopia) { CheckVision(Vision::Tritanopia); }
+TEST(SignalPictures, Normal) {
+    CheckVision(Vision::Normal);
+}
+TEST(SignalPictures, Protanopia) {
+    CheckVision(Vision::Protanopia);
+}
+TEST(SignalPictures, Deuteranopia) {
+    CheckVision(Vision::Deuteranopia);
+}
+TEST(SignalPictures, Tritanopia) {
+    CheckVision(Vision::Tritanopia);
+}
 
 }  // namespace
