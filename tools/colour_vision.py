@@ -6,8 +6,10 @@
 
 OUT holds four pictures in a 2 x 2 grid: as drawn, protanopia, deuteranopia, tritanopia, each
 SHRINK times smaller (default 2). The simulation is Machado, Oliveira and Fernandes (2009) at
-full severity, applied in linear RGB. The game's own check of its signal pairs is the
-SignalColours test; this is for looking at whole screens and at the run.
+full severity, applied in linear RGB. The game's own checks of its signal pairs are the
+SignalColours test (the colours of templates and layouts) and the SignalPictures tests (the
+same pairs measured on offscreen screenshots, one CTest per vision); this is for looking at
+whole screens and at the run.
 """
 import os
 import sys
