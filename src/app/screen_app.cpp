@@ -36,6 +36,7 @@ namespace {
 constexpr int32_t kDefaultSettleFrames = 40;
 // The road runs this long before the in-run screens are looked at: past the countdown.
 constexpr int32_t kRoadFrames = 200;
+constexpr int32_t kFaultViewFramesAtMost = 600;
 // Text measures are rounded to whole pixels at some sizes; a hair's breadth is no overflow.
 constexpr float kTolerance = 1.0f;
 constexpr std::string_view kAllScreens = "all";
@@ -201,6 +202,14 @@ void ReachScreen(game::MenuType type, FrameLoop& loop) {
     } else if (type == game::MenuType::SummaryMenu) {
         if (game::GameState* state = game::GameState::Instance.Get()) {
             state->EndGame(game::DangerType::CollisionWithCar);
+        }
+        // The look at the fault comes first, as in play; the summary follows it.
+        for (int32_t i = 0; i < kFaultViewFramesAtMost; ++i) {
+            const game::MenuManager* menus = game::MenuManager::Instance.Get();
+            if (menus == nullptr || !menus->inFaultView()) {
+                break;
+            }
+            loop.Run(loop.frames() + 1);
         }
     }
 }
