@@ -466,7 +466,10 @@ public:
 
     const InteractiveObstacle* found() const { return found_; }
 
-    void SearchStill() {
+    // Both walks are forced inline into their one caller: out of line, the search's state
+    // lives in memory and is read again at every object, which costs a few percent of a
+    // traffic frame.
+    [[gnu::always_inline]] void SearchStill() {
         for (const GridEntry& entry : registry_.gridOutside_) {
             Check(entry);
         }
@@ -492,7 +495,7 @@ public:
         }
     }
 
-    void SearchCars(const CarList& list) {
+    [[gnu::always_inline]] void SearchCars(const CarList& list) {
         // Cars registered after whatever was found cannot come first.
         if (!(list.firstOrder < foundOrder_) || list.entries.empty()) {
             return;
@@ -579,8 +582,11 @@ private:
 
     void Check(const GridEntry& entry) {
         const InteractiveObstacle& other = *entry.obstacle;
+        // A copy, so that no address inside the search leaves it and its state can stay in
+        // registers.
+        const glm::vec3 probe = probe_;
         if (entry.order < foundOrder_ && !Skipped(other) &&
-            InDangerZone(car_, probe_, other,
+            InDangerZone(car_, probe, other,
                          glm::vec3(entry.transform->localToWorldMatrix()[3]))) {
             found_ = entry.obstacle;
             foundOrder_ = entry.order;
