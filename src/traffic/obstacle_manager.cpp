@@ -449,133 +449,179 @@ bool ObstacleManager::RefreshGrid() {
     return true;
 }
 
-bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car, bool keepsRules) {
-    if (gridStale_ || (gridFrame_ != platform::Time::frameCount() && !RefreshGrid())) {
-        RebuildGrid();
-    }
-    const glm::vec3 probe = ProbePoint(car, kSafeDistance);
-    const float carSpeed = std::abs(car.speed);
-    const float deltaTime = platform::Time::deltaTime();
+// One car's search of the danger grid: it keeps the first object in registration order found
+// in the car's danger zone, so that the answer is the scan's.
+class ObstacleManager::DangerSearch {
+public:
+    DangerSearch(const ObstacleManager& registry, const InteractiveObstacle& car, bool keepsRules)
+        : registry_(registry),
+          car_(car),
+          keepsRules_(keepsRules),
+          probe_(ProbePoint(car, kSafeDistance)),
+          probeGround_(probe_.x, probe_.z),
+          carSpeed_(std::abs(car.speed)),
+          deltaTime_(platform::Time::deltaTime()),
+          measurable_(std::isfinite(carSpeed_) && std::isfinite(probe_.x) &&
+                      std::isfinite(probe_.z)) {}
 
-    const InteractiveObstacle* found = nullptr;
-    uint32_t foundOrder = std::numeric_limits<uint32_t>::max();
-    const glm::vec2 probeGround(probe.x, probe.z);
-    const auto skipped = [&](const InteractiveObstacle& other) {
-        return &other == &car || other.passable || (keepsRules && IsObeyedByRule(other));
-    };
-    const auto check = [&](const GridEntry& entry) {
-        if (entry.order < foundOrder && !skipped(*entry.obstacle) &&
-            InDangerZone(car, probe, *entry.obstacle,
-                         glm::vec3(entry.transform->localToWorldMatrix()[3]))) {
-            found = entry.obstacle;
-            foundOrder = entry.order;
-        }
-    };
-    // Nothing of a group farther than its radius from the probe can be in danger: the
-    // group's largest reach plus the margin of the fastest closing speed, plus what its
-    // objects moved since the snapshot.
-    struct Search {
-        float margin;
-        float radius;
-        int32_t firstColumn, endColumn, firstRow, endRow;
-    };
-    const auto searchOf = [&](const GridGroup& group) {
-        Search search{};
-        const float frameTravel = (group.maxSpeed + group.speedSlack) * deltaTime;
-        search.margin = kMoveMargin + frameTravel;
-        const float closing = carSpeed + group.maxSpeed + group.speedSlack;
-        search.radius = group.maxReach + kReactionTime * closing + search.margin;
-        const float lastColumn = static_cast<float>(gridColumns_ - 1);
-        const float lastRow = static_cast<float>(gridRows_ - 1);
-        // Clamped like the cells of the cars off the grid's edge.
-        const auto cellOf = [](float offset, float last) {
-            return static_cast<int32_t>(std::clamp(offset, 0.0f, last));
-        };
-        search.firstColumn =
-            cellOf((probe.x - search.radius - gridOrigin_.x) / gridCellSize_, lastColumn);
-        search.endColumn =
-            cellOf((probe.x + search.radius - gridOrigin_.x) / gridCellSize_, lastColumn);
-        search.firstRow =
-            cellOf((probe.z - search.radius - gridOrigin_.y) / gridCellSize_, lastRow);
-        search.endRow = cellOf((probe.z + search.radius - gridOrigin_.y) / gridCellSize_, lastRow);
-        return search;
-    };
-    const auto consider = [&](const GridEntry& entry, float margin, float speedSlack) {
-        if (entry.order >= foundOrder) {
-            return;
-        }
-        // This object's own bound, from where it stood when the grid was taken.
-        if (!(std::abs(entry.lane - car.turningTimer) < 1.0f + kLaneSlack)) {
-            return;
-        }
-        const float bound =
-            entry.reach + kReactionTime * (carSpeed + entry.speed + speedSlack) + margin;
-        const glm::vec2 offset = entry.ground - probeGround;
-        if (glm::dot(offset, offset) > bound * bound) {
-            return;
-        }
-        check(entry);
-    };
-    const bool measurable =
-        std::isfinite(carSpeed) && std::isfinite(probe.x) && std::isfinite(probe.z);
+    const InteractiveObstacle* found() const { return found_; }
 
-    for (const GridEntry& entry : gridOutside_) {
-        check(entry);
-    }
-    if (!gridSorted_.empty()) {
-        const Search search = searchOf(gridStillBounds_);
-        if (measurable && std::isfinite(search.radius)) {
-            for (int32_t row = search.firstRow; row <= search.endRow; ++row) {
-                const auto base = static_cast<size_t>(row * gridColumns_);
-                const uint32_t begin =
-                    gridCellStart_[base + static_cast<size_t>(search.firstColumn)];
-                const uint32_t end =
-                    gridCellStart_[base + static_cast<size_t>(search.endColumn) + 1];
-                for (uint32_t i = begin; i < end; ++i) {
-                    consider(gridSorted_[i], search.margin, 0.0f);
-                }
+    // Both walks are forced inline into their one caller: out of line, the search's state
+    // lives in memory and is read again at every object, which costs a few percent of a
+    // traffic frame.
+    [[gnu::always_inline]] void SearchStill() {
+        for (const GridEntry& entry : registry_.gridOutside_) {
+            Check(entry);
+        }
+        const std::vector<GridEntry>& sorted = registry_.gridSorted_;
+        if (sorted.empty()) {
+            return;
+        }
+        const CellRange range = RangeOf(registry_.gridStillBounds_);
+        if (!Bounded(range)) {
+            for (const GridEntry& entry : sorted) {
+                Check(entry);
             }
-        } else {
-            // A probe or radius beyond measure: every object is a candidate.
-            for (const GridEntry& entry : gridSorted_) {
-                check(entry);
+            return;
+        }
+        const std::vector<uint32_t>& cellStart = registry_.gridCellStart_;
+        for (int32_t row = range.firstRow; row <= range.endRow; ++row) {
+            const auto base = static_cast<size_t>(row * registry_.gridColumns_);
+            const uint32_t begin = cellStart[base + static_cast<size_t>(range.firstColumn)];
+            const uint32_t end = cellStart[base + static_cast<size_t>(range.endColumn) + 1];
+            for (uint32_t i = begin; i < end; ++i) {
+                Consider(sorted[i], range.margin, 0.0f);
             }
         }
     }
-    for (const CarList& list : gridCars_) {
+
+    [[gnu::always_inline]] void SearchCars(const CarList& list) {
         // Cars registered after whatever was found cannot come first.
-        if (!(list.firstOrder < foundOrder) || list.entries.empty()) {
-            continue;
+        if (!(list.firstOrder < foundOrder_) || list.entries.empty()) {
+            return;
         }
         const std::vector<GridEntry>& cars = list.entries;
         const auto carsOutside = cars.begin() + static_cast<std::ptrdiff_t>(list.outside);
         for (auto it = carsOutside; it != cars.end(); ++it) {
-            check(*it);
+            Check(*it);
         }
-        const Search search = searchOf(list.bounds);
-        if (measurable && std::isfinite(search.radius)) {
-            const auto byCell = [](const GridEntry& entry, uint32_t cell) {
-                return entry.cell < cell;
-            };
-            for (int32_t row = search.firstRow; row <= search.endRow; ++row) {
-                const auto base = static_cast<uint32_t>(row * gridColumns_);
-                const auto last = base + static_cast<uint32_t>(search.endColumn);
-                auto it = std::lower_bound(cars.begin(), carsOutside,
-                                           base + static_cast<uint32_t>(search.firstColumn), byCell);
-                for (; it != carsOutside && it->cell <= last; ++it) {
-                    consider(*it, search.margin, kSpeedSlack);
-                }
-            }
-        } else {
+        const CellRange range = RangeOf(list.bounds);
+        if (!Bounded(range)) {
             for (auto it = cars.begin(); it != carsOutside; ++it) {
-                check(*it);
+                Check(*it);
+            }
+            return;
+        }
+        const auto byCell = [](const GridEntry& entry, uint32_t cell) { return entry.cell < cell; };
+        for (int32_t row = range.firstRow; row <= range.endRow; ++row) {
+            const auto base = static_cast<uint32_t>(row * registry_.gridColumns_);
+            const auto last = base + static_cast<uint32_t>(range.endColumn);
+            auto it = std::lower_bound(cars.begin(), carsOutside,
+                                       base + static_cast<uint32_t>(range.firstColumn), byCell);
+            for (; it != carsOutside && it->cell <= last; ++it) {
+                Consider(*it, range.margin, kSpeedSlack);
             }
         }
     }
-    if (found == nullptr) {
+
+private:
+    // The cells a group's search covers, inclusive, and the margin for what its objects moved
+    // since the snapshot.
+    struct CellRange {
+        float margin;
+        float radius;
+        int32_t firstColumn, endColumn, firstRow, endRow;
+    };
+
+    // Nothing of a group farther than its radius from the probe can be in danger: the
+    // group's largest reach plus the margin of the fastest closing speed, plus what its
+    // objects moved since the snapshot.
+    CellRange RangeOf(const GridGroup& group) const {
+        CellRange range{};
+        const float frameTravel = (group.maxSpeed + group.speedSlack) * deltaTime_;
+        range.margin = kMoveMargin + frameTravel;
+        const float closing = carSpeed_ + group.maxSpeed + group.speedSlack;
+        range.radius = group.maxReach + kReactionTime * closing + range.margin;
+        const float lastColumn = static_cast<float>(registry_.gridColumns_ - 1);
+        const float lastRow = static_cast<float>(registry_.gridRows_ - 1);
+        const glm::vec2 origin = registry_.gridOrigin_;
+        const float cellSize = registry_.gridCellSize_;
+        // Clamped like the cells of the cars off the grid's edge.
+        const auto cellOf = [](float offset, float last) {
+            return static_cast<int32_t>(std::clamp(offset, 0.0f, last));
+        };
+        range.firstColumn = cellOf((probe_.x - range.radius - origin.x) / cellSize, lastColumn);
+        range.endColumn = cellOf((probe_.x + range.radius - origin.x) / cellSize, lastColumn);
+        range.firstRow = cellOf((probe_.z - range.radius - origin.y) / cellSize, lastRow);
+        range.endRow = cellOf((probe_.z + range.radius - origin.y) / cellSize, lastRow);
+        return range;
+    }
+
+    // A probe or radius beyond measure makes every object a candidate.
+    bool Bounded(const CellRange& range) const {
+        return measurable_ && std::isfinite(range.radius);
+    }
+
+    // Checks the entry only if it can be near enough, judged by its own bound from where it
+    // stood when the grid was taken.
+    void Consider(const GridEntry& entry, float margin, float speedSlack) {
+        if (entry.order >= foundOrder_) {
+            return;
+        }
+        if (!(std::abs(entry.lane - car_.turningTimer) < 1.0f + kLaneSlack)) {
+            return;
+        }
+        const float bound =
+            entry.reach + kReactionTime * (carSpeed_ + entry.speed + speedSlack) + margin;
+        const glm::vec2 offset = entry.ground - probeGround_;
+        if (glm::dot(offset, offset) > bound * bound) {
+            return;
+        }
+        Check(entry);
+    }
+
+    void Check(const GridEntry& entry) {
+        const InteractiveObstacle& other = *entry.obstacle;
+        // A copy, so that no address inside the search leaves it and its state can stay in
+        // registers.
+        const glm::vec3 probe = probe_;
+        if (entry.order < foundOrder_ && !Skipped(other) &&
+            InDangerZone(car_, probe, other,
+                         glm::vec3(entry.transform->localToWorldMatrix()[3]))) {
+            found_ = entry.obstacle;
+            foundOrder_ = entry.order;
+        }
+    }
+
+    bool Skipped(const InteractiveObstacle& other) const {
+        return &other == &car_ || other.passable || (keepsRules_ && IsObeyedByRule(other));
+    }
+
+    const ObstacleManager& registry_;
+    const InteractiveObstacle& car_;
+    const bool keepsRules_;
+    const glm::vec3 probe_;
+    const glm::vec2 probeGround_;
+    const float carSpeed_;
+    const float deltaTime_;
+    const bool measurable_;
+    const InteractiveObstacle* found_ = nullptr;
+    uint32_t foundOrder_ = std::numeric_limits<uint32_t>::max();
+};
+
+bool ObstacleManager::IsCarInDangerWithAnyOtherObject(InteractiveObstacle& car, bool keepsRules) {
+    if (gridStale_ || (gridFrame_ != platform::Time::frameCount() && !RefreshGrid())) {
+        RebuildGrid();
+    }
+    DangerSearch search(*this, car, keepsRules);
+    search.SearchStill();
+    for (const CarList& list : gridCars_) {
+        search.SearchCars(list);
+    }
+    if (search.found() == nullptr) {
         return false;
     }
-    RecordFound(car, *found);
+    RecordFound(car, *search.found());
     return true;
 }
 

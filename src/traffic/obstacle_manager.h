@@ -123,6 +123,7 @@ private:
     static void SortCars(CarList& list);
     GridEntry Snapshot(InteractiveObstacle& obstacle, uint32_t order) const;
     void RecordFound(InteractiveObstacle& car, const InteractiveObstacle& found);
+    class DangerSearch;
 
 public:
     // For changes the grid cannot see coming: an object jumping to another lane.

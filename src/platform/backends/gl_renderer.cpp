@@ -759,16 +759,30 @@ void GlRenderer::DrawUi() {
         return;
     }
     GlApi& gl = Gl();
-    const int32_t width = surface_.drawableWidth();
-    const int32_t height = surface_.drawableHeight();
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     FlattenUiVeil(*ui_, veil_);
+    const size_t veilFirstIndex = ui_->indices.size();
+    BuildVeilStrips();
+    gl.BindVertexArray(uiVao_);
+    UploadDynamic(uiVbo_, GL_ARRAY_BUFFER, ui_->vertices.data(),
+                  ui_->vertices.size() * sizeof(UiVertex), uiVertexCapacity_, veilVertices_.data(),
+                  veil_.stripCount * 4 * sizeof(UiVertex));
+    UploadDynamic(uiIbo_, GL_ELEMENT_ARRAY_BUFFER, ui_->indices.data(),
+                  ui_->indices.size() * sizeof(uint32_t), uiIndexCapacity_, veilIndices_.data(),
+                  veil_.stripCount * 6 * sizeof(uint32_t));
+    DrawVeilStrips(veilFirstIndex);
+    DrawUiCommands();
+    gl.BindVertexArray(0);
+    gl.Disable(GL_BLEND);
+}
+
+void GlRenderer::BuildVeilStrips() {
+    // The strips' vertices and indices go right after the UI list's own in the same buffers.
     const auto baseVertex = static_cast<uint32_t>(ui_->vertices.size());
-    const size_t baseIndex = ui_->indices.size();
-    const auto right = static_cast<float>(width);
+    const auto right = static_cast<float>(surface_.drawableWidth());
     for (size_t i = 0; i < veil_.stripCount; ++i) {
         const UiVeilStrip& strip = veil_.strips[i];
         UiVertex* v = &veilVertices_[4 * i];
@@ -788,24 +802,27 @@ void GlRenderer::DrawUi() {
         index[4] = first + 2;
         index[5] = first + 3;
     }
-    gl.BindVertexArray(uiVao_);
-    UploadDynamic(uiVbo_, GL_ARRAY_BUFFER, ui_->vertices.data(),
-                  ui_->vertices.size() * sizeof(UiVertex), uiVertexCapacity_, veilVertices_.data(),
-                  veil_.stripCount * 4 * sizeof(UiVertex));
-    UploadDynamic(uiIbo_, GL_ELEMENT_ARRAY_BUFFER, ui_->indices.data(),
-                  ui_->indices.size() * sizeof(uint32_t), uiIndexCapacity_, veilIndices_.data(),
-                  veil_.stripCount * 6 * sizeof(uint32_t));
-    if (veil_.stripCount > 0) {
-        gl.UseProgram(uiSolidProgram_.id);
-        gl.Uniform2f(uiSolidProgram_.uniforms[kScreen], static_cast<float>(width),
-                     static_cast<float>(height));
-        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(veil_.stripCount * 6), GL_UNSIGNED_INT,
-                        Offset(baseIndex * sizeof(uint32_t)));
-        ++frame_.drawCalls;
-        frame_.triangles += static_cast<int64_t>(veil_.stripCount * 2);
+}
+
+void GlRenderer::DrawVeilStrips(size_t firstIndex) {
+    if (veil_.stripCount == 0) {
+        return;
     }
+    GlApi& gl = Gl();
+    gl.UseProgram(uiSolidProgram_.id);
+    gl.Uniform2f(uiSolidProgram_.uniforms[kScreen], static_cast<float>(surface_.drawableWidth()),
+                 static_cast<float>(surface_.drawableHeight()));
+    gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(veil_.stripCount * 6), GL_UNSIGNED_INT,
+                    Offset(firstIndex * sizeof(uint32_t)));
+    ++frame_.drawCalls;
+    frame_.triangles += static_cast<int64_t>(veil_.stripCount * 2);
+}
+
+void GlRenderer::DrawUiCommands() {
+    GlApi& gl = Gl();
+    const int32_t height = surface_.drawableHeight();
     gl.UseProgram(uiProgram_.id);
-    gl.Uniform2f(uiProgram_.uniforms[kScreen], static_cast<float>(width),
+    gl.Uniform2f(uiProgram_.uniforms[kScreen], static_cast<float>(surface_.drawableWidth()),
                  static_cast<float>(height));
     gl.ActiveTexture(GL_TEXTURE0);
     bool scissor = false;
@@ -822,20 +839,7 @@ void GlRenderer::DrawUi() {
             command.firstIndex + command.indexCount > ui_->indices.size()) {
             continue;
         }
-        if (command.hasScissor) {
-            if (!scissor) {
-                gl.Enable(GL_SCISSOR_TEST);
-                scissor = true;
-            }
-            const UiScissor& s = command.scissor;
-            const int32_t x = static_cast<int32_t>(s.x);
-            const int32_t w = std::max(static_cast<int32_t>(s.width), 0);
-            const int32_t h = std::max(static_cast<int32_t>(s.height), 0);
-            gl.Scissor(x, height - static_cast<int32_t>(s.y) - h, w, h);
-        } else if (scissor) {
-            gl.Disable(GL_SCISSOR_TEST);
-            scissor = false;
-        }
+        SetUiScissor(command, height, scissor);
         gl.BindTexture(GL_TEXTURE_2D, UiTexture(command.textureId));
         gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
                         Offset(command.firstIndex * sizeof(uint32_t)));
@@ -845,8 +849,27 @@ void GlRenderer::DrawUi() {
     if (scissor) {
         gl.Disable(GL_SCISSOR_TEST);
     }
-    gl.BindVertexArray(0);
-    gl.Disable(GL_BLEND);
+}
+
+void GlRenderer::SetUiScissor(const UiDrawCommand& command, int32_t height, bool& enabled) {
+    GlApi& gl = Gl();
+    if (!command.hasScissor) {
+        if (enabled) {
+            gl.Disable(GL_SCISSOR_TEST);
+            enabled = false;
+        }
+        return;
+    }
+    if (!enabled) {
+        gl.Enable(GL_SCISSOR_TEST);
+        enabled = true;
+    }
+    // The UI's rectangles are measured from the top, GL's from the bottom.
+    const UiScissor& s = command.scissor;
+    const int32_t x = static_cast<int32_t>(s.x);
+    const int32_t w = std::max(static_cast<int32_t>(s.width), 0);
+    const int32_t h = std::max(static_cast<int32_t>(s.height), 0);
+    gl.Scissor(x, height - static_cast<int32_t>(s.y) - h, w, h);
 }
 
 void GlRenderer::WaitForQueue() {

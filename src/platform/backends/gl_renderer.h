@@ -137,6 +137,12 @@ private:
     void DrawBillboards();
     void DrawPostPass();
     void DrawUi();
+    // The veil's strips: full-width rectangles, drawn in one call before the UI list.
+    void BuildVeilStrips();
+    void DrawVeilStrips(size_t firstIndex);
+    void DrawUiCommands();
+    // Turns the scissor test on or off for the command, as `enabled` says it stands.
+    void SetUiScissor(const UiDrawCommand& command, int32_t height, bool& enabled);
     void WaitForQueue();
     uint32_t UiTexture(uint32_t id);
     void EnsureQuadIndices(size_t quads);
