@@ -73,10 +73,11 @@ void CameraScript::Follow(float dt) {
     }
     const glm::vec3 target = followed->transform().position() + offset + pulledBy_;
     // With reduced motion the camera holds its place behind the car: the smoothed lag would
-    // swing it about at every lane change and speed change.
+    // swing it about at every lane change and speed change, and the draw-back at a fault is
+    // motion of its own.
     if (PlayerOptions::Current().reducedMotion) {
         velocity = glm::vec3(0.0f);
-        self.SetPosition(target);
+        self.SetPosition(target - pulledBy_);
         return;
     }
     const float a = std::clamp(dt * adjustementScale, 0.0f, 1.0f);
