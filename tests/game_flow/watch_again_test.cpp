@@ -15,6 +15,8 @@
 #include "presentation/fault_marker.h"
 #include "progression/account_data.h"
 #include "traffic/autoplayed_game.h"
+#include "road/main_segment.h"
+#include "road/segment_manager.h"
 
 namespace {
 
@@ -41,6 +43,17 @@ int32_t StepUntil(platform::Engine& engine, Done done, int32_t most) {
     return ran;
 }
 
+// The road pieces laid so far, in order: where a played run's draws part from the run's, the
+// pieces laid after that point differ.
+std::string RoadLaid() {
+    std::string laid;
+    const game::SegmentManager* road = game::SegmentManager::Instance.Get();
+    for (int32_t i = 0; road->GetSegment(i) != nullptr; ++i) {
+        laid += road->GetSegment(i)->name + " ";
+    }
+    return laid;
+}
+
 struct WatchCase {
     DangerType fault;
     game::Theme theme;
@@ -59,6 +72,7 @@ TEST_P(WatchAgainAfterAFault, MeetsTheSameFaultOnTheSameFrameAndChangesNoProgres
     ASSERT_EQ(run.fault, c.fault);
     const game::GameState& state = *game::GameState::Instance.Get();
     ASSERT_TRUE(state.recording.complete());
+    const std::string road = RoadLaid();
     EXPECT_EQ(state.recording.faultFrame(), run.frames - 1);
 
     // The scene stays in view, slowed and marked, before the summary comes.
@@ -96,6 +110,7 @@ TEST_P(WatchAgainAfterAFault, MeetsTheSameFaultOnTheSameFrameAndChangesNoProgres
     ASSERT_EQ(watch.phase(), WatchAgain::Phase::LookingAtFault);
     EXPECT_EQ(watch.faultFrame(), run.frames - 1);
     EXPECT_EQ(app::GameSession::StateHash(), run.stateHash);
+    EXPECT_EQ(RoadLaid(), road);
     EXPECT_EQ(state.distance, run.distance);
     EXPECT_EQ(state.time, run.time);
     EXPECT_EQ(state.lastDangerType, c.fault);
@@ -126,15 +141,30 @@ TEST_P(WatchAgainAfterAFault, MeetsTheSameFaultOnTheSameFrameAndChangesNoProgres
     EXPECT_EQ(game::FaultMarker::Shown(), nullptr);
 }
 
+std::string CaseName(const testing::TestParamInfo<WatchCase>& info) {
+    return std::string(game::kDangerTypeNames[static_cast<size_t>(info.param.fault)]) +
+           std::to_string(info.param.seed);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, WatchAgainAfterAFault,
     testing::Values(WatchCase{DangerType::CollisionWithCar, game::Theme::Village, 24},
                     WatchCase{DangerType::CrossingRedLight, game::Theme::City, 4},
                     WatchCase{DangerType::CrossingRedLight, game::Theme::City, 12},
                     WatchCase{DangerType::StoppingBetweenLines, game::Theme::City, 7},
-                    WatchCase{DangerType::OvertakingOnDoubleContinous, game::Theme::City, 1}),
-    [](const testing::TestParamInfo<WatchCase>& info) {
-        return std::string(game::kDangerTypeNames[static_cast<size_t>(info.param.fault)]) + std::to_string(info.param.seed);
-    });
+                    WatchCase{DangerType::OvertakingOnDoubleContinous, game::Theme::City, 1},
+                    WatchCase{DangerType::Rails, game::Theme::City, 3}),
+    CaseName);
+
+// Runs whose replay still lays a different road piece after the first few (seed 8 its 7th,
+// 16 its 7th, 5 its 5th, 50 its 6th): the fault frame and distance match, the state does not.
+// Kept off until the replay draws the same numbers as the run.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_RoadPartsFromTheRun, WatchAgainAfterAFault,
+    testing::Values(WatchCase{DangerType::CollisionWithCar, game::Theme::Forest, 8},
+                    WatchCase{DangerType::CollisionWithCar, game::Theme::Forest, 16},
+                    WatchCase{DangerType::NotStoppingBeforeRails, game::Theme::City, 5},
+                    WatchCase{DangerType::HittingRailBlockade, game::Theme::Forest, 50}),
+    CaseName);
 
 }  // namespace
