@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/colour_science.h"
-#include "support/stb_image.h"
+#include "support/rgb_picture.h"
 
 // The signals a player must read, measured on the pictures the game really draws (offscreen GL,
 // written by cmake/colour_vision_tests.cmake) as a viewer with each colour vision sees them.
@@ -27,20 +27,8 @@ struct Box {
     int left = 0, top = 0, width = 0, height = 0;
 };
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    bool Load(const std::string& path) {
-        int channels = 0;
-        unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 3);
-        if (data == nullptr) {
-            return false;
-        }
-        rgb.assign(data, data + static_cast<size_t>(width) * height * 3);
-        stbi_image_free(data);
-        return true;
-    }
-    const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+struct Picture : test_support::RgbPicture {
+    const uint8_t* At(int x, int y) const { return Pixel(x, y); }
     static int Change(const uint8_t* p, const uint8_t* q) {
         return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
     }

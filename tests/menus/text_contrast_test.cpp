@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/colour_science.h"
-#include "support/stb_image.h"
+#include "support/rgb_picture.h"
 
 namespace {
 
@@ -29,21 +29,9 @@ constexpr size_t kFewestInkPixels = 12;
 // the ratio: a glyph's edge over a stray bright pixel of the road is no failure of the colours.
 constexpr double kWorstShare = 0.05;
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    bool Load(const std::string& path) {
-        int channels = 0;
-        unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 3);
-        if (data == nullptr) {
-            return false;
-        }
-        rgb.assign(data, data + static_cast<size_t>(width) * height * 3);
-        stbi_image_free(data);
-        return true;
-    }
+struct Picture : test_support::RgbPicture {
     colour::Rgb At(int x, int y) const {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        const uint8_t* p = Pixel(x, y);
         return colour::FromBytes(p[0], p[1], p[2]);
     }
     int Change(const Picture& other, int x, int y) const {
