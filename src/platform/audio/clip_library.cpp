@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <unistd.h>
@@ -209,8 +210,15 @@ void ClipLibrary::StartLoading(const ContentLoader& loader) {
     std::stable_sort(loading.order.begin(), loading.order.end(), [&](size_t a, size_t b) {
         return loading.jobs[a].text.size() > loading.jobs[b].text.size();
     });
-    loading.thread = std::thread(
-        [&loading] { RunOnWorkers(loading.jobs.size(), [&loading] { loading.Work(); }); });
+    const auto renderAll = [&loading] {
+        RunOnWorkers(loading.jobs.size(), [&loading] { loading.Work(); });
+    };
+    try {
+        loading.thread = std::thread(renderAll);
+    } catch (const std::system_error&) {
+        // No thread to spare (the browser's page has none): the clips are made here and now.
+        renderAll();
+    }
 }
 
 void ClipLibrary::FinishLoading() {
