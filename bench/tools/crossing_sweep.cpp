@@ -19,6 +19,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "seeded_start.h"
 #include "app/app_setup.h"
 #include "app/autoplay.h"
 #include "app/game_session.h"
@@ -64,19 +65,6 @@ std::optional<Options> Parse(int argc, char** argv) {
         return std::nullopt;
     }
     return options;
-}
-
-void Prepare(uint64_t seed) {
-    static const bool done = [] {
-        app::RegisterComponentTypes();
-        platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
-        return true;
-    }();
-    (void)done;
-    platform::Application::Reset();
-    platform::Random::SetGenerator(nullptr);
-    platform::Random::Default().Seed(seed);
-    platform::Time::Reset();
 }
 
 struct Figures {
@@ -187,7 +175,7 @@ int Lawful(const Options& options) {
     Figures figures;
     for (size_t theme = 0; theme < static_cast<size_t>(game::kThemeCount); ++theme) {
         for (int seed = 1; seed <= options.seeds; ++seed) {
-            Prepare(static_cast<uint64_t>(seed));
+            bench_tools::PrepareSeededGame(static_cast<uint64_t>(seed));
             Run run(game::AutopilotMode::Lawful, static_cast<uint64_t>(seed),
                     static_cast<game::Theme>(theme));
             app::GameSession session(run.engine, options.seconds);
@@ -222,7 +210,7 @@ int Reckless(const Options& options) {
         int hits = 0;
         for (uint64_t k = 0; k < 8; ++k) {
             const uint64_t seed = f + k * game::Autopilot::kFaults.size();
-            Prepare(seed);
+            bench_tools::PrepareSeededGame(seed);
             Run run(game::AutopilotMode::Reckless, seed, std::nullopt);
             app::GameSession session(run.engine, options.seconds);
             while (session.Frame()) {

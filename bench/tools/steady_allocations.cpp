@@ -18,6 +18,7 @@
 
 #include "../allocation_counter.h"
 
+#include "seeded_start.h"
 #include "app/app_setup.h"
 #include "app/autoplay.h"
 #include "app/game_app.h"
@@ -67,18 +68,6 @@ struct Tally {
     }
 };
 
-void Prepare(uint64_t seed) {
-    static const bool done = [] {
-        app::RegisterComponentTypes();
-        platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
-        return true;
-    }();
-    (void)done;
-    platform::Application::Reset();
-    platform::Random::Default().Seed(seed);
-    platform::Time::Reset();
-}
-
 // One frame, its allocations counted (and watched, so --trace shows where they come from).
 void CountedFrame(platform::Engine& engine, Tally& tally, bool trace) {
     const uint64_t before = bench::AllocationCount();
@@ -89,7 +78,7 @@ void CountedFrame(platform::Engine& engine, Tally& tally, bool trace) {
 }
 
 Tally RunAutopiloted(game::Theme theme, const Options& options) {
-    Prepare(options.seed);
+    bench_tools::PrepareSeededGame(options.seed);
     platform::Scene scene;
     platform::Scene::SetCurrent(&scene);
     game::AutopilotInput input;
@@ -112,7 +101,7 @@ Tally RunAutopiloted(game::Theme theme, const Options& options) {
 // No input: the car keeps its lane until it runs into something; a new run follows. The frame
 // that starts a run and its countdown are not counted: a run starting builds its road.
 Tally RunDriverless(const Options& options) {
-    Prepare(options.seed);
+    bench_tools::PrepareSeededGame(options.seed);
     platform::Scene scene;
     platform::Scene::SetCurrent(&scene);
     platform::ScriptedInput input;
