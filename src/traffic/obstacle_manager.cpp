@@ -57,6 +57,7 @@ void ObstacleManager::OnCreated() {
     gridOutside_.reserve(kExpectedObstacles);
     for (size_t list = 0; list < 2; ++list) {
         gridCars_[list].entries.reserve(kExpectedCars);
+        gridCars_[list].runs.reserve(kExpectedCars + 1);
         gridCarScratch_[list].reserve(kExpectedCars);
     }
     // The grid never has more cells than this, whatever the spread of the road.
@@ -398,23 +399,41 @@ bool ObstacleManager::RefreshCars() {
 
 void ObstacleManager::SortCars(CarList& list) {
     // An insertion sort: from one frame to the next only the few cars that crossed into
-    // another cell or list are out of place.
+    // another cell or list are out of place. After a rebuild, or when a crowd has moved on at
+    // once, that would take time growing with the square of the cars, so past a budget of
+    // moves the rest is sorted outright. Registration orders differ, so either way gives the
+    // one same order.
     std::vector<GridEntry>& cars = list.entries;
+    const auto before = [](const GridEntry& a, const GridEntry& b) {
+        return a.cell != b.cell ? a.cell < b.cell : a.order < b.order;
+    };
+    size_t budget = 4 * cars.size() + 64;
     for (size_t i = 1; i < cars.size(); ++i) {
-        if (cars[i - 1].cell <= cars[i].cell) {
+        if (!before(cars[i], cars[i - 1])) {
             continue;
         }
         const GridEntry moving = cars[i];
         size_t j = i;
-        for (; j > 0 && cars[j - 1].cell > moving.cell; --j) {
+        for (; j > 0 && before(moving, cars[j - 1]); --j) {
             cars[j] = cars[j - 1];
         }
         cars[j] = moving;
+        const size_t moved = i - j;
+        if (moved >= budget) {
+            std::sort(cars.begin(), cars.end(), before);
+            break;
+        }
+        budget -= moved;
     }
-    list.outside = static_cast<size_t>(
-        std::lower_bound(cars.begin(), cars.end(), kOutside,
-                         [](const GridEntry& entry, uint32_t cell) { return entry.cell < cell; }) -
-        cars.begin());
+    list.runs.clear();
+    size_t i = 0;
+    for (; i < cars.size() && cars[i].cell != kOutside; ++i) {
+        if (i == 0 || cars[i].cell != cars[i - 1].cell) {
+            list.runs.push_back(CellRun{cars[i].cell, static_cast<uint32_t>(i)});
+        }
+    }
+    list.outside = i;
+    list.runs.push_back(CellRun{kOutside, static_cast<uint32_t>(i)});
 }
 
 bool ObstacleManager::RefreshGrid() {
@@ -484,13 +503,19 @@ public:
             }
             return;
         }
+        // Each cell holds its objects in registration order: past the first one registered
+        // after what has been found, nothing in the cell can come first.
         const std::vector<uint32_t>& cellStart = registry_.gridCellStart_;
         for (int32_t row = range.firstRow; row <= range.endRow; ++row) {
             const auto base = static_cast<size_t>(row * registry_.gridColumns_);
-            const uint32_t begin = cellStart[base + static_cast<size_t>(range.firstColumn)];
-            const uint32_t end = cellStart[base + static_cast<size_t>(range.endColumn) + 1];
-            for (uint32_t i = begin; i < end; ++i) {
-                Consider(sorted[i], range.margin, 0.0f);
+            const size_t first = base + static_cast<size_t>(range.firstColumn);
+            const size_t end = base + static_cast<size_t>(range.endColumn) + 1;
+            for (size_t cell = first; cell < end; ++cell) {
+                const uint32_t cellEnd = cellStart[cell + 1];
+                for (uint32_t i = cellStart[cell]; i < cellEnd && sorted[i].order < foundOrder_;
+                     ++i) {
+                    Consider(sorted[i], range.margin, 0.0f);
+                }
             }
         }
     }
@@ -512,14 +537,20 @@ public:
             }
             return;
         }
-        const auto byCell = [](const GridEntry& entry, uint32_t cell) { return entry.cell < cell; };
+        const auto byCell = [](const CellRun& run, uint32_t cell) { return run.cell < cell; };
+        const std::vector<CellRun>& runs = list.runs;
         for (int32_t row = range.firstRow; row <= range.endRow; ++row) {
             const auto base = static_cast<uint32_t>(row * registry_.gridColumns_);
             const auto last = base + static_cast<uint32_t>(range.endColumn);
-            auto it = std::lower_bound(cars.begin(), carsOutside,
-                                       base + static_cast<uint32_t>(range.firstColumn), byCell);
-            for (; it != carsOutside && it->cell <= last; ++it) {
-                Consider(*it, range.margin, kSpeedSlack);
+            // The closing run's cell is beyond every row's last.
+            for (auto run = std::lower_bound(runs.begin(), runs.end() - 1,
+                                             base + static_cast<uint32_t>(range.firstColumn),
+                                             byCell);
+                 run->cell <= last; ++run) {
+                const uint32_t runEnd = (run + 1)->begin;
+                for (uint32_t i = run->begin; i < runEnd && cars[i].order < foundOrder_; ++i) {
+                    Consider(cars[i], range.margin, kSpeedSlack);
+                }
             }
         }
     }
@@ -565,9 +596,6 @@ private:
     // Checks the entry only if it can be near enough, judged by its own bound from where it
     // stood when the grid was taken.
     void Consider(const GridEntry& entry, float margin, float speedSlack) {
-        if (entry.order >= foundOrder_) {
-            return;
-        }
         if (!(std::abs(entry.lane - car_.turningTimer) < 1.0f + kLaneSlack)) {
             return;
         }
