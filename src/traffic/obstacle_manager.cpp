@@ -217,17 +217,18 @@ float ObstacleManager::DangerScale(const InteractiveObstacle& car1, const Intera
 
 bool ObstacleManager::InDangerZone(const InteractiveObstacle& car, const glm::vec3& probe,
                                    const InteractiveObstacle& other) {
-    return InDangerZone(car, probe, other, other.transform().position());
+    return InDangerZone(car, probe, other, other.transform());
 }
 
 bool ObstacleManager::InDangerZone(const InteractiveObstacle& car, const glm::vec3& probe,
-                                   const InteractiveObstacle& other, const glm::vec3& position) {
+                                   const InteractiveObstacle& other,
+                                   const platform::Transform& place) {
     // Objects a full lane or more apart never endanger each other.
     if (!(other.turningTimer > car.turningTimer - 1.0f &&
           other.turningTimer < car.turningTimer + 1.0f)) {
         return false;
     }
-    const float distance = glm::distance(position, probe);
+    const float distance = glm::distance(place.position(), probe);
     const float reach = (other.ObstacleLength + kSafeDistance) * 0.5f;
     if (other.ignoreWhileInside && distance < reach - car.ObstacleLength * 0.5f) {
         return false;
@@ -362,11 +363,19 @@ bool ObstacleManager::RefreshCars() {
     gridCarScratch_[1].clear();
     for (CarList& list : gridCars_) {
         for (const GridEntry& taken : list.entries) {
-            InteractiveObstacle* obstacle = obstacles[taken.order].Get();
+            const InteractiveObstacle* obstacle = obstacles[taken.order].Get();
             if (obstacle != taken.obstacle) {
                 return false;
             }
-            GridEntry entry = Snapshot(*obstacle, taken.order);
+            // Taken afresh through the transform already at hand: a component keeps its
+            // object's for life.
+            GridEntry entry = taken;
+            const glm::vec4& position = taken.transform->localToWorldMatrix()[3];
+            entry.cell = kOutside;
+            entry.ground = glm::vec2(position.x, position.z);
+            entry.reach = (obstacle->ObstacleLength + kSafeDistance) * 0.5f;
+            entry.speed = std::abs(obstacle->speed);
+            entry.lane = obstacle->turningTimer;
             const bool slow = entry.speed < kSlowCar;
             if (Bucketable(entry.ground, entry.reach, entry.speed)) {
                 // A car off the grid's edge goes into the edge cell, where every search that
@@ -614,8 +623,7 @@ private:
         // registers.
         const glm::vec3 probe = probe_;
         if (entry.order < foundOrder_ && !Skipped(other) &&
-            InDangerZone(car_, probe, other,
-                         glm::vec3(entry.transform->localToWorldMatrix()[3]))) {
+            InDangerZone(car_, probe, other, *entry.transform)) {
             found_ = entry.obstacle;
             foundOrder_ = entry.order;
         }

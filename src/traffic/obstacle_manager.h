@@ -164,9 +164,9 @@ private:
     static glm::vec3 ProbePoint(const InteractiveObstacle& car, float safeDistance);
     static bool InDangerZone(const InteractiveObstacle& car, const glm::vec3& probe,
                              const InteractiveObstacle& other);
-    // With the other object's position already at hand.
+    // With the other object's transform already at hand; it is read only past the lane test.
     static bool InDangerZone(const InteractiveObstacle& car, const glm::vec3& probe,
-                             const InteractiveObstacle& other, const glm::vec3& position);
+                             const InteractiveObstacle& other, const platform::Transform& place);
 };
 
 }  // namespace game
