@@ -548,6 +548,22 @@ public:
         }
         const auto byCell = [](const CellRun& run, uint32_t cell) { return run.cell < cell; };
         const std::vector<CellRun>& runs = list.runs;
+        const auto search = [&](const CellRun& run) {
+            const uint32_t runEnd = (&run + 1)->begin;
+            for (uint32_t i = run.begin; i < runEnd && cars[i].order < foundOrder_; ++i) {
+                Consider(cars[i], range.margin, kSpeedSlack);
+            }
+        };
+        // The probe's own cell first: what is in danger is most likely there, and once one is
+        // found the other cells are searched only up to it.
+        const uint32_t probeCell =
+            static_cast<uint32_t>(range.probeRow * registry_.gridColumns_ + range.probeColumn);
+        auto probeRun = std::lower_bound(runs.begin(), runs.end() - 1, probeCell, byCell);
+        if (probeRun->cell == probeCell) {
+            search(*probeRun);
+        } else {
+            probeRun = runs.end();  // no car there
+        }
         for (int32_t row = range.firstRow; row <= range.endRow; ++row) {
             const auto base = static_cast<uint32_t>(row * registry_.gridColumns_);
             const auto last = base + static_cast<uint32_t>(range.endColumn);
@@ -556,9 +572,8 @@ public:
                                              base + static_cast<uint32_t>(range.firstColumn),
                                              byCell);
                  run->cell <= last; ++run) {
-                const uint32_t runEnd = (run + 1)->begin;
-                for (uint32_t i = run->begin; i < runEnd && cars[i].order < foundOrder_; ++i) {
-                    Consider(cars[i], range.margin, kSpeedSlack);
+                if (run != probeRun) {
+                    search(*run);
                 }
             }
         }
@@ -571,6 +586,7 @@ private:
         float margin;
         float radius;
         int32_t firstColumn, endColumn, firstRow, endRow;
+        int32_t probeColumn, probeRow;
     };
 
     // Nothing of a group farther than its radius from the probe can be in danger: the
@@ -594,6 +610,8 @@ private:
         range.endColumn = cellOf((probe_.x + range.radius - origin.x) / cellSize, lastColumn);
         range.firstRow = cellOf((probe_.z - range.radius - origin.y) / cellSize, lastRow);
         range.endRow = cellOf((probe_.z + range.radius - origin.y) / cellSize, lastRow);
+        range.probeColumn = cellOf((probe_.x - origin.x) / cellSize, lastColumn);
+        range.probeRow = cellOf((probe_.z - origin.y) / cellSize, lastRow);
         return range;
     }
 
