@@ -515,15 +515,23 @@ public:
         // Each cell holds its objects in registration order: past the first one registered
         // after what has been found, nothing in the cell can come first.
         const std::vector<uint32_t>& cellStart = registry_.gridCellStart_;
+        const auto search = [&](size_t cell) {
+            const uint32_t cellEnd = cellStart[cell + 1];
+            for (uint32_t i = cellStart[cell]; i < cellEnd && sorted[i].order < foundOrder_; ++i) {
+                Consider(sorted[i], range.margin, 0.0f);
+            }
+        };
+        // The probe's own cell first, as for the cars.
+        const auto probeCell =
+            static_cast<size_t>(range.probeRow * registry_.gridColumns_ + range.probeColumn);
+        search(probeCell);
         for (int32_t row = range.firstRow; row <= range.endRow; ++row) {
             const auto base = static_cast<size_t>(row * registry_.gridColumns_);
             const size_t first = base + static_cast<size_t>(range.firstColumn);
             const size_t end = base + static_cast<size_t>(range.endColumn) + 1;
             for (size_t cell = first; cell < end; ++cell) {
-                const uint32_t cellEnd = cellStart[cell + 1];
-                for (uint32_t i = cellStart[cell]; i < cellEnd && sorted[i].order < foundOrder_;
-                     ++i) {
-                    Consider(sorted[i], range.margin, 0.0f);
+                if (cell != probeCell) {
+                    search(cell);
                 }
             }
         }
