@@ -77,6 +77,7 @@ void CarController::StuffToDoOnDisable() {
     }
     platform::WorldShift::Unregister(*this);
     // The indicator routines end with the car's enabled state; their handles go with them.
+    ForgetLamps();
     TurnLeftCoroutine = {};
     TurnRightCoroutine = {};
 }
@@ -185,6 +186,7 @@ void CarController::Remove() {
     TurnLeftLight.Reset();
     TurnRightLight.Reset();
     BrakeLights.clear();
+    ForgetLamps();
     platform::GameObject& car = gameObject();
     car.scene().pool().DespawnPoolableChildren(car);
     model.Reset();
@@ -239,6 +241,7 @@ void CarController::RestoreAuthoredFields() {
     TurnLeftLight.Reset();
     TurnRightLight.Reset();
     BrakeLights.clear();
+    ForgetLamps();
     specialCareAreas.clear();
     TurnLeftCoroutine = {};
     TurnRightCoroutine = {};
@@ -496,6 +499,7 @@ void CarController::AddModel() {
         collider->center = glm::vec3(0.0f, 0.0f, behind);
     }
 
+    ForgetLamps();
     auto& lamps = LampScratch();
     lamps.clear();
     car.GetComponentsInChildren(lamps);
@@ -583,6 +587,10 @@ void CarController::SetLamp(platform::Ref<platform::SpriteRenderer>& lamp, bool 
 
 void CarController::TurnOnBrakeLights() {
     brakeDisableDelay = kBrakeLampHold;
+    if (brakeLamps_ == Lamps::Lit) {
+        return;
+    }
+    brakeLamps_ = Lamps::Lit;
     for (auto& lamp : BrakeLights) {
         SetLamp(lamp, true);
     }
@@ -590,9 +598,10 @@ void CarController::TurnOnBrakeLights() {
 
 void CarController::TurnOffBrakeLights() {
     brakeDisableDelay -= platform::Time::deltaTime();
-    if (brakeDisableDelay > 0.0f) {
+    if (brakeDisableDelay > 0.0f || brakeLamps_ == Lamps::Dark) {
         return;
     }
+    brakeLamps_ = Lamps::Dark;
     for (auto& lamp : BrakeLights) {
         SetLamp(lamp, false);
     }
@@ -607,6 +616,7 @@ void CarController::TurnOnTurnLeftLight() {
         audio->EnableTurningSignal(true);
     }
     TurnLeftCoroutine = StartRoutine(FlickerTurnLeftLight());
+    indicatorsDark_ = false;
 }
 
 void CarController::TurnOnTurnRightLight() {
@@ -618,9 +628,14 @@ void CarController::TurnOnTurnRightLight() {
         audio->EnableTurningSignal(true);
     }
     TurnRightCoroutine = StartRoutine(FlickerTurnRightLight());
+    indicatorsDark_ = false;
 }
 
 void CarController::TurnOffTurningLights() {
+    if (indicatorsDark_ && !TurnLeftCoroutine && !TurnRightCoroutine) {
+        return;
+    }
+    indicatorsDark_ = true;
     SetLamp(TurnLeftLight, false);
     SetLamp(TurnRightLight, false);
     StopRoutine(TurnLeftCoroutine);

@@ -193,6 +193,16 @@ private:
         glm::vec3 colliderCenter{0.0f};
     };
     AuthoredFields authored_;
+    // What the lamps were last set to, so that a car braking or keeping its lane frame after
+    // frame does not reach its lamps and sound at every frame; Unknown whenever the lamps,
+    // or the routines that flicker them, may have changed behind the car's back.
+    enum class Lamps : uint8_t { Unknown, Lit, Dark };
+    Lamps brakeLamps_ = Lamps::Unknown;
+    bool indicatorsDark_ = false;
+    void ForgetLamps() {
+        brakeLamps_ = Lamps::Unknown;
+        indicatorsDark_ = false;
+    }
     bool removed_ = false;
     static inline int64_t enabledCount_ = 0;
 };

@@ -57,6 +57,7 @@ void ObstacleManager::OnCreated() {
     gridOutside_.reserve(kExpectedObstacles);
     for (size_t list = 0; list < 2; ++list) {
         gridCars_[list].entries.reserve(kExpectedCars);
+        gridCars_[list].runs.reserve(kExpectedCars + 1);
         gridCarScratch_[list].reserve(kExpectedCars);
     }
     // The grid never has more cells than this, whatever the spread of the road.
@@ -216,17 +217,18 @@ float ObstacleManager::DangerScale(const InteractiveObstacle& car1, const Intera
 
 bool ObstacleManager::InDangerZone(const InteractiveObstacle& car, const glm::vec3& probe,
                                    const InteractiveObstacle& other) {
-    return InDangerZone(car, probe, other, other.transform().position());
+    return InDangerZone(car, probe, other, other.transform());
 }
 
 bool ObstacleManager::InDangerZone(const InteractiveObstacle& car, const glm::vec3& probe,
-                                   const InteractiveObstacle& other, const glm::vec3& position) {
+                                   const InteractiveObstacle& other,
+                                   const platform::Transform& place) {
     // Objects a full lane or more apart never endanger each other.
     if (!(other.turningTimer > car.turningTimer - 1.0f &&
           other.turningTimer < car.turningTimer + 1.0f)) {
         return false;
     }
-    const float distance = glm::distance(position, probe);
+    const float distance = glm::distance(place.position(), probe);
     const float reach = (other.ObstacleLength + kSafeDistance) * 0.5f;
     if (other.ignoreWhileInside && distance < reach - car.ObstacleLength * 0.5f) {
         return false;
@@ -361,11 +363,19 @@ bool ObstacleManager::RefreshCars() {
     gridCarScratch_[1].clear();
     for (CarList& list : gridCars_) {
         for (const GridEntry& taken : list.entries) {
-            InteractiveObstacle* obstacle = obstacles[taken.order].Get();
+            const InteractiveObstacle* obstacle = obstacles[taken.order].Get();
             if (obstacle != taken.obstacle) {
                 return false;
             }
-            GridEntry entry = Snapshot(*obstacle, taken.order);
+            // Taken afresh through the transform already at hand: a component keeps its
+            // object's for life.
+            GridEntry entry = taken;
+            const glm::vec4& position = taken.transform->localToWorldMatrix()[3];
+            entry.cell = kOutside;
+            entry.ground = glm::vec2(position.x, position.z);
+            entry.reach = (obstacle->ObstacleLength + kSafeDistance) * 0.5f;
+            entry.speed = std::abs(obstacle->speed);
+            entry.lane = obstacle->turningTimer;
             const bool slow = entry.speed < kSlowCar;
             if (Bucketable(entry.ground, entry.reach, entry.speed)) {
                 // A car off the grid's edge goes into the edge cell, where every search that
@@ -398,23 +408,41 @@ bool ObstacleManager::RefreshCars() {
 
 void ObstacleManager::SortCars(CarList& list) {
     // An insertion sort: from one frame to the next only the few cars that crossed into
-    // another cell or list are out of place.
+    // another cell or list are out of place. After a rebuild, or when a crowd has moved on at
+    // once, that would take time growing with the square of the cars, so past a budget of
+    // moves the rest is sorted outright. Registration orders differ, so either way gives the
+    // one same order.
     std::vector<GridEntry>& cars = list.entries;
+    const auto before = [](const GridEntry& a, const GridEntry& b) {
+        return a.cell != b.cell ? a.cell < b.cell : a.order < b.order;
+    };
+    size_t budget = 4 * cars.size() + 64;
     for (size_t i = 1; i < cars.size(); ++i) {
-        if (cars[i - 1].cell <= cars[i].cell) {
+        if (!before(cars[i], cars[i - 1])) {
             continue;
         }
         const GridEntry moving = cars[i];
         size_t j = i;
-        for (; j > 0 && cars[j - 1].cell > moving.cell; --j) {
+        for (; j > 0 && before(moving, cars[j - 1]); --j) {
             cars[j] = cars[j - 1];
         }
         cars[j] = moving;
+        const size_t moved = i - j;
+        if (moved >= budget) {
+            std::sort(cars.begin(), cars.end(), before);
+            break;
+        }
+        budget -= moved;
     }
-    list.outside = static_cast<size_t>(
-        std::lower_bound(cars.begin(), cars.end(), kOutside,
-                         [](const GridEntry& entry, uint32_t cell) { return entry.cell < cell; }) -
-        cars.begin());
+    list.runs.clear();
+    size_t i = 0;
+    for (; i < cars.size() && cars[i].cell != kOutside; ++i) {
+        if (i == 0 || cars[i].cell != cars[i - 1].cell) {
+            list.runs.push_back(CellRun{cars[i].cell, static_cast<uint32_t>(i)});
+        }
+    }
+    list.outside = i;
+    list.runs.push_back(CellRun{kOutside, static_cast<uint32_t>(i)});
 }
 
 bool ObstacleManager::RefreshGrid() {
@@ -484,13 +512,27 @@ public:
             }
             return;
         }
+        // Each cell holds its objects in registration order: past the first one registered
+        // after what has been found, nothing in the cell can come first.
         const std::vector<uint32_t>& cellStart = registry_.gridCellStart_;
+        const auto search = [&](size_t cell) {
+            const uint32_t cellEnd = cellStart[cell + 1];
+            for (uint32_t i = cellStart[cell]; i < cellEnd && sorted[i].order < foundOrder_; ++i) {
+                Consider(sorted[i], range.margin, 0.0f);
+            }
+        };
+        // The probe's own cell first, as for the cars.
+        const auto probeCell =
+            static_cast<size_t>(range.probeRow * registry_.gridColumns_ + range.probeColumn);
+        search(probeCell);
         for (int32_t row = range.firstRow; row <= range.endRow; ++row) {
             const auto base = static_cast<size_t>(row * registry_.gridColumns_);
-            const uint32_t begin = cellStart[base + static_cast<size_t>(range.firstColumn)];
-            const uint32_t end = cellStart[base + static_cast<size_t>(range.endColumn) + 1];
-            for (uint32_t i = begin; i < end; ++i) {
-                Consider(sorted[i], range.margin, 0.0f);
+            const size_t first = base + static_cast<size_t>(range.firstColumn);
+            const size_t end = base + static_cast<size_t>(range.endColumn) + 1;
+            for (size_t cell = first; cell < end; ++cell) {
+                if (cell != probeCell) {
+                    search(cell);
+                }
             }
         }
     }
@@ -512,14 +554,35 @@ public:
             }
             return;
         }
-        const auto byCell = [](const GridEntry& entry, uint32_t cell) { return entry.cell < cell; };
+        const auto byCell = [](const CellRun& run, uint32_t cell) { return run.cell < cell; };
+        const std::vector<CellRun>& runs = list.runs;
+        const auto search = [&](const CellRun& run) {
+            const uint32_t runEnd = (&run + 1)->begin;
+            for (uint32_t i = run.begin; i < runEnd && cars[i].order < foundOrder_; ++i) {
+                Consider(cars[i], range.margin, kSpeedSlack);
+            }
+        };
+        // The probe's own cell first: what is in danger is most likely there, and once one is
+        // found the other cells are searched only up to it.
+        const uint32_t probeCell =
+            static_cast<uint32_t>(range.probeRow * registry_.gridColumns_ + range.probeColumn);
+        auto probeRun = std::lower_bound(runs.begin(), runs.end() - 1, probeCell, byCell);
+        if (probeRun->cell == probeCell) {
+            search(*probeRun);
+        } else {
+            probeRun = runs.end();  // no car there
+        }
         for (int32_t row = range.firstRow; row <= range.endRow; ++row) {
             const auto base = static_cast<uint32_t>(row * registry_.gridColumns_);
             const auto last = base + static_cast<uint32_t>(range.endColumn);
-            auto it = std::lower_bound(cars.begin(), carsOutside,
-                                       base + static_cast<uint32_t>(range.firstColumn), byCell);
-            for (; it != carsOutside && it->cell <= last; ++it) {
-                Consider(*it, range.margin, kSpeedSlack);
+            // The closing run's cell is beyond every row's last.
+            for (auto run = std::lower_bound(runs.begin(), runs.end() - 1,
+                                             base + static_cast<uint32_t>(range.firstColumn),
+                                             byCell);
+                 run->cell <= last; ++run) {
+                if (run != probeRun) {
+                    search(*run);
+                }
             }
         }
     }
@@ -531,6 +594,7 @@ private:
         float margin;
         float radius;
         int32_t firstColumn, endColumn, firstRow, endRow;
+        int32_t probeColumn, probeRow;
     };
 
     // Nothing of a group farther than its radius from the probe can be in danger: the
@@ -554,6 +618,8 @@ private:
         range.endColumn = cellOf((probe_.x + range.radius - origin.x) / cellSize, lastColumn);
         range.firstRow = cellOf((probe_.z - range.radius - origin.y) / cellSize, lastRow);
         range.endRow = cellOf((probe_.z + range.radius - origin.y) / cellSize, lastRow);
+        range.probeColumn = cellOf((probe_.x - origin.x) / cellSize, lastColumn);
+        range.probeRow = cellOf((probe_.z - origin.y) / cellSize, lastRow);
         return range;
     }
 
@@ -565,9 +631,6 @@ private:
     // Checks the entry only if it can be near enough, judged by its own bound from where it
     // stood when the grid was taken.
     void Consider(const GridEntry& entry, float margin, float speedSlack) {
-        if (entry.order >= foundOrder_) {
-            return;
-        }
         if (!(std::abs(entry.lane - car_.turningTimer) < 1.0f + kLaneSlack)) {
             return;
         }
@@ -586,8 +649,7 @@ private:
         // registers.
         const glm::vec3 probe = probe_;
         if (entry.order < foundOrder_ && !Skipped(other) &&
-            InDangerZone(car_, probe, other,
-                         glm::vec3(entry.transform->localToWorldMatrix()[3]))) {
+            InDangerZone(car_, probe, other, *entry.transform)) {
             found_ = entry.obstacle;
             foundOrder_ = entry.order;
         }

@@ -109,9 +109,19 @@ private:
         // checks that it has not since the snapshot.
         float speedSlack = 0.0f;
     };
-    // Cars, sorted by cell; those that cannot be bucketed come last.
+    // Where the cars of one occupied cell start in a CarList.
+    struct CellRun {
+        uint32_t cell;
+        uint32_t begin;
+    };
+    // Cars, sorted by cell and within a cell by registration order; those that cannot be
+    // bucketed come last. A search stops in each cell at the first car registered after
+    // what it has found, so that however many cars crowd a cell it looks at few of them.
     struct CarList {
         std::vector<GridEntry> entries;
+        // One run per occupied cell, in the order of `entries`, closed by one at `outside`
+        // whose cell is kOutside.
+        std::vector<CellRun> runs;
         size_t outside = 0;  // index of the first car that cannot be bucketed
         uint32_t firstOrder = 0;
         GridGroup bounds;
@@ -154,9 +164,9 @@ private:
     static glm::vec3 ProbePoint(const InteractiveObstacle& car, float safeDistance);
     static bool InDangerZone(const InteractiveObstacle& car, const glm::vec3& probe,
                              const InteractiveObstacle& other);
-    // With the other object's position already at hand.
+    // With the other object's transform already at hand; it is read only past the lane test.
     static bool InDangerZone(const InteractiveObstacle& car, const glm::vec3& probe,
-                             const InteractiveObstacle& other, const glm::vec3& position);
+                             const InteractiveObstacle& other, const platform::Transform& place);
 };
 
 }  // namespace game

@@ -353,6 +353,10 @@ TEST_F(TrafficCarPoolingTest, BodyLeavingTheWindow_IsParkedAtTheEndOfTheFrameAnd
     // What a drive leaves behind.
     first.bonusPoints = 4.0f;
     first.specialCareAreas.emplace_back(platform::Ref<game::SpecialCareArea>(), 1.0f);
+    first.obstacleSpeed = 999.0f;
+    first.Brake();
+    first.TurnOnTurnLeftLight();
+    ASSERT_TRUE(LampOn(first.BrakeLights[0]));
     first.segmentNumber = -1;  // its segment has gone
 
     world.Step();
@@ -370,7 +374,9 @@ TEST_F(TrafficCarPoolingTest, BodyLeavingTheWindow_IsParkedAtTheEndOfTheFrameAnd
     for (const auto& lamp : again.BrakeLights) {
         ASSERT_NE(lamp.Get(), nullptr);
         EXPECT_TRUE(lamp->gameObject().transform().IsChildOf(again.model->transform()));
+        EXPECT_FALSE(lamp->enabled()) << "lit by the last drive, dark for this one";
     }
+    EXPECT_FALSE(LampOn(again.TurnLeftLight));
     EXPECT_TRUE(again.rideForward);
     EXPECT_EQ(again.pathNumber, 0);
     EXPECT_FLOAT_EQ(again.turningTimer, 0.0f);
@@ -381,6 +387,15 @@ TEST_F(TrafficCarPoolingTest, BodyLeavingTheWindow_IsParkedAtTheEndOfTheFrameAnd
     EXPECT_FALSE(again.removed());
     EXPECT_EQ(again.gameObject().name(), "Car(0)#7 Forward");
     EXPECT_EQ(game::ObstacleManager::Instance->cars.size(), 1u);
+    again.obstacleSpeed = 999.0f;
+    again.Brake();
+    again.TurnOnTurnLeftLight();
+    for (const auto& lamp : again.BrakeLights) {
+        EXPECT_TRUE(LampOn(lamp)) << "a car braking after the last one that braked";
+    }
+    EXPECT_TRUE(LampOn(again.TurnLeftLight));
+    again.TurnOffTurningLights();
+    EXPECT_FALSE(LampOn(again.TurnLeftLight));
 
     // A new road takes every car back to the pool at once, with its model.
     manager.Clear();

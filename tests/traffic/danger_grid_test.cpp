@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/random.h"
+#include "platform/ref.h"
 #include "platform/scene.h"
 #include "road/segment_manager.h"
 #include "traffic/car_controller.h"
@@ -122,6 +123,85 @@ TEST(DangerGridTest, ObjectsChangedBetweenFramesAndCarsOffTheGridGiveTheWalksAns
     EXPECT_EQ(ComparedCar::mismatches, 0);
     EXPECT_GT(ComparedCar::checks, 10000);
     EXPECT_GT(ComparedCar::dangers, ComparedCar::checks / 20) << "the roads must be busy enough";
+}
+
+// Crowds: hundreds of cars to a cell, cars registered among the standing objects so that
+// registration orders interleave within every cell, and whole crowds thrown to other places
+// between frames so that most cars change cell at once.
+struct DenseLayout {
+    const char* name;
+    int32_t cars;
+    int32_t segments;
+    int32_t carsPerStanding;  // a standing object is registered after every this many cars
+    int32_t scatterEvery;     // frames between throws of every car elsewhere; 0 for never
+};
+
+TEST(DangerGridTest, CrowdsOfCarsGiveTheWalksAnswers) {
+    constexpr DenseLayout kLayouts[] = {
+        {"a thousand cars on a short road", 1000, 3, 10, 0},
+        {"a thousand cars thrown about", 1000, 4, 4, 6},
+        {"cars and standing objects in turn", 400, 2, 1, 5},
+    };
+    for (const DenseLayout& layout : kLayouts) {
+        SCOPED_TRACE(layout.name);
+        ComparedCar::checks = ComparedCar::dangers = ComparedCar::mismatches = 0;
+        CarWorld world(layout.segments, 40.0f, 9);
+        world.straight.Exit.angle = glm::vec3(0.0f, 20.0f, 0.0f);
+        platform::SeededRandom draws(static_cast<uint64_t>(layout.cars + layout.segments));
+        platform::Random::SetGenerator(&draws);
+        world.road.manager->Init();
+        const auto standingObject = [&] {
+            platform::GameObject& object = world.road.world.scene.CreateObject("Object");
+            const int32_t lane = draws.Range(0, 2);
+            object.transform().SetPosition(world.PointOn(draws.Range(0, layout.segments), lane,
+                                                         draws.Range(0, 8),
+                                                         draws.Range(0.0f, 5.0f)));
+            auto& obstacle = object.AddComponent<InteractiveObstacle>();
+            obstacle.turningTimer = static_cast<float>(lane);
+            obstacle.passable = draws.Range(0, 3) == 0;
+            obstacle.ObstacleLength = draws.Range(0.5f, 6.0f);
+        };
+        std::vector<platform::Ref<ComparedCar>> cars;  // some drive off the road and go
+        for (int32_t i = 0; i < layout.cars; ++i) {
+            if (i % layout.carsPerStanding == 0) {
+                standingObject();
+            }
+            cars.emplace_back(&world.Car<ComparedCar>([&](ComparedCar& car) {
+                car.segmentNumber = draws.Range(0, layout.segments);
+                car.pathNumber = draws.Range(0, 2);
+                car.sectionNumber = draws.Range(0, 8);
+                car.sectionCovered = draws.Range(0.0f, 5.0f);
+                car.rideForward = draws.Range(0, 2) == 0;
+                car.maxSpeed = draws.Range(5.0f, 20.0f);
+                car.startingSpeed = draws.Range(0.0f, 20.0f);
+                car.ObstacleLength = draws.Range(2.0f, 8.0f);
+            }));
+        }
+        for (int32_t frame = 0; frame < 24; ++frame) {
+            if (layout.scatterEvery > 0 && frame % layout.scatterEvery == layout.scatterEvery - 1) {
+                for (const auto& ref : cars) {
+                    ComparedCar* car = ref.Get();
+                    if (car == nullptr) {
+                        continue;
+                    }
+                    car->segmentNumber = draws.Range(0, layout.segments);
+                    car->sectionNumber = draws.Range(0, 8);
+                    car->sectionCovered = draws.Range(0.0f, 5.0f);
+                    // Put there now, between frames, as the grid allows for: within a frame
+                    // every car drives on only by its speed.
+                    car->TeleportToCorrectPosition();
+                }
+            }
+            if (frame == 12) {
+                standingObject();  // the registry changes under a crowd
+            }
+            world.Step(1, draws.Range(0.005f, 0.05f));
+        }
+        platform::Random::SetGenerator(&world.road.world.random);
+        EXPECT_EQ(ComparedCar::mismatches, 0);
+        EXPECT_GT(ComparedCar::checks, layout.cars * 24);
+        EXPECT_GT(ComparedCar::dangers, ComparedCar::checks / 4) << "the crowd must be dense";
+    }
 }
 
 }  // namespace
