@@ -4,14 +4,21 @@ download size (gzip, as a web server sends it), time from page load to the first
 in headless Chromium, and frames per second on the main screen (over the demo drive) and during
 a run, in both, with the browser's rate as a share of the desktop's.
 
-    web_bench.py WEB_BUILD DESKTOP_ROADWISE [--angle gl|swiftshader] [--rounds N]
+    web_bench.py WEB_BUILD [WEB_BUILD ...] DESKTOP_ROADWISE [--angle gl-egl|gl|swiftshader]
+                 [--rounds N]
 
-With --angle gl (the default) Chromium draws WebGL through ANGLE on the desktop's own OpenGL,
-Mesa's llvmpipe here, so both sides share one rasteriser; both are given LP_NUM_THREADS (2
-unless set). The browser side loads the page with a fixed seed, counts frames on the main
-screen, then presses PLAY and drives with the accelerator held. The desktop side draws the main
-screen with --bench-frames and plays the sample replay unpaced in SDL's offscreen window, its
-start-up left out. Rounds alternate browser and desktop; the figures are the medians.
+With --angle gl-egl (the default) Chromium draws WebGL through ANGLE on the desktop's own
+OpenGL ES over EGL, Mesa's llvmpipe here, so both sides share one rasteriser; both are given
+LP_NUM_THREADS (2 unless set). Headless Chromium quietly falls back to SwiftShader when ANGLE
+cannot start the asked backend (--angle gl does so here), so the benchmark stops when the
+page's renderer is not llvmpipe. The page's animation frames are unpaced, as the desktop's
+frames are: paced, the headless display's 60 Hz beat caps even a blank page below the
+desktop's rate. The browser side loads the page with a fixed seed, counts frames on the main
+screen, then presses PLAY and drives with the accelerator held. The desktop side draws the
+main screen with --bench-frames and plays the sample replay unpaced in SDL's offscreen window,
+its start-up left out. Rounds alternate browser and desktop; the figures are the medians.
+Given several web builds, each round loads each of them in turn, and each build's figures
+follow a web_build line.
 """
 
 import argparse
@@ -89,7 +96,7 @@ def browser_figures(web, angle):
     saved = dict(os.environ)
     os.environ.update(software_env())  # the GPU process inherits it
     try:
-        browser = devtools.Browser(width, height, angle)
+        browser = devtools.Browser(width, height, angle, paced=False)
     finally:
         os.environ.clear()
         os.environ.update(saved)
@@ -102,6 +109,8 @@ def browser_figures(web, angle):
             " const info = gl && gl.getExtension('WEBGL_debug_renderer_info');"
             " return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : 'unknown'; })()")
         print(f"browser_renderer: {renderer}")
+        if angle != "swiftshader" and "llvmpipe" not in renderer:
+            raise RuntimeError(f"asked for ANGLE on {angle}, the page draws with {renderer}")
         browser_test.wait_status(browser, lambda s: s.get("screen") == "MainMenu", 60,
                                  "the main screen")
         menu_fps, _ = frames_per_second(browser, MENU_SECONDS)
@@ -119,44 +128,51 @@ def browser_figures(web, angle):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("web")
+    parser.add_argument("web", nargs="+")
     parser.add_argument("roadwise")
-    parser.add_argument("--angle", default="gl", choices=("gl", "swiftshader"))
+    parser.add_argument("--angle", default="gl-egl", choices=("gl-egl", "gl", "swiftshader"))
     parser.add_argument("--rounds", type=int, default=5)
     args = parser.parse_args()
 
-    total = 0
-    for name in ("index.html", "roadwise.js", "roadwise.wasm", "roadwise.data"):
-        data = open(os.path.join(args.web, name), "rb").read()
-        packed = len(gzip.compress(data, 9))
-        total += packed
-        print(f"{name}_bytes: {len(data)}")
-        print(f"{name}_gzip_bytes: {packed}")
-    print(f"download_gzip_bytes: {total}")
+    def size_lines(web):
+        total = 0
+        for name in ("index.html", "roadwise.js", "roadwise.wasm", "roadwise.data"):
+            data = open(os.path.join(web, name), "rb").read()
+            packed = len(gzip.compress(data, 9))
+            total += packed
+            print(f"{name}_bytes: {len(data)}")
+            print(f"{name}_gzip_bytes: {packed}")
+        print(f"download_gzip_bytes: {total}")
 
-    figures = {key: [] for key in ("first", "bmenu", "brun", "dstart", "dmenu", "drun")}
+    browsers = {web: {key: [] for key in ("first", "bmenu", "brun")} for web in args.web}
+    desktop = {key: [] for key in ("dstart", "dmenu", "drun")}
     print(f"load_before: {os.getloadavg()[0]:.1f}")
     for _ in range(max(args.rounds, 1)):
-        first, bmenu, brun = browser_figures(args.web, args.angle)
+        for web in args.web:
+            for key, value in zip(("first", "bmenu", "brun"), browser_figures(web, args.angle)):
+                browsers[web][key].append(value)
         dmenu = desktop_menu_fps(args.roadwise)
         dstart, drun = desktop_run_fps(args.roadwise)
-        for key, value in (("first", first), ("bmenu", bmenu), ("brun", brun),
-                           ("dstart", dstart * 1000), ("dmenu", dmenu), ("drun", drun)):
-            figures[key].append(value)
+        for key, value in (("dstart", dstart * 1000), ("dmenu", dmenu), ("drun", drun)):
+            desktop[key].append(value)
     print(f"load_after: {os.getloadavg()[0]:.1f}")
-    median = {key: statistics.median(values) for key, values in figures.items()}
-    print(f"rounds: {len(figures['first'])}")
-    print(f"browser_first_frame_ms: {median['first']:.0f}")
-    print(f"browser_menu_fps: {median['bmenu']:.1f}")
-    print(f"browser_game_fps: {median['brun']:.1f}")
-    print(f"desktop_start_to_first_frame_ms: {median['dstart']:.0f}")
-    print(f"desktop_menu_fps: {median['dmenu']:.1f}")
-    print(f"desktop_game_fps: {median['drun']:.1f}")
-    # Each round's own ratio, so that a load that changes between rounds cancels out.
-    for kind in ("menu", "run"):
-        ratios = [b / max(d, 1e-6) for b, d in
-                  zip(figures["b" + kind], figures["d" + kind])]
-        print(f"{kind}_browser_to_desktop: {statistics.median(ratios):.2f}")
+    print(f"rounds: {len(desktop['dmenu'])}")
+    print(f"desktop_start_to_first_frame_ms: {statistics.median(desktop['dstart']):.0f}")
+    print(f"desktop_menu_fps: {statistics.median(desktop['dmenu']):.1f}")
+    print(f"desktop_game_fps: {statistics.median(desktop['drun']):.1f}")
+    for web in args.web:
+        if len(args.web) > 1:
+            print(f"web_build: {web}")
+        size_lines(web)
+        figures = browsers[web]
+        print(f"browser_first_frame_ms: {statistics.median(figures['first']):.0f}")
+        print(f"browser_menu_fps: {statistics.median(figures['bmenu']):.1f}")
+        print(f"browser_game_fps: {statistics.median(figures['brun']):.1f}")
+        # Each round's own ratio, so that a load that changes between rounds cancels out.
+        for kind, key in (("menu", "menu"), ("run", "run")):
+            ratios = [b / max(d, 1e-6) for b, d in
+                      zip(figures["b" + key], desktop["d" + key])]
+            print(f"{kind}_browser_to_desktop: {statistics.median(ratios):.2f}")
     return 0
 
 
