@@ -77,8 +77,8 @@ int32_t Differences(const Pair& pair, const std::vector<uint32_t>& shown) {
                    (!inkA || a.coverage == b.coverage);
         }
         for (const uint32_t next : shown) {
-            same = same &&
-                   pair.original->Kerning(code, next, 1.0f) == pair.packed->Kerning(code, next, 1.0f);
+            same = same && pair.original->Kerning(code, next, 1.0f) ==
+                               pair.packed->Kerning(code, next, 1.0f);
         }
         if (!same) {
             std::printf("changed: U+%04X in %s\n", code, pair.packed->path().c_str());
