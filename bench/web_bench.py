@@ -6,6 +6,7 @@ a run, in both, with the browser's rate as a share of the desktop's.
 
     web_bench.py WEB_BUILD [WEB_BUILD ...] DESKTOP_ROADWISE [--angle gl-egl|gl|swiftshader]
                  [--rounds N]
+    web_bench.py --blank [--angle ...] [--rounds N]
 
 With --angle gl-egl (the default) Chromium draws WebGL through ANGLE on the desktop's own
 OpenGL ES over EGL, Mesa's llvmpipe here, so both sides share one rasteriser; both are given
@@ -18,7 +19,8 @@ screen, then presses PLAY and drives with the accelerator held. The desktop side
 main screen with --bench-frames and plays the sample replay unpaced in SDL's offscreen window,
 its start-up left out. Rounds alternate browser and desktop; the figures are the medians.
 Given several web builds, each round loads each of them in turn, and each build's figures
-follow a web_build line.
+follow a web_build line. --blank measures only a page that clears its canvas, paced and
+unpaced in turn: the browser's own cost per frame.
 """
 
 import argparse
@@ -126,13 +128,82 @@ def browser_figures(web, angle):
         server.close()
 
 
+# A page that only clears a canvas the size of the game's, with the game's context settings:
+# what the browser costs per frame before the game draws anything.
+BLANK_PAGE = """<!doctype html><html><body style="margin:0;overflow:hidden">
+<canvas id="c" style="position:fixed;left:0;top:0;width:100vw;height:100vh"></canvas>
+<script>
+  const canvas = document.getElementById("c");
+  canvas.width = innerWidth;
+  canvas.height = innerHeight;
+  const gl = canvas.getContext("webgl2", {alpha: false, depth: true, stencil: false,
+                                          antialias: false, preserveDrawingBuffer: false});
+  window.blankFrames = 0;
+  const frame = () => {
+    gl.clearColor(0.1, 0.2, (window.blankFrames % 64) / 64, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
+    ++window.blankFrames;
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+</script></body></html>
+"""
+
+
+def blank_fps(angle, paced, seconds=4.0):
+    width, height = browser_test.WIDTH, browser_test.HEIGHT
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "index.html"), "w") as page:
+            page.write(BLANK_PAGE)
+        server = serve.Server(folder)
+        saved = dict(os.environ)
+        os.environ.update(software_env())
+        try:
+            browser = devtools.Browser(width, height, angle, paced=paced)
+        finally:
+            os.environ.clear()
+            os.environ.update(saved)
+        try:
+            browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                         deviceScaleFactor=1, mobile=False)
+            browser.navigate(server.url("index.html"))
+            browser.wait_for("window.blankFrames > 30", 60)
+            begin = browser.evaluate("window.blankFrames")
+            started = time.time()
+            time.sleep(seconds)
+            end = browser.evaluate("window.blankFrames")
+            return (end - begin) / (time.time() - started)
+        finally:
+            browser.close()
+            server.close()
+
+
+def blank_main(args):
+    figures = {True: [], False: []}
+    print(f"load_before: {os.getloadavg()[0]:.1f}")
+    for _ in range(max(args.rounds, 1)):
+        for paced in (True, False):
+            figures[paced].append(blank_fps(args.angle, paced))
+    print(f"load_after: {os.getloadavg()[0]:.1f}")
+    print(f"rounds: {args.rounds}")
+    print(f"blank_paced_fps: {statistics.median(figures[True]):.1f}")
+    print(f"blank_unpaced_fps: {statistics.median(figures[False]):.1f}")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("web", nargs="+")
-    parser.add_argument("roadwise")
+    parser.add_argument("web", nargs="*")
+    parser.add_argument("roadwise", nargs="?")
+    parser.add_argument("--blank", action="store_true",
+                        help="only a blank page's frame rate, paced and unpaced")
     parser.add_argument("--angle", default="gl-egl", choices=("gl-egl", "gl", "swiftshader"))
     parser.add_argument("--rounds", type=int, default=5)
     args = parser.parse_args()
+    if args.blank:
+        return blank_main(args)
+    if not args.web or args.roadwise is None:
+        parser.error("give the web build folder(s) and the desktop roadwise")
 
     def size_lines(web):
         total = 0
