@@ -193,8 +193,7 @@ def blank_main(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("web", nargs="*")
-    parser.add_argument("roadwise", nargs="?")
+    parser.add_argument("paths", nargs="*", metavar="WEB_BUILD ... DESKTOP_ROADWISE")
     parser.add_argument("--blank", action="store_true",
                         help="only a blank page's frame rate, paced and unpaced")
     parser.add_argument("--angle", default="gl-egl", choices=("gl-egl", "gl", "swiftshader"))
@@ -202,8 +201,9 @@ def main():
     args = parser.parse_args()
     if args.blank:
         return blank_main(args)
-    if not args.web or args.roadwise is None:
+    if len(args.paths) < 2:
         parser.error("give the web build folder(s) and the desktop roadwise")
+    args.web, args.roadwise = args.paths[:-1], args.paths[-1]
 
     def size_lines(web):
         total = 0
