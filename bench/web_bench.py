@@ -231,6 +231,8 @@ def main():
     print(f"desktop_start_to_first_frame_ms: {statistics.median(desktop['dstart']):.0f}")
     print(f"desktop_menu_fps: {statistics.median(desktop['dmenu']):.1f}")
     print(f"desktop_game_fps: {statistics.median(desktop['drun']):.1f}")
+    print("desktop_rounds_menu_fps: " + " ".join(f"{v:.1f}" for v in desktop["dmenu"]))
+    print("desktop_rounds_game_fps: " + " ".join(f"{v:.1f}" for v in desktop["drun"]))
     for web in args.web:
         if len(args.web) > 1:
             print(f"web_build: {web}")
@@ -239,6 +241,8 @@ def main():
         print(f"browser_first_frame_ms: {statistics.median(figures['first']):.0f}")
         print(f"browser_menu_fps: {statistics.median(figures['bmenu']):.1f}")
         print(f"browser_game_fps: {statistics.median(figures['brun']):.1f}")
+        print("browser_rounds_menu_fps: " + " ".join(f"{v:.1f}" for v in figures["bmenu"]))
+        print("browser_rounds_game_fps: " + " ".join(f"{v:.1f}" for v in figures["brun"]))
         # Each round's own ratio, so that a load that changes between rounds cancels out.
         for kind, key in (("menu", "menu"), ("run", "run")):
             ratios = [b / max(d, 1e-6) for b, d in
