@@ -49,6 +49,21 @@ add_executable(roadwise src/app/web_main.cpp src/app/web_game.cpp src/app/app_se
   src/app/game_world.cpp src/app/frame_loop.cpp
   src/app/command_line.cpp)
 target_link_libraries(roadwise PRIVATE game platform_web)
+
+# The content as the page gets it: the fonts cut down to the characters the game shows and the
+# editors' notes left out (web/pack_content.py).
+file(GLOB_RECURSE web_content CONFIGURE_DEPENDS content/*)
+file(GLOB_RECURSE web_text_sources CONFIGURE_DEPENDS src/*.cpp src/*.h)
+set(web_packed "${CMAKE_BINARY_DIR}/web-content")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(OUTPUT ${web_packed}.stamp
+  COMMAND ${Python3_EXECUTABLE} ${ROADWISE_WEB_DIR}/pack_content.py
+    ${CMAKE_CURRENT_SOURCE_DIR}/content ${web_packed} --text ${CMAKE_CURRENT_SOURCE_DIR}/src
+  COMMAND ${CMAKE_COMMAND} -E touch ${web_packed}.stamp
+  DEPENDS ${ROADWISE_WEB_DIR}/pack_content.py ${web_content} ${web_text_sources}
+  COMMENT "Packing the browser's content")
+add_custom_target(web_content DEPENDS ${web_packed}.stamp)
+add_dependencies(roadwise web_content)
 set_target_properties(roadwise PROPERTIES OUTPUT_NAME roadwise SUFFIX ".js")
 set(web_link -fexceptions
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
@@ -57,12 +72,11 @@ set(web_link -fexceptions
   -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_roadwise_status]
   -sEXPORTED_RUNTIME_METHODS=[UTF8ToString]
   -lopenal
-  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/content@/content")
+  "SHELL:--preload-file ${web_packed}@/content")
 target_link_options(roadwise PRIVATE ${web_link})
 set_property(TARGET roadwise APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html)
-file(GLOB_RECURSE web_content CONFIGURE_DEPENDS content/*)
-set_property(TARGET roadwise APPEND PROPERTY LINK_DEPENDS ${web_content})
+set_property(TARGET roadwise APPEND PROPERTY LINK_DEPENDS ${web_packed}.stamp)
 
 # The page that loads it, next to the wasm and the data.
 add_custom_command(TARGET roadwise POST_BUILD
@@ -76,4 +90,18 @@ target_link_libraries(roadwise_web_paths PRIVATE platform)
 set_target_properties(roadwise_web_paths PROPERTIES SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 target_link_options(roadwise_web_paths PRIVATE -fexceptions -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sSINGLE_FILE=1
-  -sALLOW_MEMORY_GROWTH=1 "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/content@/content")
+  -sALLOW_MEMORY_GROWTH=1 "SHELL:--preload-file ${web_packed}@/content")
+add_dependencies(roadwise_web_paths web_content)
+set_property(TARGET roadwise_web_paths APPEND PROPERTY LINK_DEPENDS ${web_packed}.stamp)
+
+# The packed faces against the full ones, in the browser's font engine; node runs it too.
+add_executable(roadwise_web_fonts web/packed_font_check.cpp)
+target_link_libraries(roadwise_web_fonts PRIVATE platform_web)
+set_target_properties(roadwise_web_fonts PROPERTIES SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_options(roadwise_web_fonts PRIVATE -fexceptions -sENVIRONMENT=node -sEXIT_RUNTIME=1
+  -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1
+  "SHELL:--preload-file ${web_packed}@/content"
+  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/content/fonts@/original")
+add_dependencies(roadwise_web_fonts web_content)
+set_property(TARGET roadwise_web_fonts APPEND PROPERTY LINK_DEPENDS ${web_packed}.stamp)

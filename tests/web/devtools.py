@@ -83,7 +83,7 @@ class WebSocket:
 class Browser:
     """Headless Chromium with software WebGL 2, one page, and the page's console collected."""
 
-    def __init__(self, width=1280, height=720, angle="swiftshader"):
+    def __init__(self, width=1280, height=720, angle="swiftshader", paced=True):
         chromium = shutil.which("chromium") or shutil.which("chromium-browser")
         if chromium is None:
             raise RuntimeError("chromium is not installed")
@@ -98,6 +98,10 @@ class Browser:
         if angle != "swiftshader":
             # The desktop's own OpenGL: a software one is on Chromium's block list.
             args.insert(1, "--ignore-gpu-blocklist")
+        if not paced:
+            # Animation frames as fast as the page draws them, as a benchmark on the desktop
+            # draws unpaced; otherwise the headless display's 60 Hz beat caps the page.
+            args[1:1] = ["--disable-gpu-vsync", "--disable-frame-rate-limit"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium's sandbox refuses to run as root
         self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL,

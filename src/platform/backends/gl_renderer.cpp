@@ -742,6 +742,23 @@ uint32_t GlRenderer::UiTexture(uint32_t id) {
     }
     gl.BindTexture(GL_TEXTURE_2D, entry->texture);
     if (entry->version != source->version) {
+#ifdef __EMSCRIPTEN__
+        // A browser copies every upload through its command buffer: a glyph added to the atlas
+        // sends its rows, not the whole image again.
+        int32_t top = 0;
+        int32_t bottom = 0;
+        if (source->RowsChangedSince(entry->version, top, bottom)) {
+            entry->version = source->version;
+            if (bottom > top) {
+                const uint8_t* rows =
+                    source->pixels.data() + static_cast<size_t>(top) * source->width * 4;
+                gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, top, source->width, bottom - top, GL_RGBA,
+                                 GL_UNSIGNED_BYTE, rows);
+            }
+            return entry->texture;
+        }
+#endif
         entry->version = source->version;
         gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source->width, source->height, 0, GL_RGBA,

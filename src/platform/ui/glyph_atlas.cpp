@@ -103,7 +103,7 @@ const GlyphEntry* GlyphAtlas::Get(const Font& font, uint32_t fontId, uint32_t co
                              static_cast<float>(y + scratch_.height) / h);
         entry.size =
             glm::vec2(static_cast<float>(scratch_.width), static_cast<float>(scratch_.height));
-        ++texture_->version;
+        texture_->MarkRows(y, y + scratch_.height);
     }
     entry.offset =
         glm::vec2(static_cast<float>(scratch_.offsetX), static_cast<float>(scratch_.offsetY));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,43 @@ struct UiTexture {
     int32_t height = 0;
     uint32_t version = 0;
     std::vector<uint8_t> pixels;  // width * height * 4
+
+    // A new version that changed only rows [top, bottom), logged so that a backend holding
+    // an older copy can send just those rows; a version bumped without it counts as a change
+    // of the whole image.
+    void MarkRows(int32_t top, int32_t bottom) {
+        ++version;
+        rowLog[version % kRowLogSize] = {version, top, bottom};
+    }
+
+    // The rows that every version after `since` changed, when all of them are logged.
+    bool RowsChangedSince(uint32_t since, int32_t& top, int32_t& bottom) const {
+        if (version - since > kRowLogSize) {
+            return false;
+        }
+        top = height;
+        bottom = 0;
+        for (uint32_t v = since + 1; v - since <= version - since; ++v) {
+            const RowChange& change = rowLog[v % kRowLogSize];
+            if (change.version != v) {
+                return false;
+            }
+            top = change.top < top ? change.top : top;
+            bottom = change.bottom > bottom ? change.bottom : bottom;
+        }
+        top = top < 0 ? 0 : top;
+        bottom = bottom > height ? height : bottom;
+        return true;
+    }
+
+private:
+    static constexpr uint32_t kRowLogSize = 64;
+    struct RowChange {
+        uint32_t version = 0;
+        int32_t top = 0;
+        int32_t bottom = 0;
+    };
+    std::array<RowChange, kRowLogSize> rowLog{};
 };
 
 // Everything the canvas draws in one frame. The vectors are cleared but keep their
