@@ -841,6 +841,12 @@ void GlRenderer::BuildVeilStrips() {
     }
 }
 
+// The veil stays a blended pass of its own. Applied instead to the scene's pixels inside its
+// shaders (each band a colour map chosen by the pixel's height, the clear cut into one
+// scissored clear per band), it cost the software rasteriser more than the pass: the scene
+// shades several fragments per pixel, and a band choice per fragment costs as much as a
+// blended pixel, each scissored clear nearly a full-screen pass. Drawing each strip as one
+// triangle over the screen cut by the scissor changed nothing either.
 void GlRenderer::DrawVeilStrips(size_t firstIndex) {
     if (veil_.stripCount == 0) {
         return;
