@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include "allocation_counter.h"
 
@@ -17,6 +18,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_assets.h"
 #include "platform/ui/ui_draw_list.h"
+#include "platform/ui/ui_opaque_quads.h"
 
 namespace {
 
@@ -127,6 +129,29 @@ void BM_Ui_LayoutAndDrawList_100Widgets_CounterRewritten(benchmark::State& state
     RunFrames(state, true);
 }
 BENCHMARK(BM_Ui_LayoutAndDrawList_100Widgets_CounterRewritten)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// What the renderer adds on the CPU to leave the scene unshaded behind the opaque rectangles
+// of the same screen: every quad's corners and the texels its filter reaches are read.
+void BM_Ui_OpaqueQuads_100Widgets(benchmark::State& state) {
+    Screen screen;
+    platform::UiDrawList list;
+    platform::BuildUiDrawList(screen.scene, 1920, 1080, list);
+    std::vector<uint32_t> opaque;
+    platform::FindOpaqueUiQuads(list, opaque);
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state) {
+        platform::FindOpaqueUiQuads(list, opaque);
+        benchmark::DoNotOptimize(opaque.data());
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) /
+                                         static_cast<double>(state.iterations());
+    state.counters["quads"] = static_cast<double>(list.indices.size() / 6);
+    state.counters["opaque_quads"] = static_cast<double>(opaque.size() / 6);
+}
+BENCHMARK(BM_Ui_OpaqueQuads_100Widgets)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);

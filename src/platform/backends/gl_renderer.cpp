@@ -45,7 +45,8 @@ constexpr const char* kUniformNames[] = {"uViewProjection",
                                          "uGradeRed",
                                          "uGradeGreen",
                                          "uGradeBlue",
-                                         "uVignetteScale"};
+                                         "uVignetteScale",
+                                         "uUiDepth"};
 
 // Attribute slots shared by the mesh and ribbon layouts.
 constexpr uint32_t kAttribPosition = 0, kAttribNormal = 1, kAttribColor = 2, kAttribRow0 = 3,
@@ -164,6 +165,7 @@ bool GlRenderer::Initialise(std::string& error) {
     CreateWhiteTexture();
     EnsureQuadIndices(1024);
     uiTextures_.reserve(64);
+    opaqueUiIndices_.reserve(6 * 256);
     if (const GLenum status = Gl().GetError(); status != GL_NO_ERROR) {
         error = "OpenGL error " + std::to_string(status) + " while setting up the renderer";
         return false;
@@ -506,6 +508,7 @@ void GlRenderer::Render(Scene& /*scene*/) {
     // filling what the ground leaves open below the horizon cost more than the clear.
     gl.ClearColor(clear.r, clear.g, clear.b, 1.0f);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    HideSceneBehindOpaqueUi();
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
     gl.Enable(GL_CULL_FACE);
@@ -771,6 +774,40 @@ uint32_t GlRenderer::UiTexture(uint32_t id) {
     return entry->texture;
 }
 
+void GlRenderer::HideSceneBehindOpaqueUi() {
+    opaqueUiIndices_.clear();
+    if (ui_ == nullptr || !hideBehindUi_) {
+        return;
+    }
+    FindOpaqueUiQuads(*ui_, opaqueUiIndices_);
+    if (opaqueUiIndices_.empty()) {
+        return;
+    }
+    // The same vertices through the same vertex shader as the UI pass itself, so the marked
+    // pixels are exactly those the opaque rectangles will cover.
+    GlApi& gl = Gl();
+    gl.BindVertexArray(uiVao_);
+    UploadDynamic(uiVbo_, GL_ARRAY_BUFFER, ui_->vertices.data(),
+                  ui_->vertices.size() * sizeof(UiVertex), uiVertexCapacity_);
+    UploadDynamic(uiIbo_, GL_ELEMENT_ARRAY_BUFFER, opaqueUiIndices_.data(),
+                  opaqueUiIndices_.size() * sizeof(uint32_t), uiIndexCapacity_);
+    gl.UseProgram(uiSolidProgram_.id);
+    gl.Uniform2f(uiSolidProgram_.uniforms[kScreen], static_cast<float>(surface_.drawableWidth()),
+                 static_cast<float>(surface_.drawableHeight()));
+    gl.Uniform1f(uiSolidProgram_.uniforms[kUiDepth], -1.0f);
+    gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl.Disable(GL_CULL_FACE);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_ALWAYS);
+    gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(opaqueUiIndices_.size()), GL_UNSIGNED_INT,
+                    nullptr);
+    ++frame_.drawCalls;
+    frame_.triangles += static_cast<int64_t>(opaqueUiIndices_.size() / 3);
+    gl.Uniform1f(uiSolidProgram_.uniforms[kUiDepth], 0.0f);
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.BindVertexArray(0);
+}
+
 void GlRenderer::DrawUi() {
     if (ui_ == nullptr || ui_->commands.empty() || ui_->indices.empty()) {
         return;
@@ -821,6 +858,12 @@ void GlRenderer::BuildVeilStrips() {
     }
 }
 
+// The veil stays a blended pass of its own. Applied instead to the scene's pixels inside its
+// shaders (each band a colour map chosen by the pixel's height, the clear cut into one
+// scissored clear per band), it cost the software rasteriser more than the pass: the scene
+// shades several fragments per pixel, and a band choice per fragment costs as much as a
+// blended pixel, each scissored clear nearly a full-screen pass. Drawing each strip as one
+// triangle over the screen cut by the scissor changed nothing either.
 void GlRenderer::DrawVeilStrips(size_t firstIndex) {
     if (veil_.stripCount == 0) {
         return;

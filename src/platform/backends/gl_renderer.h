@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/render/draw_list.h"
 #include "platform/ui/ui_draw_list.h"
+#include "platform/ui/ui_opaque_quads.h"
 #include "platform/ui/ui_veil.h"
 
 namespace platform {
@@ -58,6 +59,9 @@ public:
     // full-screen pass (the same picture for a fraction of a software renderer's time). On by
     // default; off, every post material goes through the offscreen image.
     void SetFoldedGrade(bool folded) { foldGrade_ = folded; }
+    // Leaves the scene unshaded behind opaque UI rectangles (see HideSceneBehindOpaqueUi);
+    // needs the UI list filled before Render, as UiFrameRenderer does. On by default.
+    void SetHiddenBehindUi(bool hidden) { hideBehindUi_ = hidden; }
     // Copies the next presented frame (RGBA8, rows top to bottom) before it is swapped.
     void CaptureNextFrame(std::vector<uint8_t>* rgba, int32_t* width, int32_t* height);
 
@@ -93,6 +97,7 @@ private:
         kGradeGreen,
         kGradeBlue,
         kVignetteScale,
+        kUiDepth,
         kUniformCount
     };
     struct Program {
@@ -137,6 +142,9 @@ private:
     void DrawBillboards();
     void DrawPostPass();
     void DrawUi();
+    // Marks the pixels that opaque UI rectangles will cover at the near plane of the depth
+    // buffer, so that the scene is not shaded where nothing of it will show.
+    void HideSceneBehindOpaqueUi();
     // The veil's strips: full-width rectangles, drawn in one call before the UI list.
     void BuildVeilStrips();
     void DrawVeilStrips(size_t firstIndex);
@@ -156,6 +164,7 @@ private:
     void* inFlight_ = nullptr;  // the fence of the frame the GPU may still be drawing
     bool postWanted_ = false;
     bool foldGrade_ = true;
+    bool hideBehindUi_ = true;
     // The grade of the last frame's post material, applied while drawing this frame.
     struct Grade {
         bool on = false;
@@ -195,6 +204,7 @@ private:
     uint32_t whiteTexture_ = 0;
     std::vector<UiGpuTexture> uiTextures_;
     UiVeil veil_;
+    std::vector<uint32_t> opaqueUiIndices_;
     std::array<UiVertex, 8 * UiVeil::kMaxLayers> veilVertices_{};
     std::array<uint32_t, 12 * UiVeil::kMaxLayers> veilIndices_{};
 };

@@ -305,11 +305,12 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
+uniform float uUiDepth;  // 0 for the UI itself; the near plane where it hides the scene
 out vec2 vUv;
 out vec4 vColor;
 void main() {
     gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0,
-                       0.0, 1.0);
+                       uUiDepth, 1.0);
     vUv = aUv;
     vColor = aColor;
 }
