@@ -19,3 +19,9 @@ set_tests_properties(watch_again_screenshot_check PROPERTIES
   ENVIRONMENT "ROADWISE_WATCH_AGAIN_SCREENSHOT=${WATCH_AGAIN_SCREENSHOT}"
   FIXTURES_REQUIRED watch_again_screenshot_png
   LABELS system)
+
+# How exactly Watch again plays runs again over many seeds, in every landscape and for every
+# fault the reckless driver seeks: a measure to run by hand, not a test.
+#   build/normal/roadwise_watch_again_sweep --seeds 3 --verbose
+add_executable(roadwise_watch_again_sweep bench/tools/watch_again_sweep.cpp)
+target_link_libraries(roadwise_watch_again_sweep PRIVATE app)
