@@ -8,11 +8,13 @@
 // For every landscape and every fault the reckless driver seeks, seeds 1..N (default 3), each
 // run at most T seconds (default 240). Runs that end without the fault sought are not counted.
 // Prints one line per run with --verbose, then key: value totals; exits 1 if any run counted
-// was not played again exactly.
+// was not played again exactly; such a run prints the obstacles whose figures differ.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_setup.h"
 #include "app/autoplay.h"
@@ -24,6 +26,7 @@
 #include "game_flow/watch_again.h"
 #include "platform/application.h"
 #include "platform/engine.h"
+#include "platform/game_object.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/scene.h"
@@ -33,6 +36,8 @@
 #include "road/main_segment.h"
 #include "road/segment_manager.h"
 #include "road/theme.h"
+#include "traffic/interactive_obstacle.h"
+#include "traffic/obstacle_manager.h"
 
 namespace {
 
@@ -69,6 +74,30 @@ std::string RoadLaid() {
         laid += road->GetSegment(i)->name + " ";
     }
     return laid;
+}
+
+// The figures the state hash is made of, one line for the run and one per obstacle, so that a
+// run played again otherwise can say what differs.
+std::vector<std::string> Snapshot() {
+    std::vector<std::string> lines;
+    const game::GameState* state = game::GameState::Instance.Get();
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "state d=%.6f s=%.6f t=%.6f", state->distance,
+                  state->score, state->time);
+    lines.push_back(buffer);
+    for (const auto& entry : game::ObstacleManager::Instance.Get()->obstacles) {
+        const game::InteractiveObstacle* o = entry.Get();
+        if (o == nullptr) {
+            continue;
+        }
+        const glm::vec3 p = o->transform().position();
+        std::snprintf(buffer, sizeof buffer,
+                      "%s p=%.4f,%.4f,%.4f v=%.5f seg=%d sec=%d cov=%.4f path=%d turn=%.4f",
+                      o->gameObject().name().c_str(), p.x, p.y, p.z, o->speed, o->segmentNumber,
+                      o->sectionNumber, o->sectionCovered, o->pathNumber, o->turningTimer);
+        lines.push_back(buffer);
+    }
+    return lines;
 }
 
 template <class Done>
@@ -111,10 +140,11 @@ Played PlayAndWatch(uint64_t seed, game::Theme theme, game::DangerType fault, fl
     const game::GameState* state = game::GameState::Instance.Get();
     if (run.fault == fault && state != nullptr && state->recording.complete()) {
         const std::string road = RoadLaid();
+        const std::vector<std::string> before = Snapshot();
         const auto& menus = *game::MenuManager::Instance.Get();
         game::WatchAgain& watch = game::WatchAgain::Instance();
-        if (!StepUntil(engine, [&] { return menus.LastInQueue() == game::MenuType::SummaryMenu; },
-                       600) ||
+        if (!StepUntil(
+                engine, [&] { return menus.LastInQueue() == game::MenuType::SummaryMenu; }, 600) ||
             app::PressShownButton("WatchAgain") != 1) {
             played = {Outcome::Differs, "no Watch again on the summary"};
         } else if (!StepUntil(
@@ -136,6 +166,14 @@ Played PlayAndWatch(uint64_t seed, game::Theme theme, game::DangerType fault, fl
             played = {Outcome::Differs, "another road laid"};
         } else if (app::GameSession::StateHash() != run.stateHash) {
             played = {Outcome::Differs, "another state hash"};
+            const std::vector<std::string> after = Snapshot();
+            for (size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
+                const std::string a = i < before.size() ? before[i] : "-";
+                const std::string b = i < after.size() ? after[i] : "-";
+                if (a != b) {
+                    std::printf("  run:   %s\n  again: %s\n", a.c_str(), b.c_str());
+                }
+            }
         } else if (state->distance != run.distance || state->time != run.time) {
             played = {Outcome::Differs, "another distance or time"};
         } else {
