@@ -8,8 +8,8 @@ target_link_libraries(roadwise_crossing_sweep PRIVATE app)
 
 # The reckless driver provokes every fault in play within ten minutes: for each, a seed that
 # chooses it (seed % 8) and, in the sweep above, ends with it.
-foreach(pair CollisionWithCar:0 OvertakingOnDoubleContinous:1 HittingRailBlockade:10 Rails:3
-             CrossingRedLight:12 NotStoppingBeforeRails:5 CrossingLineDuringDanger:14
+foreach(pair CollisionWithCar:0 OvertakingOnDoubleContinous:1 HittingRailBlockade:50 Rails:3
+             CrossingRedLight:52 NotStoppingBeforeRails:5 CrossingLineDuringDanger:14
              StoppingBetweenLines:7)
   string(REPLACE ":" ";" parts "${pair}")
   list(GET parts 0 fault)

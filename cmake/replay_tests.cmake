@@ -2,7 +2,7 @@
 # window (offscreen): the contact sheet in the README is made from it. When the game's rules or
 # content change on purpose, run it again and write its new lines here.
 set(SAMPLE_REPLAY_LINES
-  "distance_m: 93.81\nscore: 7.60\ntime_s: 6.75\nstars_earned: 1\nfault: none\nframes: 587\nstate_hash: f78b86175a8d7d51\n")
+  "distance_m: 93.81\nscore: 7.60\ntime_s: 6.75\nstars_earned: 1\nfault: none\nframes: 587\nstate_hash: 7075e10cf560adfe\n")
 add_test(NAME sample_replay_headless
   COMMAND roadwise --headless --replay ${CMAKE_CURRENT_SOURCE_DIR}/docs/replays/sample_run.json)
 add_test(NAME sample_replay_windowed

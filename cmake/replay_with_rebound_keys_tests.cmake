@@ -28,7 +28,7 @@ set_tests_properties(rebound_keys_replay_plays_the_sample_run PROPERTIES
 set_tests_properties(rebound_keys_replay_without_the_bindings_goes_otherwise PROPERTIES
   FIXTURES_REQUIRED rebound_keys_folder
   PASS_REGULAR_EXPRESSION "frames: 587\nstate_hash: [0-9a-f]+\n"
-  FAIL_REGULAR_EXPRESSION "state_hash: f78b86175a8d7d51")
+  FAIL_REGULAR_EXPRESSION "state_hash: 7075e10cf560adfe")
 set_tests_properties(rebound_keys_fresh_folder rebound_keys_bound_on_the_controls_screen
   rebound_keys_replay_plays_the_sample_run rebound_keys_replay_without_the_bindings_goes_otherwise
   PROPERTIES LABELS system TIMEOUT 150 RESOURCE_LOCK rebound_keys_data)

@@ -47,7 +47,7 @@ done
 echo "level crossings"
 roadwise --replay "$root/docs/replays/crossing_forest_seed16.json" --seed 16 --frames 1300 \
   --screenshot "$shots/crossing_forest.png"
-roadwise --replay "$root/docs/replays/crossing_village_seed21.json" --seed 21 --frames 1775 \
+roadwise --replay "$root/docs/replays/crossing_village_seed25.json" --seed 25 --frames 2552 \
   --screenshot "$shots/crossing_village.png"
 
 echo "a run: speed, the limit of a zone"

@@ -102,6 +102,9 @@ void AudioManager::ReadFields(platform::FieldReader& fields) {
 void AudioManager::Init() {
     AudioController::Init();
     Instance = platform::Ref<AudioManager>(this);
+    // A copy of the game's generator as it stands: the playlist follows --seed and the clock
+    // as the game does, without taking a draw from it.
+    playlist_ = platform::Random::Default();
     ApplyVolumes();
 }
 
@@ -174,7 +177,7 @@ void AudioManager::StuffToDoOnUpdate() {
     if (platform::AudioSource* menu = MusicMenu.Get();
         menu != nullptr && !menu->isPlaying() && !Musics.empty()) {
         const int32_t count = static_cast<int32_t>(Musics.size());
-        menu->SetClip(Musics[static_cast<size_t>(platform::Random::Generator().Range(0, count))]);
+        menu->SetClip(Musics[static_cast<size_t>(playlist_.Range(0, count))]);
         menu->SetLoop(false);
         menu->Play();
     }

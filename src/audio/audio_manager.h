@@ -6,6 +6,7 @@
 #include "audio/audio_controller.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/random.h"
 #include "platform/ref.h"
 
 namespace platform {
@@ -77,6 +78,10 @@ protected:
 
 private:
     uint64_t lastClickFrame_ = ~uint64_t{0};
+    // The playlist's own draws. When a tune ends depends on the sound, not on the game: drawn
+    // from the game's generator, the next tune would shift every later draw of the road, and a
+    // run could not be played again the same.
+    platform::SeededRandom playlist_;
 
     platform::Ref<platform::AudioSource> GetCurrentAudioSource() const;
 };

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "app/app_setup.h"
 #include "audio/audio_manager.h"
 #include "audio_fixture.h"
+#include "platform/random.h"
 #include "platform/ui/button.h"
 #include "road/main_segment.h"
 #include "road/segment_catalogue.h"
@@ -43,20 +45,50 @@ TEST(AudioManager, InitPublishesTheInstance) {
     EXPECT_EQ(manager.soundSources.size(), 4u);
 }
 
-TEST(AudioManager, PlaylistPlaysARandomTuneOnceAndPicksAnotherWhenItEnds) {
-    AudioWorld audio;
-    audio.world->random.QueueInt(1).QueueInt(2);
-    auto& manager = audio.BuildManager();
-    audio.Step();
-    EXPECT_EQ(audio.menuSource->clip(), &audio.tuneB);
-    EXPECT_FALSE(audio.menuSource->loop());
-    EXPECT_TRUE(audio.menuSource->isPlaying());
-    EXPECT_EQ(manager.currentAudioSource.Get(), audio.menuSource);
+// When a tune ends is a matter of sound, not of the game: the playlist's draws must not be the
+// game's, or a run played again from its recorded inputs would lay another road. Both ways the
+// game's draws can be served: a test's script, and the seeded generator itself.
+TEST(AudioManager, PlaylistPlaysEachTuneOnceAndPicksTheNextWithoutTheGamesDraws) {
+    for (const bool scripted : {true, false}) {
+        SCOPED_TRACE(scripted ? "scripted game draws" : "the game's seeded generator");
+        AudioWorld audio;
+        const platform::SeededRandom before = platform::Random::Default();
+        platform::Random::Default().Seed(20270101);
+        if (!scripted) {
+            platform::Random::SetGenerator(nullptr);
+        }
+        const platform::SeededRandom game = platform::Random::Default();
+        auto& manager = audio.BuildManager();
+        audio.Step();
+        EXPECT_EQ(manager.currentAudioSource.Get(), audio.menuSource);
 
-    audio.Step(1501);  // the 30-second tune runs out in real time
-    EXPECT_EQ(audio.menuSource->clip(), &audio.tuneC);
-    EXPECT_TRUE(audio.menuSource->isPlaying());
-    EXPECT_FALSE(audio.world->random.Mismatch()) << audio.world->random.MismatchReport();
+        std::set<const platform::AudioClip*> played;
+        constexpr int32_t kTunes = 12;
+        for (int32_t tune = 1; tune <= kTunes; ++tune) {
+            SCOPED_TRACE(tune);
+            ASSERT_TRUE(audio.menuSource->isPlaying());
+            EXPECT_FALSE(audio.menuSource->loop());
+            EXPECT_EQ(audio.backend.voices[audio.menuSource->voice()].starts, tune);
+            const platform::AudioClip* clip = audio.menuSource->clip();
+            EXPECT_TRUE(clip == &audio.tuneA || clip == &audio.tuneB || clip == &audio.tuneC);
+            played.insert(clip);
+            // The 30-second tune plays on, started once, until it runs out in real time.
+            int32_t frames = 0;
+            while (audio.backend.voices[audio.menuSource->voice()].starts == tune &&
+                   frames < 2000) {
+                audio.Step();
+                ++frames;
+            }
+            EXPECT_NEAR(frames * platform_test::World::kStep, 30.0f, 0.05f);
+        }
+        EXPECT_EQ(played.size(), 3u) << "the draw leaves a tune of the list out";
+
+        EXPECT_EQ(audio.world->random.drawCount(), 0u);
+        platform::SeededRandom now = platform::Random::Default();
+        platform::SeededRandom untouched = game;
+        EXPECT_EQ(now.NextBits(), untouched.NextBits()) << "the game's generator was drawn from";
+        platform::Random::Default() = before;
+    }
 }
 
 TEST(AudioManager, EnteringARunFadesTheThemeInOverOneSecondAndPauseFadesItOut) {
@@ -140,7 +172,6 @@ TEST(AudioManager, MusicOffFreezesVolumesAndOnAgainRestartsOnlyThePlaylist) {
 
 TEST(AudioManager, SoundOffMusicOnPauseHoldsThePlaylistInsteadOfStartingAnotherTune) {
     AudioWorld audio;
-    audio.world->random.QueueInt(0);
     auto& manager = audio.BuildManager();
     manager.soundEnabled = false;
     audio.Step();

@@ -227,6 +227,10 @@ TEST_F(Captions, ACarComingUpFastBehindIsTold) {
         if (c.told) {
             EXPECT_EQ(Text(SoundCue::CarBehind), "Car behind you");
         }
+        // Fallen back, slower than the player, it is told no more, however the road ahead
+        // would have slowed it: the next case starts with the line gone.
+        car->speed = std::max(0.0f, player.speed - 5.0f);
+        car->maxSpeed = car->speed;
     }
 }
 

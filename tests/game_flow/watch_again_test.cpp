@@ -153,15 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
                     WatchCase{DangerType::CrossingRedLight, game::Theme::City, 12},
                     WatchCase{DangerType::StoppingBetweenLines, game::Theme::City, 7},
                     WatchCase{DangerType::OvertakingOnDoubleContinous, game::Theme::City, 1},
-                    WatchCase{DangerType::Rails, game::Theme::City, 3}),
-    CaseName);
-
-// Runs whose replay still lays a different road piece after the first few (seed 8 its 7th,
-// 16 its 7th, 5 its 5th, 50 its 6th): the fault frame and distance match, the state does not.
-// Kept off until the replay draws the same numbers as the run.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_RoadPartsFromTheRun, WatchAgainAfterAFault,
-    testing::Values(WatchCase{DangerType::CollisionWithCar, game::Theme::Forest, 8},
+                    WatchCase{DangerType::Rails, game::Theme::City, 3},
+                    // Runs whose menu tune ended as they met a crossing, which once moved a
+                    // draw of the road in the watched run.
+                    WatchCase{DangerType::CollisionWithCar, game::Theme::Forest, 8},
                     WatchCase{DangerType::CollisionWithCar, game::Theme::Forest, 16},
                     WatchCase{DangerType::NotStoppingBeforeRails, game::Theme::City, 5},
                     WatchCase{DangerType::HittingRailBlockade, game::Theme::Forest, 50}),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/screen_app.h"
+#include "game_flow/watch_again.h"
 #include "menus/confirm_exit_menu.h"
 #include "menus/played_game.h"
 #include "platform/ui/text.h"
@@ -214,8 +215,14 @@ private:
         SCOPED_TRACE(log);
         const game::GameState& state = game_.state();
         const MenuType top = game_.Top();
+        // Watch again plays the run's last seconds behind its summary, and only there.
+        const bool watching = game::WatchAgain::Instance().active();
+        if (watching) {
+            ASSERT_EQ(top, MenuType::SummaryMenu)
+                << "Watch again plays on under the " << NameOf(top);
+        }
         if (top == MenuType::PauseMenu || top == MenuType::SummaryMenu) {
-            ASSERT_EQ(platform::Time::timeScale(), 0.0f)
+            ASSERT_TRUE(watching || platform::Time::timeScale() == 0.0f)
                 << "the clock runs behind the " << NameOf(top);
             ASSERT_FALSE(state.attract) << "the " << NameOf(top) << " shows the demo drive";
         }
