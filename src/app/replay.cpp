@@ -393,6 +393,11 @@ std::string WriteReplay(const std::vector<ReplayEvent>& events) {
 }
 
 std::vector<ReplayEvent> ReadReplayFile(const std::string& given) {
+    const ReplayFileText file = ReadReplayFileText(given);
+    return ParseReplay(file.text, file.path);
+}
+
+ReplayFileText ReadReplayFileText(const std::string& given) {
     // "last" names the newest of the runs kept in the data folder.
     std::string path = given;
     if (given == kLastKeptRun) {
@@ -403,7 +408,7 @@ std::vector<ReplayEvent> ReadReplayFile(const std::string& given) {
         }
         path = kept.front().path.string();
     }
-    auto refuse = [&](std::string_view why) -> std::vector<ReplayEvent> {
+    auto refuse = [&](std::string_view why) -> ReplayFileText {
         throw ContentError::InFile(path, why);
     };
     struct stat status {};
@@ -454,7 +459,7 @@ std::vector<ReplayEvent> ReadReplayFile(const std::string& given) {
         throw;
     }
     ::close(fd);
-    return ParseReplay(text, path);
+    return {std::move(path), std::move(text)};
 }
 
 namespace {

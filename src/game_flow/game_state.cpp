@@ -88,10 +88,16 @@ void GameState::NewGame() {
     attract = false;
     watching = false;
     faultPlace.reset();
+    if (keptRunRandom) {
+        platform::Random::Default() = *keptRunRandom;
+        keptRunRandom.reset();
+    }
+    const StarsAccount* account = StarsAccount::Instance.Get();
     recording.Begin(platform::Random::Default(), platform::Time::frameCount(),
-                    platform::Time::deltaTime());
+                    platform::Time::deltaTime(),
+                    RunSettings::Current(account != nullptr ? account->SelectedCar() : 0));
     ++gameId;
-    if (const StarsAccount* account = StarsAccount::Instance.Get()) {
+    if (account != nullptr) {
         startingDistanceStars = account->GetCollectedStars(AchievementType::distance);
         startingScoreStars = account->GetCollectedStars(AchievementType::score);
         startingTimeStars = account->GetCollectedStars(AchievementType::time);
@@ -132,6 +138,11 @@ void GameState::NewAttractDrive() {
 }
 
 void GameState::EndGame(DangerType dangerType, FaultKind kind) {
+    // A run ends at its first fault: another met in the same frame, or while the first is
+    // looked at, neither keeps the run again nor changes the advice.
+    if (!isPlaying) {
+        return;
+    }
     isPlaying = false;
     lastDangerType = dangerType;
     lastFaultKind = kind;
