@@ -138,11 +138,6 @@ void GameState::NewAttractDrive() {
 }
 
 void GameState::EndGame(DangerType dangerType, FaultKind kind) {
-    // A run ends at its first fault: another met in the same frame, or while the first is
-    // looked at, neither keeps the run again nor changes the advice.
-    if (!isPlaying) {
-        return;
-    }
     isPlaying = false;
     lastDangerType = dangerType;
     lastFaultKind = kind;
@@ -156,8 +151,10 @@ void GameState::EndGame(DangerType dangerType, FaultKind kind) {
     // The fault's own frame is the recording's last.
     recording.Frame(platform::Time::frameCount(), platform::Time::deltaTime(),
                     platform::Input::State());
-    recording.End();
-    RunArchive::Keep(recording, distance, dangerType);
+    // A second fault in the same frame names itself on the summary, but the run is kept once.
+    if (recording.End()) {
+        RunArchive::Keep(recording, distance, dangerType);
+    }
     if (AudioManager* audio = AudioManager::Instance.Get()) {
         audio->PlayUIGameOver();
     }

@@ -122,11 +122,13 @@ void RunRecording::Frame(uint64_t engineFrame, float step, const platform::Input
     }
 }
 
-void RunRecording::End() {
-    if (recording_) {
-        recording_ = false;
-        ended_ = !steps_.empty();
+bool RunRecording::End() {
+    if (!recording_) {
+        return false;
     }
+    recording_ = false;
+    ended_ = !steps_.empty();
+    return true;
 }
 
 void RunRecording::Assign(const platform::SeededRandom& random, float startStep,

@@ -55,8 +55,9 @@ public:
     // One frame of the run, with the game clock's step and the input of that frame; a frame
     // already written is not written again.
     void Frame(uint64_t engineFrame, float step, const platform::InputState& input);
-    // The run's fault came in the last frame written.
-    void End();
+    // The run's fault came in the last frame written; true where this ended the recording,
+    // false where it had ended already or never begun.
+    bool End();
     void Clear();
 
     bool recording() const { return recording_; }
