@@ -133,7 +133,8 @@ std::vector<ReplayEvent> LoadReplayFile(const std::string& path) {
 RunStart StartRun(const CommandLine& given) {
     RunStart start{WithReplaySeed(given), {}, {}};
     if (start.options.replay) {
-        const ReplayFileText file = ReadReplayFileText(*start.options.replay);
+        const ReplayFileText file =
+            ReadReplayFileText(*start.options.replay, start.options.dataDir);
         start.events = ParseReplay(file.text, file.path);
         start.kept = ParseKeptRunHeader(file.text, file.path);
         if (start.kept) {

@@ -397,12 +397,13 @@ std::vector<ReplayEvent> ReadReplayFile(const std::string& given) {
     return ParseReplay(file.text, file.path);
 }
 
-ReplayFileText ReadReplayFileText(const std::string& given) {
+ReplayFileText ReadReplayFileText(const std::string& given,
+                                  const std::optional<std::string>& dataDir) {
     // "last" names the newest of the runs kept in the data folder.
     std::string path = given;
     if (given == kLastKeptRun) {
         const std::vector<game::ArchivedRun> kept =
-            game::RunArchive::List(platform::DataFolder::Locate(std::nullopt) / kKeptRunsFolder);
+            game::RunArchive::List(platform::DataFolder::Locate(dataDir) / kKeptRunsFolder);
         if (kept.empty()) {
             throw ContentError::InFile(given, "no run is kept in the data folder yet");
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,7 +65,9 @@ struct ReplayFileText {
     std::string path;
     std::string text;
 };
-ReplayFileText ReadReplayFileText(const std::string& path);
+// "last" is looked for in the data folder given, or the one the game finds by itself.
+ReplayFileText ReadReplayFileText(const std::string& path,
+                                  const std::optional<std::string>& dataDir = std::nullopt);
 
 // The names of the buttons a player could press now: on an enabled canvas, active, enabled
 // and interactable, in canvas order. A name that buttons share is given with its parent's
