@@ -12,6 +12,7 @@
 #include "app/game_session.h"
 #include "app/tools/layout_report.h"
 #include "platform/application.h"
+#include "platform/content_loader.h"
 #include "platform/backends/gl_renderer.h"
 #include "platform/backends/sdl_window.h"
 #include "platform/engine.h"
@@ -63,8 +64,13 @@ private:
 };
 
 // A run that starts at once: replayed, recorded or autopiloted, at the fixed step.
-int PlayRun(const CommandLine& options, GameWorld& world, WindowInput& input, FrameCapture* shot,
+int PlayRun(const RunStart& start, GameWorld& world, WindowInput& input, FrameCapture* shot,
             SoundOutput& sound) {
+    const CommandLine& options = start.options;
+    std::optional<KeptRunPlayback> kept;
+    if (start.kept) {
+        kept.emplace(*start.kept, world.engine());
+    }
     GameSession run(world.engine(), options.seconds.value_or(kDefaultRunSeconds));
     const ReplayInput* replay = input.replay();
     FrameLoop loop(Pace::Fixed, [&](float) {
@@ -125,9 +131,19 @@ std::vector<ReplayEvent> LoadReplayFile(const std::string& path) {
 }
 
 RunStart StartRun(const CommandLine& given) {
-    RunStart start{WithReplaySeed(given), {}};
+    RunStart start{WithReplaySeed(given), {}, {}};
     if (start.options.replay) {
-        start.events = LoadReplayFile(*start.options.replay);
+        const ReplayFileText file =
+            ReadReplayFileText(*start.options.replay, start.options.dataDir);
+        start.events = ParseReplay(file.text, file.path);
+        start.kept = ParseKeptRunHeader(file.text, file.path);
+        if (start.kept) {
+            start.events = KeptRunEvents(std::move(start.events));
+        }
+        if (start.kept && start.options.fromStart) {
+            throw platform::ContentError::InFile(file.path,
+                                       "a kept run plays from its own start: drop --from-start");
+        }
     }
     StartUp(start.options);
     return start;
@@ -160,7 +176,7 @@ int RunGame(const CommandLine& given) {
         if (options.autoplay) {
             AddAutopilotFor(options, world.scene());
         }
-        return PlayRun(options, world, input, shot ? &*shot : nullptr, sound);
+        return PlayRun(start, world, input, shot ? &*shot : nullptr, sound);
     }
     if (shot) {
         world.Open(kGameScene, GameWorld::Behind::AttractDrive);

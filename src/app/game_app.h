@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/game_world.h"
+#include "app/kept_run.h"
 #include "app/replay.h"
 
 namespace app {
@@ -13,10 +15,12 @@ namespace app {
 std::vector<ReplayEvent> LoadReplayFile(const std::string& path);
 
 // The start-up of a run that may play a replay: the options with the replay seed, the events
-// of --replay (a malformed file is refused here, before anything opens), then StartUp.
+// of --replay (a malformed file is refused here, before anything opens) and the header of a
+// run kept by the window, then StartUp.
 struct RunStart {
     CommandLine options;
     std::vector<ReplayEvent> events;
+    std::optional<KeptRunHeader> kept;
 };
 RunStart StartRun(const CommandLine& given);
 

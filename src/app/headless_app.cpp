@@ -130,10 +130,15 @@ std::string FromStartRun::Lines() const {
 namespace {
 
 // The game scene's run from its first frame, with no splash.
-std::string PlayGameScene(const CommandLine& options, const ReplayInput& replay,
+std::string PlayGameScene(const RunStart& start, const ReplayInput& replay,
                           platform::IInputBackend& input) {
+    const CommandLine& options = start.options;
     GameWorld world(input, nullptr);
     world.Open(kGameScene, GameWorld::Behind::Nothing);
+    std::optional<KeptRunPlayback> kept;
+    if (start.kept) {
+        kept.emplace(*start.kept, world.engine());
+    }
     GameSession run(world.engine(), options.seconds.value_or(kDefaultRunSeconds));
     FrameLoop loop(Pace::Fixed, [&](float) {
         return run.Frame() && !(options.frames && run.frames() >= *options.frames) &&
@@ -157,7 +162,7 @@ int RunHeadless(const CommandLine& given) {
         loop.Run();
         lines = run.Lines();
     } else {
-        lines = PlayGameScene(options, replay, recorder);
+        lines = PlayGameScene(start, replay, recorder);
     }
     std::fputs(lines.c_str(), stdout);
     if (options.record && !WriteTextFile(*options.record, WriteReplay(recorder.events()))) {

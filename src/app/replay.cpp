@@ -393,17 +393,23 @@ std::string WriteReplay(const std::vector<ReplayEvent>& events) {
 }
 
 std::vector<ReplayEvent> ReadReplayFile(const std::string& given) {
+    const ReplayFileText file = ReadReplayFileText(given);
+    return ParseReplay(file.text, file.path);
+}
+
+ReplayFileText ReadReplayFileText(const std::string& given,
+                                  const std::optional<std::string>& dataDir) {
     // "last" names the newest of the runs kept in the data folder.
     std::string path = given;
     if (given == kLastKeptRun) {
         const std::vector<game::ArchivedRun> kept =
-            game::RunArchive::List(platform::DataFolder::Locate(std::nullopt) / kKeptRunsFolder);
+            game::RunArchive::List(platform::DataFolder::Locate(dataDir) / kKeptRunsFolder);
         if (kept.empty()) {
             throw ContentError::InFile(given, "no run is kept in the data folder yet");
         }
         path = kept.front().path.string();
     }
-    auto refuse = [&](std::string_view why) -> std::vector<ReplayEvent> {
+    auto refuse = [&](std::string_view why) -> ReplayFileText {
         throw ContentError::InFile(path, why);
     };
     struct stat status {};
@@ -454,7 +460,7 @@ std::vector<ReplayEvent> ReadReplayFile(const std::string& given) {
         throw;
     }
     ::close(fd);
-    return ParseReplay(text, path);
+    return {std::move(path), std::move(text)};
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,14 @@ std::string WriteReplay(const std::vector<ReplayEvent>& events);
 // Reads and parses a replay file ("last": the newest run kept). Anything but a regular file of at most kMaxReplayFileBytes
 // is refused, naming the file, without blocking on it (a FIFO, a device).
 std::vector<ReplayEvent> ReadReplayFile(const std::string& path);
+// The same file's text as it was read, with the path it was read from ("last" resolved).
+struct ReplayFileText {
+    std::string path;
+    std::string text;
+};
+// "last" is looked for in the data folder given, or the one the game finds by itself.
+ReplayFileText ReadReplayFileText(const std::string& path,
+                                  const std::optional<std::string>& dataDir = std::nullopt);
 
 // The names of the buttons a player could press now: on an enabled canvas, active, enabled
 // and interactable, in canvas order. A name that buttons share is given with its parent's

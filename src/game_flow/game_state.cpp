@@ -88,10 +88,16 @@ void GameState::NewGame() {
     attract = false;
     watching = false;
     faultPlace.reset();
+    if (keptRunRandom) {
+        platform::Random::Default() = *keptRunRandom;
+        keptRunRandom.reset();
+    }
+    const StarsAccount* account = StarsAccount::Instance.Get();
     recording.Begin(platform::Random::Default(), platform::Time::frameCount(),
-                    platform::Time::deltaTime());
+                    platform::Time::deltaTime(),
+                    RunSettings::Current(account != nullptr ? account->SelectedCar() : 0));
     ++gameId;
-    if (const StarsAccount* account = StarsAccount::Instance.Get()) {
+    if (account != nullptr) {
         startingDistanceStars = account->GetCollectedStars(AchievementType::distance);
         startingScoreStars = account->GetCollectedStars(AchievementType::score);
         startingTimeStars = account->GetCollectedStars(AchievementType::time);
@@ -145,8 +151,10 @@ void GameState::EndGame(DangerType dangerType, FaultKind kind) {
     // The fault's own frame is the recording's last.
     recording.Frame(platform::Time::frameCount(), platform::Time::deltaTime(),
                     platform::Input::State());
-    recording.End();
-    RunArchive::Keep(recording, distance, dangerType);
+    // A second fault in the same frame names itself on the summary, but the run is kept once.
+    if (recording.End()) {
+        RunArchive::Keep(recording, distance, dangerType);
+    }
     if (AudioManager* audio = AudioManager::Instance.Get()) {
         audio->PlayUIGameOver();
     }

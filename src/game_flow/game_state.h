@@ -67,6 +67,9 @@ public:
     // it when created: a new run must not begin with a pedal still held from the screen that
     // started it.
     static inline void (*releaseHeldInput)() = nullptr;
+    // A kept run played again: the generator its run began with, which the next NewGame
+    // takes in place of the game's own, once.
+    static inline std::optional<platform::SeededRandom> keptRunRandom;
 
     void NewGame();
     // Starts the drive behind the starting screen: counters at 0, no run counted.

@@ -10,6 +10,7 @@
 #include "game_flow/menu.h"
 #include "game_flow/stars_account.h"
 #include "menus/summary_menu.h"
+#include "platform/engine.h"
 #include "platform/application.h"
 #include "platform/audio/audio_source.h"
 #include "platform/field_reader.h"
@@ -344,6 +345,17 @@ void MenuManager::SetStartCounter(int32_t digit) {
 }
 
 void MenuManager::Play() {
+    // A press handled during a frame, after its clock stepped, starts the run before the next
+    // frame: otherwise the new run's cars would move on a step that belongs to the menu, and a
+    // run begun by a click would not be the run its recording plays again.
+    if (platform::Engine::ClockStepped()) {
+        platform::Engine::BetweenFrames([] {
+            if (MenuManager* menus = Instance.Get()) {
+                menus->Play();
+            }
+        });
+        return;
+    }
     StopFaultView();
     ClearFaultView();
     SetImageShown(Background, false);

@@ -13,6 +13,7 @@
 #include "platform/date_time.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "options/player_options.h"
 
 namespace game {
 
@@ -42,8 +43,44 @@ std::string_view KeyName(platform::KeyCode key) {
             return "Left";
         case KeyCode::RightArrow:
             return "Right";
+        case KeyCode::Space:
+            return "Space";
         default:
             return {};
+    }
+}
+
+// A key the run was driven with as a game with the keys first given knows it: an arrow as
+// itself, a bound key as the key first given for its action. So a kept run plays the same
+// whatever the watching game's player has bound.
+platform::KeyCode AsFirstGiven(platform::KeyCode key, const RunSettings& settings) {
+    static const PlayerOptions given;
+    for (size_t action = 0; action < settings.keys.size(); ++action) {
+        if (settings.keys[action] == key && key != platform::KeyCode::UpArrow &&
+            key != platform::KeyCode::DownArrow && key != platform::KeyCode::LeftArrow &&
+            key != platform::KeyCode::RightArrow) {
+            return given.keys[action];
+        }
+    }
+    return key;
+}
+
+// The run's clock steps, a run of equal steps as "step*count": a game paced by the display
+// gives long runs of the same step.
+void AppendSteps(std::string& out, std::span<const float> steps) {
+    char number[48];
+    for (size_t i = 0; i < steps.size();) {
+        size_t same = 1;
+        while (i + same < steps.size() && steps[i + same] == steps[i]) {
+            ++same;
+        }
+        const int length =
+            same > 1 ? std::snprintf(number, sizeof number, "%s%.9g*%zu", i > 0 ? " " : "",
+                                     static_cast<double>(steps[i]), same)
+                     : std::snprintf(number, sizeof number, "%s%.9g", i > 0 ? " " : "",
+                                     static_cast<double>(steps[i]));
+        out.append(number, static_cast<size_t>(std::max(length, 0)));
+        i += same;
     }
 }
 
@@ -83,7 +120,7 @@ std::optional<ArchivedRun> ReadHeader(const std::filesystem::path& path) {
     run.path = path;
     bool date = false, distance = false, fault = false;
     std::string line;
-    for (int32_t i = 0; i < 8 && std::getline(in, line) && line.starts_with("#"); ++i) {
+    for (int32_t i = 0; i < 16 && std::getline(in, line) && line.starts_with("#"); ++i) {
         const size_t colon = line.find(": ");
         if (colon == std::string::npos) {
             continue;
@@ -124,11 +161,23 @@ std::string RunArchive::ReplayText(const RunRecording& recording, const std::str
                                    int32_t screenHeight) {
     std::string out;
     char line[160];
-    std::snprintf(line, sizeof line, "# date: %s\n# distance_m: %.2f\n# fault: %.*s\n[\n",
+    std::snprintf(line, sizeof line, "# date: %s\n# distance_m: %.2f\n# fault: %.*s\n",
                   date.c_str(), static_cast<double>(distance),
                   static_cast<int>(kDangerTypeNames[static_cast<size_t>(fault)].size()),
                   kDangerTypeNames[static_cast<size_t>(fault)].data());
     out += line;
+    // What plays the run again exactly: the generator and the clock as the run had them, and
+    // what its player had chosen.
+    const RunSettings& settings = recording.settings();
+    std::snprintf(line, sizeof line,
+                  "# random: %016llx\n# car: %d\n# slower_traffic: %s\n# single_switch: %s\n"
+                  "# start_step: %.9g\n# steps: ",
+                  static_cast<unsigned long long>(recording.random().state()), settings.car,
+                  settings.slowerTraffic ? "yes" : "no", settings.singleSwitch ? "yes" : "no",
+                  static_cast<double>(recording.startStep()));
+    out += line;
+    AppendSteps(out, recording.steps());
+    out += "\n[\n";
     const float width = static_cast<float>(std::max(screenWidth, 1));
     const float height = static_cast<float>(std::max(screenHeight, 1));
     const auto inputs = recording.inputs();
@@ -138,7 +187,7 @@ std::string RunArchive::ReplayText(const RunRecording& recording, const std::str
         switch (e.kind) {
             case RecordedInput::Kind::KeyDown:
             case RecordedInput::Kind::KeyUp: {
-                const std::string_view key = KeyName(e.key);
+                const std::string_view key = KeyName(AsFirstGiven(e.key, settings));
                 std::snprintf(line, sizeof line, "  {\"frame\": %d, \"key\": \"%.*s\", \"down\": %s}%s\n",
                               e.frame, static_cast<int>(key.size()), key.data(),
                               e.kind == RecordedInput::Kind::KeyDown ? "true" : "false", comma);

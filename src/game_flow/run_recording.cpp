@@ -1,5 +1,6 @@
 #include "game_flow/run_recording.h"
 
+#include <algorithm>
 #include <array>
 
 namespace game {
@@ -8,22 +9,27 @@ namespace {
 
 using platform::KeyCode;
 
-constexpr std::array<KeyCode, 8> kDrivingKeys = {KeyCode::W,       KeyCode::A,
-                                                 KeyCode::S,       KeyCode::D,
-                                                 KeyCode::UpArrow, KeyCode::DownArrow,
-                                                 KeyCode::LeftArrow, KeyCode::RightArrow};
+constexpr std::array<KeyCode, 4> kArrows = {KeyCode::UpArrow, KeyCode::DownArrow,
+                                            KeyCode::LeftArrow, KeyCode::RightArrow};
+constexpr std::array<DriveAction, 5> kDrivingActions = {DriveAction::LaneLeft,
+                                                        DriveAction::LaneRight,
+                                                        DriveAction::Faster, DriveAction::Slower,
+                                                        DriveAction::Switch};
 
 }  // namespace
 
 RunRecording::RunRecording() = default;
 
-bool RunRecording::Recorded(KeyCode key) {
-    for (const KeyCode k : kDrivingKeys) {
-        if (k == key) {
-            return true;
-        }
-    }
-    return false;
+RunSettings RunSettings::Current(int32_t car) {
+    const PlayerOptions& options = PlayerOptions::Current();
+    return {.car = car,
+            .slowerTraffic = options.slowerTraffic,
+            .singleSwitch = options.singleSwitch,
+            .keys = options.keys};
+}
+
+bool RunRecording::Records(KeyCode key) const {
+    return key != KeyCode::None && std::find(keys_.begin(), keys_.end(), key) != keys_.end();
 }
 
 void RunRecording::Clear() {
@@ -36,8 +42,17 @@ void RunRecording::Clear() {
 }
 
 void RunRecording::Begin(const platform::SeededRandom& random, uint64_t engineFrame,
-                         float step) {
+                         float step, const RunSettings& settings) {
     Clear();
+    settings_ = settings;
+    keys_.fill(KeyCode::None);
+    std::copy(kArrows.begin(), kArrows.end(), keys_.begin());
+    for (size_t i = 0; i < kDrivingActions.size(); ++i) {
+        const KeyCode key = settings.keys[static_cast<size_t>(kDrivingActions[i])];
+        if (!Records(key)) {
+            keys_[kArrows.size() + i] = key;
+        }
+    }
     // The room is taken by the first run, so that no frame of play allocates.
     steps_.reserve(kMostFrames);
     inputs_.reserve(kMostInputs);
@@ -70,7 +85,10 @@ void RunRecording::Frame(uint64_t engineFrame, float step, const platform::Input
     steps_.push_back(step);
     wroteAFrame_ = true;
     lastEngineFrame_ = engineFrame;
-    for (const KeyCode key : kDrivingKeys) {
+    for (const KeyCode key : keys_) {
+        if (key == KeyCode::None) {
+            continue;
+        }
         // Keys already held as the run began count as pressed in its first frame.
         if (input.GetKeyDown(key) || (first && input.GetKey(key))) {
             Add({.frame = frame, .kind = RecordedInput::Kind::KeyDown, .key = key});
@@ -104,11 +122,13 @@ void RunRecording::Frame(uint64_t engineFrame, float step, const platform::Input
     }
 }
 
-void RunRecording::End() {
-    if (recording_) {
-        recording_ = false;
-        ended_ = !steps_.empty();
+bool RunRecording::End() {
+    if (!recording_) {
+        return false;
     }
+    recording_ = false;
+    ended_ = !steps_.empty();
+    return true;
 }
 
 void RunRecording::Assign(const platform::SeededRandom& random, float startStep,

@@ -8,7 +8,7 @@
 
 namespace game {
 
-// What the run and the menu controller ask of the player's stars. The account on the floor
+// What the run and the menu controller ask of the player's account: the stars, and the car. The account on the floor
 // above (progression) is the component that answers; this floor names only these questions,
 // so the stars count can start a run and take its result without game_flow knowing the
 // account's records.
@@ -26,6 +26,8 @@ public:
     // Counts the stars again and unlocks what they pay for; shows the count on the menu
     // controller's label.
     virtual void RecalculateSumOfStars() = 0;
+    // The car the player drives, by its number on the car screen: a kept run names it.
+    virtual int32_t SelectedCar() const = 0;
     // A finished run's distance (metres), score (points) and time (seconds): raises the bests
     // and awards the stars they reach. A run under slower traffic earns fewer (see the
     // account's star cap).

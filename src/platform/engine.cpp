@@ -37,18 +37,46 @@ void Engine::Frame(float unscaledStep) {
     Run(step, true);
 }
 
+bool Engine::BetweenFrames(void (*task)()) {
+    for (int32_t i = 0; i < betweenFrameCount_; ++i) {
+        if (betweenFrames_[static_cast<size_t>(i)] == task) {
+            return true;
+        }
+    }
+    if (betweenFrameCount_ >= kMostBetweenFrames) {
+        return false;
+    }
+    betweenFrames_[static_cast<size_t>(betweenFrameCount_++)] = task;
+    return true;
+}
+
+void Engine::RunBetweenFrames() {
+    // A task may ask for another: that one waits for the frame after.
+    std::array<void (*)(), kMostBetweenFrames> tasks = betweenFrames_;
+    const int32_t count = betweenFrameCount_;
+    betweenFrameCount_ = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        tasks[static_cast<size_t>(i)]();
+    }
+}
+
 void Engine::Run(float unscaledStep, bool draw) {
+    if (betweenFrameCount_ > 0) {
+        RunBetweenFrames();
+    }
     inputState_.BeginFrame();
     input_.Poll(inputState_);
     if (driver_ != nullptr) {
         driver_->AfterPoll(inputState_);
     }
     Time::Advance(unscaledStep);
+    clockStepped_ = true;
     scene_.physics().Step();
     scene_.RunStartAndFrame();
     scene_.ResumeRoutines();
     scene_.RunLateFrame();
     scene_.FlushDestroyed();
+    clockStepped_ = false;
     if (draw) {
         Draw();
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/input.h"
@@ -51,6 +52,15 @@ public:
     static void SetFrameDriver(IFrameDriver* driver) { driver_ = driver; }
     static IFrameDriver* frameDriver() { return driver_; }
 
+    // Whether the frame under way has stepped its clock: from then until the frame ends,
+    // whatever runs has been given that step already.
+    static bool ClockStepped() { return clockStepped_; }
+    // Runs `task` once, at the start of the next frame, before its input and its clock, as if
+    // between frames. The same task asked for twice runs once; beyond kMostBetweenFrames
+    // waiting, a task is refused (false).
+    static constexpr int32_t kMostBetweenFrames = 8;
+    static bool BetweenFrames(void (*task)());
+
     Scene& scene() { return scene_; }
     InputState& inputState() { return inputState_; }
 
@@ -60,6 +70,11 @@ private:
     IFrameRenderer* renderer_ = nullptr;
     InputState inputState_;
     static inline IFrameDriver* driver_ = nullptr;
+    static inline bool clockStepped_ = false;
+    static inline std::array<void (*)(), kMostBetweenFrames> betweenFrames_{};
+    static inline int32_t betweenFrameCount_ = 0;
+
+    static void RunBetweenFrames();
 
     void Run(float unscaledStep, bool draw);
     void Draw();

@@ -68,6 +68,12 @@ SeededRandom SeededRandom::FromClock() {
     return SeededRandom(SplitMix(static_cast<uint64_t>(wall)) ^ static_cast<uint64_t>(steady));
 }
 
+SeededRandom SeededRandom::FromState(uint64_t state) {
+    SeededRandom random;
+    random.state_ = state;
+    return random;
+}
+
 void SeededRandom::Seed(uint64_t seed) {
     state_ = 0;
     NextBits();

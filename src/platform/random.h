@@ -26,6 +26,10 @@ public:
     void Seed(uint64_t seed);
     uint32_t NextBits();
 
+    // The whole generator as one number, so that a file can carry it and give it back.
+    uint64_t state() const { return state_; }
+    static SeededRandom FromState(uint64_t state);
+
     int32_t Range(int32_t a, int32_t b) override;
     float Range(float a, float b) override;
     float Value() override;

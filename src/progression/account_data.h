@@ -122,6 +122,7 @@ public:
     // Car and colour selection. Car numbers outside 0..6 are ignored by the setters and read
     // as colour 0 by the getters.
     int32_t GetSelectedCar() const { return selectedCar; }
+    int32_t SelectedCar() const override { return selectedCar; }
     void SetSelectedCar(int32_t value);
     int32_t GetSelectedColorNumber(int32_t carIndex) const;
     int32_t GetSelectedColorNumber() const { return GetSelectedColorNumber(selectedCar); }

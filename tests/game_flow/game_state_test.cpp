@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
 
 #include "game_flow/game_state.h"
+#include "game_flow/run_archive.h"
 #include "game_flow/run_fixture.h"
 
 using game::AchievementType;
@@ -154,6 +156,25 @@ TEST_F(GameStateTest, EndGameTwiceInAFrameSoundsTwiceAndTheSummaryNamesTheSecond
         variants.insert(strings->GetString(game::LocalizedString::GAME_OVER_TRAFFIC_LIGHTS));
     }
     EXPECT_TRUE(variants.count(summary->messageText->text()) == 1) << summary->messageText->text();
+}
+
+// Two faults in one frame end one run: the archive keeps it once, under its first fault, so
+// the last runs kept are twenty runs and not ten run twice.
+TEST_F(GameStateTest, ARunEndedTwiceInAFrameIsKeptOnce) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("roadwise-kept-once-" + std::to_string(testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::remove_all(folder);
+    game::RunArchive::SetFolder(folder);
+    world.menus->Play();
+    world.Step(200);
+    world.state->EndGame(DangerType::CollisionWithCar);
+    world.state->EndGame(DangerType::CrossingRedLight);
+    game::RunArchive::SetFolder(std::nullopt);
+    const std::vector<game::ArchivedRun> kept = game::RunArchive::List(folder);
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].fault, "CollisionWithCar");
 }
 
 TEST_F(GameStateTest, FramesPerSecondCountsTheLastSecondAndGrowsWhileTheClockStands) {

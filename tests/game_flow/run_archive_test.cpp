@@ -120,10 +120,11 @@ TEST(RunArchiveText, IsAReplayFileOfTheRecordedInputs) {
     const std::string text = RunArchive::ReplayText(recording, "2027-01-01T10:00:00Z", 12.5f,
                                                     DangerType::CrossingRedLight, 1280, 720);
     EXPECT_EQ(text.rfind("# date: 2027-01-01T10:00:00Z\n# distance_m: 12.50\n"
-                         "# fault: CrossingRedLight\n[\n",
+                         "# fault: CrossingRedLight\n# random: ",
                          0),
               0u)
         << text;
+    EXPECT_NE(text.find("\n# steps: 0*10\n[\n"), std::string::npos) << text;
     const std::vector<app::ReplayEvent> events = app::ParseReplay(text, "kept.replay.json");
     ASSERT_EQ(events.size(), 5u);
     using Kind = app::ReplayEvent::Kind;
@@ -136,7 +137,7 @@ TEST(RunArchiveText, IsAReplayFileOfTheRecordedInputs) {
     EXPECT_EQ(events[4], (app::ReplayEvent{.frame = 9, .kind = Kind::Key,
                                            .key = KeyCode::LeftArrow, .down = false}));
     // The events keep the lines they stand on, header lines counted.
-    EXPECT_EQ(events[0].line, 5);
+    EXPECT_EQ(events[0].line, 11);
 }
 
 }  // namespace
