@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/content_loader.h"
@@ -16,6 +18,17 @@ using game::LocalizationManager;
 using game::LocalizedString;
 
 constexpr const char* kHeader = "key,EN,PL\n";
+
+// The header line followed by the given pieces. Appending piece by piece, rather than adding
+// literals to a temporary string, keeps GCC 12 from a false -Warray-bounds in the string's copy
+// when the library's headers come precompiled.
+std::string Csv(std::initializer_list<std::string_view> pieces) {
+    std::string text = kHeader;
+    for (std::string_view piece : pieces) {
+        text += piece;
+    }
+    return text;
+}
 
 class LocalizationTest : public testing::Test {
 protected:
@@ -75,7 +88,7 @@ TEST_F(LocalizationTest, AssetFormat_EdgeCases) {
     };
     for (const Case& c : cases) {
         LocalizationManager fresh;
-        EXPECT_EQ(fresh.LoadLocalization(std::string(kHeader) + c.lines, "strings.csv"),
+        EXPECT_EQ(fresh.LoadLocalization(Csv({c.lines}), "strings.csv"),
                   std::nullopt)
             << c.name;
         LocalizationManager::ChangeLanguage(c.language);
@@ -105,7 +118,7 @@ TEST_F(LocalizationTest, ErrorsEndTheLoadingAtTheirLineAndKeepWhatWasReadBefore)
     for (const Case& c : cases) {
         LocalizationManager fresh;
         const std::string text =
-            std::string(kHeader) + "TIME,A,B\n\n" + c.badLine + "\nSCORE,C,D\n";
+            Csv({"TIME,A,B\n\n", c.badLine, "\nSCORE,C,D\n"});
         const auto error = fresh.LoadLocalization(text, "strings.csv");
         ASSERT_TRUE(error.has_value()) << c.name;
         EXPECT_EQ(error->file(), "strings.csv") << c.name;
@@ -121,7 +134,7 @@ TEST_F(LocalizationTest, ErrorsEndTheLoadingAtTheirLineAndKeepWhatWasReadBefore)
 }
 
 TEST_F(LocalizationTest, AKeyOnSeveralLinesGivesVariantsChosenAtRandomPerCall) {
-    ASSERT_EQ(table.LoadLocalization(std::string(kHeader) + "INFO,A,X\nINFO,B,Y\nINFO,C\n",
+    ASSERT_EQ(table.LoadLocalization(Csv({"INFO,A,X\nINFO,B,Y\nINFO,C\n"}),
                                      "strings.csv"),
               std::nullopt);
     world.random.QueueInt(2).QueueInt(0).QueueInt(1);
@@ -144,7 +157,7 @@ TEST_F(LocalizationTest, AKeyOnSeveralLinesGivesVariantsChosenAtRandomPerCall) {
 TEST_F(LocalizationTest, LookupByTrackAndTheStaticLanguage) {
     ASSERT_EQ(
         table.LoadLocalization(
-            std::string(kHeader) + "DISTANCE,Distance,Dystans\nSCORE,Score,Wynik\nTIME,Time,Czas",
+            Csv({"DISTANCE,Distance,Dystans\nSCORE,Score,Wynik\nTIME,Time,Czas"}),
             "strings.csv"),
         std::nullopt);
     EXPECT_EQ(LocalizationManager::selectedLanguage, Language::PL);
