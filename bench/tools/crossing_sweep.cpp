@@ -19,10 +19,10 @@
 
 #include <glm/geometric.hpp>
 
-#include "seeded_start.h"
 #include "app/app_setup.h"
 #include "app/autoplay.h"
 #include "app/game_session.h"
+#include "autopilot/autopilot.h"
 #include "hazards/rail_crossing.h"
 #include "hazards/rail_crossing_controller.h"
 #include "platform/application.h"
@@ -33,7 +33,8 @@
 #include "platform/time.h"
 #include "platform/ui/ui_assets.h"
 #include "road/theme.h"
-#include "autopilot/autopilot.h"
+#include "seeded_start.h"
+#include "sweep_options.h"
 #include "traffic/car_controller.h"
 #include "traffic/obstacle_manager.h"
 #include "traffic/player_controller.h"
@@ -41,30 +42,13 @@
 
 namespace {
 
-struct Options {
-    int seeds = 10;
-    float seconds = 300.0f;
-    bool reckless = false;
-};
+// The switch is --reckless: which seeds provoke each fault, instead of how crossings meet a
+// lawful driver.
+using Options = bench_tools::SweepOptions;
 
 std::optional<Options> Parse(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--reckless") {
-            options.reckless = true;
-        } else if (arg == "--seeds" && i + 1 < argc) {
-            options.seeds = std::atoi(argv[++i]);
-        } else if (arg == "--seconds" && i + 1 < argc) {
-            options.seconds = static_cast<float>(std::atof(argv[++i]));
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (options.seeds < 1 || !(options.seconds > 0.0f)) {
-        return std::nullopt;
-    }
-    return options;
+    return bench_tools::ParseSweepOptions(argc, argv, {.seeds = 10, .seconds = 300.0f},
+                                          "--reckless");
 }
 
 struct Figures {
@@ -239,5 +223,5 @@ int main(int argc, char** argv) {
                    stderr);
         return 2;
     }
-    return options->reckless ? Reckless(*options) : Lawful(*options);
+    return options->flag ? Reckless(*options) : Lawful(*options);
 }

@@ -36,35 +36,17 @@
 #include "road/main_segment.h"
 #include "road/segment_manager.h"
 #include "road/theme.h"
+#include "sweep_options.h"
 #include "traffic/interactive_obstacle.h"
 #include "traffic/obstacle_manager.h"
 
 namespace {
 
-struct Options {
-    int seeds = 3;
-    float seconds = 240.0f;
-    bool verbose = false;
-};
+// The switch is --verbose: every run watched is described, not only those that differ.
+using Options = bench_tools::SweepOptions;
 
 std::optional<Options> Parse(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--verbose") {
-            options.verbose = true;
-        } else if (arg == "--seeds" && i + 1 < argc) {
-            options.seeds = std::atoi(argv[++i]);
-        } else if (arg == "--seconds" && i + 1 < argc) {
-            options.seconds = static_cast<float>(std::atof(argv[++i]));
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (options.seeds < 1 || !(options.seconds > 0.0f)) {
-        return std::nullopt;
-    }
-    return options;
+    return bench_tools::ParseSweepOptions(argc, argv, {.seeds = 3, .seconds = 240.0f}, "--verbose");
 }
 
 std::string RoadLaid() {
@@ -216,7 +198,7 @@ int main(int argc, char** argv) {
                 const bool same = played.outcome == Outcome::Exact;
                 exact += same ? 1 : 0;
                 themeExact += same ? 1 : 0;
-                if (options->verbose || !same) {
+                if (options->flag || !same) {
                     std::printf("run: %s %.*s seed %d %s%s\n",
                                 game::kThemeNames[static_cast<size_t>(t)].data(),
                                 static_cast<int>(name.size()), name.data(), seed,
