@@ -90,10 +90,19 @@ void RunRecording::Frame(uint64_t engineFrame, float step, const platform::Input
             continue;
         }
         // Keys already held as the run began count as pressed in its first frame.
-        if (input.GetKeyDown(key) || (first && input.GetKey(key))) {
+        const bool down = input.GetKeyDown(key) || (first && input.GetKey(key));
+        const bool up = input.GetKeyUp(key);
+        // Pressed and let go in one frame, the key is held after it only if it was let go
+        // first: the events keep that order, or the run played again would let it go.
+        if (down && up && input.GetKey(key)) {
+            Add({.frame = frame, .kind = RecordedInput::Kind::KeyUp, .key = key});
+            Add({.frame = frame, .kind = RecordedInput::Kind::KeyDown, .key = key});
+            continue;
+        }
+        if (down) {
             Add({.frame = frame, .kind = RecordedInput::Kind::KeyDown, .key = key});
         }
-        if (input.GetKeyUp(key)) {
+        if (up) {
             Add({.frame = frame, .kind = RecordedInput::Kind::KeyUp, .key = key});
         }
     }
