@@ -59,6 +59,18 @@ def software_env(**extra):
     return env
 
 
+def software_browser(width, height, angle, paced):
+    """A browser whose GPU process draws with Mesa's software rasteriser: the process inherits
+    the environment it is started in."""
+    saved = dict(os.environ)
+    os.environ.update(software_env())
+    try:
+        return devtools.Browser(width, height, angle, paced=paced)
+    finally:
+        os.environ.clear()
+        os.environ.update(saved)
+
+
 def desktop_menu_fps(roadwise):
     out = subprocess.run([roadwise, "--bench-frames", "600", "--seed", "1", "--width", "1280",
                           "--height", "720"], env=software_env(SDL_VIDEODRIVER="offscreen"),
@@ -95,13 +107,7 @@ def browser_figures(web, angle):
     """First frame (ms), menu fps and run fps of one page load."""
     width, height = browser_test.WIDTH, browser_test.HEIGHT
     server = serve.Server(os.path.abspath(web))
-    saved = dict(os.environ)
-    os.environ.update(software_env())  # the GPU process inherits it
-    try:
-        browser = devtools.Browser(width, height, angle, paced=False)
-    finally:
-        os.environ.clear()
-        os.environ.update(saved)
+    browser = software_browser(width, height, angle, paced=False)
     try:
         browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
                      deviceScaleFactor=1, mobile=False)
@@ -156,13 +162,7 @@ def blank_fps(angle, paced, seconds=4.0):
         with open(os.path.join(folder, "index.html"), "w") as page:
             page.write(BLANK_PAGE)
         server = serve.Server(folder)
-        saved = dict(os.environ)
-        os.environ.update(software_env())
-        try:
-            browser = devtools.Browser(width, height, angle, paced=paced)
-        finally:
-            os.environ.clear()
-            os.environ.update(saved)
+        browser = software_browser(width, height, angle, paced=paced)
         try:
             browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
                          deviceScaleFactor=1, mobile=False)

@@ -45,6 +45,21 @@ def drive_to_a_fault(game, keys):
             pass
 
 
+def play_a_run(binary, display, data, keys):
+    """A new window: Play clicked where it is drawn, then driven to a fault; the game is
+    closed on its summary."""
+    game = Game(binary, display, 1280, 720, data)
+    try:
+        left, top, w, h = game.wait_for("MainMenu")[3]["Play"]
+        game.click(left + w // 2, top + h // 2)
+        game.wait_for_screen("InGameUI")
+        drive_to_a_fault(game, keys)
+        game.wait_for("SummaryMenu")
+    finally:
+        game.close()
+    return game
+
+
 def kept_header(path):
     header = {}
     with open(path) as file:
@@ -68,14 +83,8 @@ def main():
     display = VirtualDisplay(1920, 1080)
     game = None
     try:
-        game = Game(args.binary, display, 1280, 720, data)
-        layout = game.wait_for("MainMenu")
-        left, top, w, h = layout[3]["Play"]
-        game.click(left + w // 2, top + h // 2)
-        game.wait_for_screen("InGameUI")
-        drive_to_a_fault(game, {"faster": "w", "left": "Left", "right": "Right"})
-        game.wait_for("SummaryMenu")
-        game.close()
+        game = play_a_run(args.binary, display, data,
+                          {"faster": "w", "left": "Left", "right": "Right"})
 
         # The second run: the driving keys bound to I, J and L, and slower traffic, chosen on
         # the settings screens.
@@ -84,14 +93,7 @@ def main():
                                 capture_output=True, text=True, timeout=300)
         if "ControlsMenu" not in chosen.stdout:
             raise Failure("the settings were not chosen: " + chosen.stdout + chosen.stderr)
-        game = Game(args.binary, display, 1280, 720, data)
-        layout = game.wait_for("MainMenu")
-        left, top, w, h = layout[3]["Play"]
-        game.click(left + w // 2, top + h // 2)
-        game.wait_for_screen("InGameUI")
-        drive_to_a_fault(game, {"faster": "i", "left": "j", "right": "l"})
-        layout = game.wait_for("SummaryMenu")
-        game.close()
+        game = play_a_run(args.binary, display, data, {"faster": "i", "left": "j", "right": "l"})
 
         kept = sorted(os.listdir(os.path.join(data, "replays")))
         if len(kept) != RUNS:
