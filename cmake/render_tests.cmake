@@ -20,3 +20,14 @@ set_tests_properties(render_screenshot_check PROPERTIES
   ENVIRONMENT "ROADWISE_SCREENSHOT=${RENDER_SCREENSHOT}"
   FIXTURES_REQUIRED render_screenshot_png
   LABELS system)
+
+# The scene is left unshaded behind opaque UI, and the picture is the same to the pixel: a real
+# context on the offscreen driver, in the test binary itself.
+add_test(NAME gl_renderer_hides_the_scene_only_behind_opaque_ui
+  COMMAND roadwise_tests --gtest_filter=GlRendererUi.*)
+set_tests_properties(gl_renderer_hides_the_scene_only_behind_opaque_ui PROPERTIES
+  ENVIRONMENT "ROADWISE_REAL_GL=1;SDL_VIDEODRIVER=offscreen;LP_NUM_THREADS=2"
+  ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0"
+  PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test"
+  LABELS system
+  TIMEOUT 120)

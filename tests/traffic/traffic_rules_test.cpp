@@ -207,10 +207,13 @@ struct LandscapeCase {
 class TrafficKeepsTheRules : public testing::TestWithParam<LandscapeCase> {};
 
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitized build plays a run some twenty times slower: it watches three of the seeds.
+// The sanitized build plays a run some twenty times slower: it watches three of the eight
+// seeds, spread over them (11, 14, 17), since cars meet a red light in only a few.
 constexpr uint64_t kSeeds = 3;
+constexpr uint64_t kSeedStride = 3;
 #else
 constexpr uint64_t kSeeds = 8;
+constexpr uint64_t kSeedStride = 1;
 #endif
 
 // Many traffic cars meet crossings (and, in town, traffic lights) over several seeded runs:
@@ -218,7 +221,7 @@ constexpr uint64_t kSeeds = 8;
 TEST_P(TrafficKeepsTheRules, AtEveryCrossingAndLightOverManySeeds) {
     const LandscapeCase c = GetParam();
     Tally tally;
-    for (uint64_t seed = 11; seed < 11 + kSeeds; ++seed) {
+    for (uint64_t seed = 11; seed < 11 + kSeeds * kSeedStride; seed += kSeedStride) {
         AutoplayedGame game(game::AutopilotMode::Lawful, seed, c.theme, DangerType::CollisionWithCar);
         RuleWatcher watcher(tally);
         app::GameSession run(*game.engine, 300.0f);

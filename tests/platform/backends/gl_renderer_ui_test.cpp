@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ constexpr int32_t kHeight = 180;
 class GlRendererUi : public testing::Test {
 protected:
     void SetUp() override {
+        // The GL driver's own allocations are reported as leaks at exit, so the context is
+        // made only under the CTest that turns leak reports off for this suite.
+        if (std::getenv("ROADWISE_REAL_GL") == nullptr) {
+            GTEST_SKIP() << "run by gl_renderer_hides_the_scene_only_behind_opaque_ui";
+        }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         WindowSettings settings;
         settings.width = kWidth;
