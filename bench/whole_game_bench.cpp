@@ -30,6 +30,7 @@
 #include "road/segment_manager.h"
 #include "road/theme.h"
 #include "traffic/obstacle_manager.h"
+#include "tools/seeded_start.h"
 
 namespace {
 
@@ -49,15 +50,7 @@ double PeakResidentMegabytes() {
 }
 
 void Prepare() {
-    static const bool done = [] {
-        app::RegisterComponentTypes();
-        platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
-        return true;
-    }();
-    (void)done;
-    platform::Application::Reset();
-    platform::Random::Default().Seed(app::kReplaySeed);
-    platform::Time::Reset();
+    bench_tools::PrepareSeededGame(app::kReplaySeed);
 }
 
 const game::MainSegment* FirstOfTheme(game::Theme theme) {

@@ -36,6 +36,7 @@
 #include "road/main_segment.h"
 #include "road/segment_manager.h"
 #include "road/theme.h"
+#include "seeded_start.h"
 #include "sweep_options.h"
 #include "traffic/interactive_obstacle.h"
 #include "traffic/obstacle_manager.h"
@@ -98,17 +99,9 @@ struct Played {
 };
 
 Played PlayAndWatch(uint64_t seed, game::Theme theme, game::DangerType fault, float seconds) {
-    static const bool prepared = [] {
-        app::RegisterComponentTypes();
-        platform::UiAssets::Instance().Load(platform::TemplateLibrary::Instance().loader());
-        return true;
-    }();
-    (void)prepared;
+    bench_tools::PrepareSeededGame(seed);
     platform::MemoryPreferences store;
     platform::Preferences::SetStore(&store);
-    platform::Application::Reset();
-    platform::Random::SetGenerator(nullptr);
-    platform::Random::Default().Seed(seed);
     platform::Scene scene;
     game::AutopilotInput input;
     platform::Engine engine(scene, input);
